@@ -1,0 +1,177 @@
+#include "Connection.h"
+
+#include "DataError.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace dabir {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+QString braced(const QString& value) {
+    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) || value.contains(QLatin1Char('}')) ||
+        value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' '))) {
+        QString inner = value;
+        inner.replace(QLatin1Char('}'), QLatin1String("}}"));
+        return QLatin1Char('{') + inner + QLatin1Char('}');
+    }
+    return value;
+}
+
+}  // namespace
+
+QString odbcConnectText(const ConnectionSettings& s) {
+    QString server = s.dataSource;
+    QString port;
+    const int comma = server.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        port = server.mid(comma + 1).trimmed();
+        server = server.left(comma).trimmed();
+    }
+    QString text = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(braced(server));
+    if (!port.isEmpty())
+        text += QStringLiteral("PORT=%1;").arg(braced(port));
+    if (!s.catalog.isEmpty())
+        text += QStringLiteral("DATABASE=%1;").arg(braced(s.catalog));
+    if (s.integratedSecurity)
+        text += QStringLiteral("Trusted_Connection=Yes;");
+    else
+        text += QStringLiteral("UID=%1;PWD=%2;").arg(braced(s.user), braced(s.password));
+    text += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8");
+    return text;
+}
+
+HostPort splitHostPort(const QString& dataSource) {
+    HostPort hp;
+    hp.host = dataSource;
+    const int colon = dataSource.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        bool ok = false;
+        const int port = dataSource.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            hp.host = dataSource.left(colon);
+            hp.port = port;
+        }
+    }
+    return hp;
+}
+
+void throwSqlError(const QString& context, const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Unknown database error");
+    if (!context.isEmpty())
+        text = context + QStringLiteral(": ") + text;
+    throw DataError(text);
+}
+
+Connection::Connection(QString connectionString, ConnectionSettings settings)
+    : connectionString_(std::move(connectionString)),
+      settings_(std::move(settings)),
+      dialect_(settings_.backend),
+      qtName_(QStringLiteral("dabir-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
+
+std::shared_ptr<Connection> Connection::open(const QString& connectionString) {
+    ConnectionSettings settings = ConnectionSettings::parse(connectionString);
+    std::shared_ptr<Connection> c(new Connection(connectionString, std::move(settings)));
+    c->openDatabase();
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::shared(const QString& connectionString) {
+    static QHash<QString, std::weak_ptr<Connection>> live;
+    if (auto existing = live.value(connectionString).lock())
+        return existing;
+    auto made = open(connectionString);
+    live.insert(connectionString, made);
+    return made;
+}
+
+Connection::~Connection() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(qtName_);
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(qtName_, false); }
+
+void Connection::openDatabase() {
+    QSqlDatabase db = QSqlDatabase::contains(qtName_) ? QSqlDatabase::database(qtName_, false)
+                                                       : QSqlDatabase::addDatabase(dialect_.driverName(), qtName_);
+    if (!db.isValid())
+        throw DataError(QStringLiteral("The database driver %1 is not installed").arg(dialect_.driverName()));
+    switch (settings_.backend) {
+        case Backend::SQLite: {
+            // A missing file is an error: opening must never create an empty database beside the real one.
+            if (settings_.dataSource.isEmpty() || !QFileInfo(settings_.dataSource).isFile())
+                throw DataError(QStringLiteral("Cannot open database \"%1\": the file does not exist")
+                                    .arg(settings_.dataSource));
+            db.setDatabaseName(settings_.dataSource);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            break;
+        }
+        case Backend::PostgreSQL: {
+            const HostPort hp = splitHostPort(settings_.dataSource);
+            db.setHostName(hp.host);
+            if (hp.port > 0)
+                db.setPort(hp.port);
+            db.setDatabaseName(settings_.catalog);
+            db.setUserName(settings_.user);
+            db.setPassword(settings_.password);
+            break;
+        }
+        case Backend::SqlServer:
+            db.setDatabaseName(odbcConnectText(settings_));
+            break;
+    }
+    if (!db.open())
+        throwSqlError(QString(), db.lastError());
+    if (settings_.backend == Backend::SQLite) {
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+}
+
+void Connection::ensureOpen() {
+    QSqlDatabase db = database();
+    if (!db.isValid() || !db.isOpen())
+        openDatabase();
+}
+
+QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const {
+    QSqlDatabase db = database();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (binds.isEmpty()) {
+        if (!query.exec(sql))
+            throwSqlError(QString(), query.lastError());
+        return query;
+    }
+    if (!query.prepare(sql))
+        throwSqlError(QString(), query.lastError());
+    for (const QVariant& v : binds)
+        query.addBindValue(v);
+    if (!query.exec())
+        throwSqlError(QString(), query.lastError());
+    return query;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& binds) const {
+    QSqlQuery query = exec(sql, binds);
+    return query.numRowsAffected();
+}
+
+}  // namespace dabir

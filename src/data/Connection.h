@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ConnectionString.h"
+#include "Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace dabir {
+
+// One open database connection made from a connection-string text. Datasets and commands share it through
+// a shared_ptr; the underlying Qt connection is removed when the last owner lets go.
+class Connection {
+public:
+    // Parses the text and opens the connection; throws DataError with the layer's text on failure.
+    static std::shared_ptr<Connection> open(const QString& connectionString);
+    // The live connection already made from this exact text, or a new one. Table objects that carry the
+    // connection string themselves share connections this way instead of each holding a server session.
+    static std::shared_ptr<Connection> shared(const QString& connectionString);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& connectionString() const { return connectionString_; }
+    const ConnectionSettings& settings() const { return settings_; }
+    const Dialect& dialect() const { return dialect_; }
+    QSqlDatabase database() const;
+
+    // Reopens the connection if the server dropped it.
+    void ensureOpen();
+
+    // Runs one statement with `?` placeholders bound in order; throws DataError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
+    // Same, returning the number of rows changed.
+    int execute(const QString& sql, const QVariantList& binds = {}) const;
+
+    // Quoted identifier shorthand.
+    QString q(const QString& identifier) const { return dialect_.quote(identifier); }
+
+private:
+    Connection(QString connectionString, ConnectionSettings settings);
+    void openDatabase();
+
+    QString connectionString_;
+    ConnectionSettings settings_;
+    Dialect dialect_;
+    QString qtName_;
+};
+
+// Builds a DataError from a Qt SQL error, keeping the driver's own text.
+[[noreturn]] void throwSqlError(const QString& context, const class QSqlError& error);
+
+}  // namespace dabir
+
+namespace dabir {
+// The ODBC connection text that reaches SQL Server through FreeTDS for these settings.
+QString odbcConnectText(const ConnectionSettings& settings);
+// PostgreSQL host and port taken from a Data Source "host", "host:port", "/socket/folder" or "/socket/folder:port".
+struct HostPort {
+    QString host;
+    int port = -1;
+};
+HostPort splitHostPort(const QString& dataSource);
+}  // namespace dabir

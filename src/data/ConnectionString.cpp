@@ -1,0 +1,74 @@
+#include "ConnectionString.h"
+
+#include "DataError.h"
+
+namespace dabir {
+
+namespace {
+
+Backend backendOf(const QString& provider) {
+    if (provider.compare(QLatin1String(kSqlServerProvider), Qt::CaseInsensitive) == 0 ||
+        provider.compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0)
+        return Backend::SqlServer;
+    if (provider.compare(QLatin1String(kPostgreSqlProvider), Qt::CaseInsensitive) == 0)
+        return Backend::PostgreSQL;
+    if (provider.compare(QLatin1String(kSqliteProvider), Qt::CaseInsensitive) == 0)
+        return Backend::SQLite;
+    throw DataError(QStringLiteral("Provider cannot be found. It may not be properly installed: \"%1\"").arg(provider));
+}
+
+bool isTrue(const QString& value) {
+    const QString v = value.toLower();
+    return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("sspi");
+}
+
+}  // namespace
+
+ConnectionSettings ConnectionSettings::parse(const QString& connectionString) {
+    if (connectionString.trimmed().isEmpty())
+        throw DataError(QStringLiteral("The connection string is empty: no data source was named"));
+    ConnectionSettings s;
+    bool haveProvider = false;
+    const QStringList pieces = connectionString.split(QLatin1Char(';'));
+    for (const QString& piece : pieces) {
+        if (piece.trimmed().isEmpty())
+            continue;
+        const int eq = piece.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            throw DataError(QStringLiteral("Format of the connection string is not valid near \"%1\"").arg(piece.trimmed()));
+        const QString key = piece.left(eq).trimmed().toLower();
+        const QString value = piece.mid(eq + 1).trimmed();
+        if (key == QLatin1String("provider")) {
+            s.provider = value;
+            s.backend = backendOf(value);
+            haveProvider = true;
+        } else if (key == QLatin1String("data source") || key == QLatin1String("server")) {
+            s.dataSource = value;
+        } else if (key == QLatin1String("initial catalog") || key == QLatin1String("database")) {
+            s.catalog = value;
+        } else if (key == QLatin1String("user id") || key == QLatin1String("uid")) {
+            s.user = value;
+        } else if (key == QLatin1String("password") || key == QLatin1String("pwd")) {
+            s.password = value;
+        } else if (key == QLatin1String("integrated security")) {
+            s.integratedSecurity = isTrue(value);
+        } else {
+            s.extra.insert(key, value);
+        }
+    }
+    if (!haveProvider)
+        throw DataError(QStringLiteral("The connection string names no provider"));
+    return s;
+}
+
+QString ConnectionSettings::toString() const {
+    QString text = QStringLiteral("Provider=%1;").arg(provider);
+    if (integratedSecurity)
+        text += QStringLiteral("Integrated Security=SSPI;Persist Security Info=False;");
+    else
+        text += QStringLiteral("Password=%1;Persist Security Info=True;").arg(password);
+    text += QStringLiteral("User ID=%1;Initial Catalog=%2;Data Source=%3").arg(user, catalog, dataSource);
+    return text;
+}
+
+}  // namespace dabir

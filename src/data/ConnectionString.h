@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+namespace dabir {
+
+enum class Backend { SqlServer, PostgreSQL, SQLite };
+
+// Provider names understood in a connection string. SQLOLEDB.1 reaches SQL Server through ODBC and
+// FreeTDS; the other two are this program's own.
+inline constexpr const char* kSqlServerProvider = "SQLOLEDB.1";
+inline constexpr const char* kPostgreSqlProvider = "Dabir.PostgreSQL";
+inline constexpr const char* kSqliteProvider = "Dabir.SQLite";
+
+// A connection string of the form "Key=Value;Key=Value;..." taken apart. Keys compare without regard to
+// letter case; blanks and line breaks around a value are not part of it (as OLE DB reads them), so a
+// server-name file that ends in a line break still names the same server.
+struct ConnectionSettings {
+    Backend backend = Backend::SQLite;
+    QString provider;
+    QString dataSource;  // SQL Server: server[\instance][,port]; PostgreSQL: host[:port] or a socket folder; SQLite: file
+    QString catalog;
+    QString user;
+    QString password;
+    bool integratedSecurity = false;
+    QMap<QString, QString> extra;  // every other key, lower-case
+
+    // Throws DataError for an empty text, a missing or unknown provider, or a piece without "=".
+    static ConnectionSettings parse(const QString& connectionString);
+    // Assembles the text again (used by the admin tool and tests).
+    QString toString() const;
+};
+
+}  // namespace dabir

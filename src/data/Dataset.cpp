@@ -1,0 +1,1054 @@
+#include "Dataset.h"
+
+#include "DataError.h"
+#include "schema/Schema.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTime>
+#include <algorithm>
+
+namespace dabir {
+
+using schema::ColumnType;
+
+struct Dataset::Column {
+    QString name;  // spelling used by the database
+    ColumnType type = ColumnType::Text;
+    int width = 0;
+};
+
+struct Dataset::Row {
+    QVariantList values;
+    QVariantList original;  // values as read, for finding the row again
+    QVector<bool> changed;
+    bool deleted = false;
+};
+
+namespace {
+
+const QDate kZeroDate(1899, 12, 30);
+
+bool isNumeric(ColumnType t) {
+    return t == ColumnType::Key || t == ColumnType::Integer || t == ColumnType::Number || t == ColumnType::Real;
+}
+
+filter::ValueKind kindOf(ColumnType t) {
+    switch (t) {
+        case ColumnType::Key:
+        case ColumnType::Integer:
+        case ColumnType::Number:
+        case ColumnType::Real: return filter::ValueKind::Number;
+        case ColumnType::DateTime: return filter::ValueKind::DateTime;
+        case ColumnType::Text:
+        case ColumnType::FixedText: return filter::ValueKind::Text;
+        case ColumnType::Picture: return filter::ValueKind::Other;
+    }
+    return filter::ValueKind::Other;
+}
+
+ColumnType typeOfField(const QSqlField& field) {
+    switch (field.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort: return ColumnType::Integer;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: return ColumnType::Number;
+        case QMetaType::Double:
+        case QMetaType::Float: return ColumnType::Real;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+        case QMetaType::QTime: return ColumnType::DateTime;
+        case QMetaType::QByteArray: return ColumnType::Picture;
+        default: return ColumnType::Text;
+    }
+}
+
+// Persian and Arabic-Indic digits as typed on a Persian keyboard become ASCII digits.
+QString asciiDigits(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(u'0' + (u - 0x0660));
+    }
+    return text;
+}
+
+QDateTime parseDateTimeText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) {
+        QTime time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(t, QStringLiteral("H:mm"));
+        if (time.isValid())
+            dt = QDateTime(kZeroDate, time);
+    }
+    return dt;
+}
+
+// A value read from the engine, in the one representation the dataset keeps per type.
+QVariant normalise(ColumnType type, const QVariant& raw) {
+    if (!raw.isValid() || raw.isNull())
+        return {};
+    switch (type) {
+        case ColumnType::Key:
+        case ColumnType::Integer:
+        case ColumnType::Number: {
+            bool ok = false;
+            const qlonglong whole = raw.toLongLong(&ok);
+            if (ok)
+                return whole;
+            const double d = raw.toString().toDouble(&ok);
+            if (ok)
+                return d == static_cast<double>(static_cast<qlonglong>(d)) ? QVariant(static_cast<qlonglong>(d))
+                                                                           : QVariant(d);
+            return raw;
+        }
+        case ColumnType::Real: {
+            bool ok = false;
+            const double d = raw.toDouble(&ok);
+            return ok ? QVariant(d) : raw;
+        }
+        case ColumnType::DateTime: {
+            if (raw.metaType().id() == QMetaType::QDateTime)
+                return raw.toDateTime();
+            if (raw.metaType().id() == QMetaType::QTime)
+                return QDateTime(kZeroDate, raw.toTime());
+            if (raw.metaType().id() == QMetaType::QDate)
+                return QDateTime(raw.toDate(), QTime(0, 0));
+            const QDateTime dt = parseDateTimeText(raw.toString());
+            return dt.isValid() ? QVariant(dt) : raw;
+        }
+        case ColumnType::Text:
+        case ColumnType::FixedText: return raw.toString();
+        case ColumnType::Picture: return raw.toByteArray();
+    }
+    return raw;
+}
+
+bool sameValue(ColumnType type, const QVariant& a, const QVariant& b) {
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    switch (type) {
+        case ColumnType::Text:
+        case ColumnType::FixedText: return a.toString() == b.toString();
+        case ColumnType::Picture: return a.toByteArray() == b.toByteArray();
+        case ColumnType::DateTime: return a.toDateTime() == b.toDateTime();
+        default: return a.toDouble() == b.toDouble();
+    }
+}
+
+int compareValues(ColumnType type, const QVariant& a, const QVariant& b) {
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);  // NULL sorts first
+    switch (type) {
+        case ColumnType::Text:
+        case ColumnType::FixedText: return filter::compareText(a.toString(), b.toString());
+        case ColumnType::DateTime: {
+            const QDateTime x = a.toDateTime(), y = b.toDateTime();
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        case ColumnType::Picture: return 0;
+        default: {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+    }
+}
+
+QStringList splitNames(const QString& names) {
+    QStringList out;
+    for (const QString& n : names.split(QLatin1Char(';'))) {
+        const QString t = n.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+// A value bound into a statement: the dataset's representation, with time-only values on the zero date.
+QVariant bindable(ColumnType type, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        switch (type) {
+            case ColumnType::Text:
+            case ColumnType::FixedText: return QVariant(QMetaType::fromType<QString>());
+            case ColumnType::Picture: return QVariant(QMetaType::fromType<QByteArray>());
+            case ColumnType::DateTime: return QVariant(QMetaType::fromType<QDateTime>());
+            case ColumnType::Real: return QVariant(QMetaType::fromType<double>());
+            default: return QVariant(QMetaType::fromType<qlonglong>());
+        }
+    }
+    return v;
+}
+
+}  // namespace
+
+Dataset::Dataset(const QString& tableName, QObject* parent) : QObject(parent), table_(tableName) {
+    if (const schema::TableDef* def = schema::findTable(tableName))
+        table_ = def->name;
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setConnection(std::shared_ptr<Connection> connection) {
+    if (connection_ == connection && connection)
+        return;
+    close();
+    connection_ = std::move(connection);
+    connectionString_ = connection_ ? connection_->connectionString() : QString();
+}
+
+void Dataset::setConnectionString(const QString& connectionString) {
+    if (connectionString_ == connectionString && (connection_ || !isOpen()))
+        return;
+    close();
+    connectionString_ = connectionString;
+    connection_.reset();
+}
+
+QString Dataset::connectionString() const { return connectionString_; }
+
+void Dataset::setColumns(const QStringList& columns) {
+    if (isOpen())
+        throw DataError(QStringLiteral("%1: cannot change the columns of an open table").arg(table_));
+    declared_ = columns;
+}
+
+QStringList Dataset::columnNames() const {
+    QStringList names;
+    for (int i = 0; i < visibleColumns_; ++i)
+        names << columns_[i].name;
+    return names;
+}
+
+bool Dataset::hasColumn(const QString& name) const { return columnIndex(name) >= 0 && columnIndex(name) < visibleColumns_; }
+
+int Dataset::columnIndex(const QString& name) const {
+    const QString n = name.trimmed();
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int Dataset::columnIndexOrThrow(const QString& name) const {
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DataError(QStringLiteral("%1: Field '%2' not found").arg(table_, name));
+    return i;
+}
+
+void Dataset::requireOpen(const char* what) const {
+    if (state_ == State::Inactive)
+        throw DataError(QStringLiteral("%1: Cannot perform %2 on a closed dataset").arg(table_, QLatin1String(what)));
+}
+
+void Dataset::requireEditing(const char* what) const {
+    requireOpen(what);
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw DataError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(table_));
+}
+
+void Dataset::requireWritable(const char* what) const {
+    requireOpen(what);
+    if (readOnly_)
+        throw DataError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(table_));
+}
+
+void Dataset::setState(State s) {
+    if (state_ == s)
+        return;
+    state_ = s;
+    emit stateChanged();
+}
+
+void Dataset::open() {
+    if (isOpen())
+        return;
+    if (!connection_) {
+        if (connectionString_.isEmpty())
+            throw DataError(QStringLiteral("%1: Missing Connection or ConnectionString").arg(table_));
+        connection_ = Connection::shared(connectionString_);
+    }
+    connection_->ensureOpen();
+
+    // Learn the table's real column names and types: declared names match without regard to letter case.
+    const QSqlRecord probe =
+        connection_->exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(connection_->q(table_))).record();
+    const schema::TableDef* def = schema::findTable(table_);
+    auto makeColumn = [&](const QSqlField& field) {
+        Column c;
+        c.name = field.name();
+        if (def) {
+            if (const schema::ColumnDef* cd = def->column(c.name)) {
+                c.type = cd->type;
+                c.width = cd->width;
+                return c;
+            }
+        }
+        c.type = typeOfField(field);
+        c.width = field.length() > 0 && c.type == ColumnType::Text ? field.length() : 0;
+        return c;
+    };
+    QVector<Column> columns;
+    if (declared_.isEmpty()) {
+        for (int i = 0; i < probe.count(); ++i)
+            columns << makeColumn(probe.field(i));
+    } else {
+        for (const QString& name : declared_) {
+            const int at = probe.indexOf(name.trimmed());
+            int found = at;
+            if (found < 0)
+                for (int i = 0; i < probe.count(); ++i)
+                    if (probe.fieldName(i).compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                        found = i;
+            if (found < 0)
+                throw DataError(QStringLiteral("%1: Invalid column name '%2'").arg(table_, name.trimmed()));
+            columns << makeColumn(probe.field(found));
+        }
+    }
+    const int visible = columns.size();
+    int key = -1;
+    const QString keyName = def ? def->keyColumn() : QString();
+    if (!keyName.isEmpty()) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].name.compare(keyName, Qt::CaseInsensitive) == 0)
+                key = i;
+        if (key < 0 && probe.indexOf(keyName) >= 0) {
+            columns << makeColumn(probe.field(probe.indexOf(keyName)));
+            key = columns.size() - 1;
+        }
+    }
+    columns_ = columns;
+    visibleColumns_ = visible;
+    keyColumn_ = key;
+
+    QList<filter::FilterColumn> filterColumns;
+    for (const Column& c : columns_)
+        filterColumns << filter::FilterColumn{c.name, kindOf(c.type)};
+    filter_ = filter::Filter::parse(filtered_ ? filterText_ : QString(), filterColumns);
+
+    try {
+        readAll();
+    } catch (...) {
+        columns_.clear();
+        visibleColumns_ = 0;
+        keyColumn_ = -1;
+        throw;
+    }
+    state_ = State::Browse;
+    emit stateChanged();
+    rebuildView();
+    emit afterOpen();
+}
+
+void Dataset::readAll() {
+    QStringList names;
+    for (const Column& c : columns_)
+        names << connection_->q(c.name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), connection_->q(table_));
+    if (keyColumn_ >= 0)
+        sql += QStringLiteral(" ORDER BY ") + connection_->q(columns_[keyColumn_].name);
+    QSqlQuery query = connection_->exec(sql);
+    QVector<Row> rows;
+    const int n = columns_.size();
+    while (query.next()) {
+        Row row;
+        row.values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.values << normalise(columns_[i].type, query.value(i));
+        row.original = row.values;
+        row.changed = QVector<bool>(n, false);
+        rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throwSqlError(table_, query.lastError());
+    rows_ = std::move(rows);
+    pending_.reset();
+}
+
+void Dataset::close() {
+    if (state_ == State::Inactive)
+        return;
+    pending_.reset();
+    rows_.clear();
+    view_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    columns_.clear();
+    visibleColumns_ = 0;
+    keyColumn_ = -1;
+    setState(State::Inactive);
+    emit afterClose();
+}
+
+void Dataset::setFilter(const QString& text) {
+    if (!isOpen()) {
+        filterText_ = text;
+        return;
+    }
+    postIfEditing();
+    QList<filter::FilterColumn> filterColumns;
+    for (const Column& c : columns_)
+        filterColumns << filter::FilterColumn{c.name, kindOf(c.type)};
+    filter::Filter parsed = filter::Filter::parse(filtered_ ? text : QString(), filterColumns);
+    filterText_ = text;
+    filter_ = std::move(parsed);
+    rebuildView();
+}
+
+void Dataset::setFiltered(bool on) {
+    if (filtered_ == on)
+        return;
+    if (!isOpen()) {
+        filtered_ = on;
+        return;
+    }
+    postIfEditing();
+    QList<filter::FilterColumn> filterColumns;
+    for (const Column& c : columns_)
+        filterColumns << filter::FilterColumn{c.name, kindOf(c.type)};
+    filter::Filter parsed = filter::Filter::parse(on ? filterText_ : QString(), filterColumns);
+    filtered_ = on;
+    filter_ = std::move(parsed);
+    rebuildView();
+}
+
+void Dataset::setSort(const QString& order) {
+    QVector<SortKey> keys;
+    if (isOpen()) {
+        for (const QString& piece : order.split(QLatin1Char(','))) {
+            QString p = piece.trimmed();
+            if (p.isEmpty())
+                continue;
+            bool descending = false;
+            if (p.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+                descending = true;
+                p.chop(5);
+            } else if (p.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+                p.chop(4);
+            }
+            p = p.trimmed();
+            if (p.startsWith(QLatin1Char('[')) && p.endsWith(QLatin1Char(']')))
+                p = p.mid(1, p.size() - 2);
+            keys << SortKey{columnIndexOrThrow(p), descending};
+        }
+        postIfEditing();
+    }
+    sortText_ = order;
+    sortKeys_ = keys;
+    if (isOpen())
+        rebuildView(currentKey());
+}
+
+void Dataset::setMaster(Dataset* master, const QString& masterColumns, const QString& detailColumns) {
+    if (master_)
+        disconnect(master_, nullptr, this, nullptr);
+    master_ = master;
+    masterColumnNames_ = splitNames(masterColumns);
+    detailColumnNames_ = splitNames(detailColumns);
+    if (masterColumnNames_.size() != detailColumnNames_.size())
+        throw DataError(QStringLiteral("%1: master and detail columns do not pair up").arg(table_));
+    if (master_) {
+        connect(master_, &Dataset::afterScroll, this, &Dataset::onMasterScrolled);
+        connect(master_, &Dataset::afterOpen, this, &Dataset::onMasterScrolled);
+        connect(master_, &Dataset::afterClose, this, &Dataset::onMasterScrolled);
+        connect(master_, &QObject::destroyed, this, [this] { master_ = nullptr; });
+    }
+    if (isOpen())
+        rebuildView();
+}
+
+void Dataset::onMasterScrolled() {
+    if (!isOpen())
+        return;
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    rebuildView();
+}
+
+std::optional<qint64> Dataset::currentKey() const {
+    if (keyColumn_ < 0 || current_ < 0 || current_ >= view_.size())
+        return std::nullopt;
+    const QVariant& v = rows_[view_[current_]].values[keyColumn_];
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
+    view_.clear();
+    QVariantList masterValues;
+    QVector<int> detailIdx;
+    bool masterEmpty = false;
+    if (master_) {
+        if (!master_->isOpen() || master_->recordCount() == 0) {
+            masterEmpty = true;
+        } else {
+            for (int i = 0; i < masterColumnNames_.size(); ++i) {
+                masterValues << master_->value(masterColumnNames_[i]);
+                detailIdx << columnIndexOrThrow(detailColumnNames_[i]);
+            }
+        }
+    }
+    if (!masterEmpty) {
+        const bool useFilter = filtered_ && !filter_.isEmpty();
+        view_.reserve(rows_.size());
+        for (int r = 0; r < rows_.size(); ++r) {
+            const Row& row = rows_[r];
+            if (row.deleted)
+                continue;
+            if (useFilter && !filter_.matches(row.values))
+                continue;
+            bool linked = true;
+            for (int i = 0; i < detailIdx.size() && linked; ++i)
+                linked = compareValues(columns_[detailIdx[i]].type, row.values[detailIdx[i]], masterValues[i]) == 0 &&
+                         !(!masterValues[i].isValid() || masterValues[i].isNull());
+            if (linked)
+                view_.push_back(r);
+        }
+    }
+    if (!sortKeys_.isEmpty()) {
+        std::stable_sort(view_.begin(), view_.end(), [this](int a, int b) {
+            for (const SortKey& k : sortKeys_) {
+                const int c = compareValues(columns_[k.column].type, rows_[a].values[k.column],
+                                            rows_[b].values[k.column]);
+                if (c != 0)
+                    return k.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    int target = view_.isEmpty() ? -1 : 0;
+    if (stayOnKey && keyColumn_ >= 0) {
+        for (int i = 0; i < view_.size(); ++i)
+            if (rows_[view_[i]].values[keyColumn_].toLongLong() == *stayOnKey) {
+                target = i;
+                break;
+            }
+    }
+    current_ = target;
+    bof_ = true;
+    eof_ = view_.isEmpty();
+    emit afterScroll();
+}
+
+int Dataset::recordCount() const { return isOpen() ? static_cast<int>(view_.size()) : 0; }
+
+int Dataset::recNo() const {
+    if (!isOpen())
+        return 0;
+    if (state_ == State::Insert)
+        return recordCount() + 1;
+    return current_ < 0 ? 0 : current_ + 1;
+}
+
+void Dataset::setCurrent(int index) {
+    current_ = index;
+    emit afterScroll();
+}
+
+void Dataset::postIfEditing() {
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+}
+
+void Dataset::first() {
+    requireOpen("first");
+    postIfEditing();
+    bof_ = true;
+    eof_ = view_.isEmpty();
+    setCurrent(view_.isEmpty() ? -1 : 0);
+}
+
+void Dataset::last() {
+    requireOpen("last");
+    postIfEditing();
+    eof_ = true;
+    bof_ = view_.isEmpty();
+    setCurrent(view_.isEmpty() ? -1 : static_cast<int>(view_.size()) - 1);
+}
+
+void Dataset::next() {
+    requireOpen("next");
+    postIfEditing();
+    if (current_ + 1 < view_.size()) {
+        bof_ = false;
+        eof_ = false;
+        setCurrent(current_ + 1);
+    } else {
+        eof_ = true;
+    }
+}
+
+void Dataset::prior() {
+    requireOpen("prior");
+    postIfEditing();
+    if (current_ > 0) {
+        bof_ = false;
+        eof_ = false;
+        setCurrent(current_ - 1);
+    } else {
+        bof_ = true;
+    }
+}
+
+void Dataset::setRecNo(int recNo) {
+    requireOpen("setRecNo");
+    postIfEditing();
+    if (recNo < 1 || recNo > view_.size())
+        return;
+    bof_ = recNo == 1;
+    eof_ = false;
+    setCurrent(recNo - 1);
+}
+
+bool Dataset::locate(const QString& columns, const QVariantList& values, LocateOptions options) {
+    requireOpen("locate");
+    postIfEditing();
+    const QStringList names = splitNames(columns);
+    if (names.size() != values.size())
+        throw DataError(QStringLiteral("%1: locate needs one value per column").arg(table_));
+    QVector<int> idx;
+    QVariantList wanted;
+    for (int i = 0; i < names.size(); ++i) {
+        idx << columnIndexOrThrow(names[i]);
+        const Column& c = columns_[idx.back()];
+        QVariant v = values[i];
+        if (v.isValid() && !v.isNull() && isNumeric(c.type)) {
+            bool ok = false;
+            const double d = asciiDigits(v.toString().trimmed()).toDouble(&ok);
+            if (!ok)
+                return false;
+            v = d;
+        } else if (v.isValid() && !v.isNull() && c.type == ColumnType::DateTime) {
+            v = normalise(ColumnType::DateTime, v);
+        }
+        wanted << v;
+    }
+    for (int pos = 0; pos < view_.size(); ++pos) {
+        const Row& row = rows_[view_[pos]];
+        bool all = true;
+        for (int i = 0; i < idx.size() && all; ++i) {
+            const Column& c = columns_[idx[i]];
+            const QVariant& have = row.values[idx[i]];
+            const QVariant& want = wanted[i];
+            const bool haveNull = !have.isValid() || have.isNull();
+            const bool wantNull = !want.isValid() || want.isNull() ||
+                                  (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());
+            if (haveNull || wantNull) {
+                all = haveNull && wantNull;
+                continue;
+            }
+            if (c.type == ColumnType::Text || c.type == ColumnType::FixedText) {
+                const QString h = have.toString(), w = want.toString();
+                const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                all = options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            } else {
+                all = sameValue(c.type, have, want);
+            }
+        }
+        if (all) {
+            bof_ = pos == 0;
+            eof_ = false;
+            setCurrent(pos);
+            return true;
+        }
+    }
+    return false;
+}
+
+const Dataset::Row* Dataset::currentRow() const {
+    if (pending_)
+        return pending_.get();
+    if (current_ < 0 || current_ >= view_.size())
+        return nullptr;
+    return &rows_[view_[current_]];
+}
+
+Dataset::Row* Dataset::currentRow() {
+    if (pending_)
+        return pending_.get();
+    if (current_ < 0 || current_ >= view_.size())
+        return nullptr;
+    return &rows_[view_[current_]];
+}
+
+void Dataset::append() {
+    requireWritable("append");
+    postIfEditing();
+    auto row = std::make_unique<Row>();
+    const int n = columns_.size();
+    for (int i = 0; i < n; ++i)
+        row->values << QVariant();
+    row->original = row->values;
+    row->changed = QVector<bool>(n, false);
+    if (master_ && master_->isOpen() && master_->recordCount() > 0) {
+        for (int i = 0; i < masterColumnNames_.size(); ++i) {
+            const int d = columnIndexOrThrow(detailColumnNames_[i]);
+            row->values[d] = convertForColumn(columns_[d], master_->value(masterColumnNames_[i]));
+            row->changed[d] = true;
+        }
+    }
+    pending_ = std::move(row);
+    setState(State::Insert);
+    emit afterScroll();
+}
+
+void Dataset::edit() {
+    requireWritable("edit");
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    if (current_ < 0 || current_ >= view_.size())
+        throw DataError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(table_));
+    pending_ = std::make_unique<Row>(rows_[view_[current_]]);
+    pending_->changed = QVector<bool>(columns_.size(), false);
+    setState(State::Edit);
+}
+
+void Dataset::cancel() {
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    pending_.reset();
+    setState(State::Browse);
+    emit afterScroll();
+}
+
+void Dataset::checkWidths(const Row& row) const {
+    for (int i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        if ((c.type == ColumnType::Text || c.type == ColumnType::FixedText) && c.width > 0 && row.changed[i] &&
+            row.values[i].isValid() && row.values[i].toString().size() > c.width)
+            throw DataError(QStringLiteral("%1: the value of '%2' is longer than %3 characters")
+                                .arg(table_, c.name)
+                                .arg(c.width));
+    }
+}
+
+void Dataset::post() {
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    checkWidths(*pending_);
+    if (state_ == State::Insert)
+        insertRow();
+    else
+        updateRow();
+    pending_.reset();
+    setState(State::Browse);
+    emit afterPost();
+    emit afterScroll();
+}
+
+std::optional<Dataset::Row> Dataset::rereadRow(const QVariant& key) const {
+    QStringList names;
+    for (const Column& c : columns_)
+        names << connection_->q(c.name);
+    QSqlQuery query = connection_->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                            .arg(names.join(QStringLiteral(", ")), connection_->q(table_),
+                                                 connection_->q(columns_[keyColumn_].name)),
+                                        {key});
+    if (!query.next())
+        return std::nullopt;
+    Row row;
+    for (int i = 0; i < columns_.size(); ++i)
+        row.values << normalise(columns_[i].type, query.value(i));
+    row.original = row.values;
+    row.changed = QVector<bool>(columns_.size(), false);
+    return row;
+}
+
+void Dataset::insertRow() {
+    Row& row = *pending_;
+    QStringList names, marks;
+    QVariantList binds;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (i == keyColumn_ || !row.changed[i] || !row.values[i].isValid())
+            continue;
+        names << connection_->q(columns_[i].name);
+        marks << QStringLiteral("?");
+        binds << bindable(columns_[i].type, row.values[i]);
+    }
+    const QString keyName = keyColumn_ >= 0 ? columns_[keyColumn_].name : QString();
+    const Dialect& d = connection_->dialect();
+    QString sql;
+    if (names.isEmpty())
+        sql = QStringLiteral("INSERT INTO %1%2 DEFAULT VALUES").arg(connection_->q(table_), d.insertOutputClause(keyName));
+    else
+        sql = QStringLiteral("INSERT INTO %1 (%2)%3 VALUES (%4)")
+                  .arg(connection_->q(table_), names.join(QStringLiteral(", ")), d.insertOutputClause(keyName),
+                       marks.join(QStringLiteral(", ")));
+    sql += d.insertReturningSuffix(keyName);
+    QSqlQuery query = connection_->exec(sql, binds);
+    Row stored = row;
+    if (keyColumn_ >= 0) {
+        QVariant key;
+        if (query.isSelect() && query.next())
+            key = query.value(0);
+        else
+            key = query.lastInsertId();
+        if (key.isValid()) {
+            if (auto reread = rereadRow(key))
+                stored = *reread;
+            else
+                stored.values[keyColumn_] = normalise(columns_[keyColumn_].type, key);
+        }
+    }
+    stored.original = stored.values;
+    stored.changed = QVector<bool>(columns_.size(), false);
+    rows_.push_back(std::move(stored));
+    view_.push_back(static_cast<int>(rows_.size()) - 1);
+    current_ = static_cast<int>(view_.size()) - 1;
+    eof_ = false;
+}
+
+QString Dataset::whereForRow(const Row& row, const QVector<int>& extraColumns, QVariantList& binds) const {
+    QStringList parts;
+    auto condition = [&](int i) {
+        const QVariant& old = row.original[i];
+        if (!old.isValid() || old.isNull()) {
+            parts << connection_->q(columns_[i].name) + QStringLiteral(" IS NULL");
+        } else {
+            parts << connection_->q(columns_[i].name) + QStringLiteral(" = ?");
+            binds << bindable(columns_[i].type, old);
+        }
+    };
+    if (keyColumn_ >= 0) {
+        condition(keyColumn_);
+        for (int i : extraColumns)
+            if (i != keyColumn_ && columns_[i].type != ColumnType::Picture)
+                condition(i);
+    } else {
+        // Without a key the row is found by every value read (pictures excepted).
+        for (int i = 0; i < columns_.size(); ++i)
+            if (columns_[i].type != ColumnType::Picture)
+                condition(i);
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void Dataset::updateRow() {
+    Row& row = *pending_;
+    QStringList sets;
+    QVariantList binds;
+    QVector<int> changedColumns;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (!row.changed[i] || i == keyColumn_)
+            continue;
+        if (sameValue(columns_[i].type, row.values[i], row.original[i]))
+            continue;
+        changedColumns << i;
+        sets << connection_->q(columns_[i].name) + QStringLiteral(" = ?");
+        binds << bindable(columns_[i].type, row.values[i]);
+    }
+    if (changedColumns.isEmpty())
+        return;
+    const QVector<int> criteria = criteria_ == UpdateCriteria::KeyAndChanged ? changedColumns : QVector<int>{};
+    const QString where = whereForRow(row, criteria, binds);
+    QString sql;
+    if (keyColumn_ >= 0)
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(connection_->q(table_), sets.join(QStringLiteral(", ")), where);
+    else
+        sql = connection_->dialect().updateOneRow(table_, sets.join(QStringLiteral(", ")), where);
+    const int affected = connection_->execute(sql, binds);
+    if (affected == 0)
+        throw DataError(QStringLiteral(
+            "Row cannot be located for updating. Some values may have been changed since it was last read."));
+    Row stored = row;
+    if (keyColumn_ >= 0) {
+        if (auto reread = rereadRow(row.original[keyColumn_]))
+            stored = *reread;
+    }
+    stored.original = stored.values;
+    stored.changed = QVector<bool>(columns_.size(), false);
+    rows_[view_[current_]] = std::move(stored);
+}
+
+void Dataset::remove() {
+    requireWritable("delete");
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit)
+        cancel();
+    if (current_ < 0 || current_ >= view_.size())
+        throw DataError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(table_));
+    Row& row = rows_[view_[current_]];
+    QVariantList binds;
+    const QString where = whereForRow(row, {}, binds);
+    const QString sql = keyColumn_ >= 0
+                            ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(connection_->q(table_), where)
+                            : connection_->dialect().deleteOneRow(table_, where);
+    const int affected = connection_->execute(sql, binds);
+    if (affected == 0)
+        throw DataError(QStringLiteral(
+            "Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    row.deleted = true;
+    view_.remove(current_);
+    if (current_ >= view_.size())
+        current_ = static_cast<int>(view_.size()) - 1;
+    eof_ = view_.isEmpty();
+    bof_ = view_.isEmpty() || current_ == 0;
+    emit afterDelete();
+    emit afterScroll();
+}
+
+void Dataset::refresh() {
+    requireOpen("refresh");
+    postIfEditing();
+    const std::optional<qint64> key = currentKey();
+    const int position = current_;
+    readAll();
+    rebuildView(key);
+    if (!key && position >= 0 && !view_.isEmpty())
+        setCurrent(std::min(position, static_cast<int>(view_.size()) - 1));
+}
+
+QVariant Dataset::value(const QString& column) const {
+    requireOpen("read");
+    const int i = columnIndexOrThrow(column);
+    const Row* row = currentRow();
+    if (!row)
+        return {};
+    return row->values[i];
+}
+
+QString Dataset::text(const QString& column) const {
+    requireOpen("read");
+    const int i = columnIndexOrThrow(column);
+    const Row* row = currentRow();
+    if (!row)
+        return {};
+    const QVariant& v = row->values[i];
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (columns_[i].type) {
+        case ColumnType::DateTime: {
+            const QDateTime dt = v.toDateTime();
+            if (!dt.isValid())
+                return v.toString();
+            if (dt.date() == kZeroDate)
+                return dt.time().toString(QStringLiteral("HH:mm:ss"));
+            return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        }
+        case ColumnType::Real: return QString::number(v.toDouble(), 'g', 15);
+        case ColumnType::Picture: return QStringLiteral("(GRAPHIC)");
+        default: return v.toString();
+    }
+}
+
+QVariant Dataset::convertForColumn(const Column& column, const QVariant& value) const {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (column.type) {
+        case ColumnType::Key:
+        case ColumnType::Integer:
+        case ColumnType::Number:
+        case ColumnType::Real: {
+            const int id = value.metaType().id();
+            if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong)
+                return column.type == ColumnType::Real ? QVariant(value.toDouble()) : QVariant(value.toLongLong());
+            if (id == QMetaType::Double || id == QMetaType::Float)
+                return normalise(column.type, value);
+            const QString t = asciiDigits(value.toString().trimmed());
+            if (t.isEmpty())
+                return {};
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (!ok)
+                throw DataError(QStringLiteral("'%1' is not a valid number").arg(value.toString()));
+            if (column.type == ColumnType::Real)
+                return d;
+            const qlonglong whole = t.toLongLong(&ok);
+            return ok ? QVariant(whole) : normalise(column.type, d);
+        }
+        case ColumnType::DateTime: {
+            const int id = value.metaType().id();
+            if (id == QMetaType::QDateTime || id == QMetaType::QTime || id == QMetaType::QDate)
+                return normalise(ColumnType::DateTime, value);
+            const QString t = value.toString().trimmed();
+            if (t.isEmpty())
+                return {};
+            const QDateTime dt = parseDateTimeText(t);
+            if (!dt.isValid())
+                throw DataError(QStringLiteral("'%1' is not a valid date and time").arg(t));
+            return dt;
+        }
+        case ColumnType::Text:
+        case ColumnType::FixedText: {
+            const QString t = value.toString();
+            if (t.isEmpty())
+                return {};
+            return t;
+        }
+        case ColumnType::Picture: {
+            const QByteArray b = value.toByteArray();
+            if (b.isEmpty())
+                return {};
+            return b;
+        }
+    }
+    return value;
+}
+
+void Dataset::setValue(const QString& column, const QVariant& value) {
+    requireEditing("set");
+    const int i = columnIndexOrThrow(column);
+    const Column& c = columns_[i];
+    if (i == keyColumn_)
+        throw DataError(QStringLiteral("%1: Field '%2' cannot be modified").arg(table_, c.name));
+    const QVariant converted = convertForColumn(c, value);
+    if ((c.type == ColumnType::Text || c.type == ColumnType::FixedText) && c.width > 0 && converted.isValid() &&
+        converted.toString().size() > c.width)
+        throw DataError(QStringLiteral("%1: the value of '%2' is longer than %3 characters")
+                            .arg(table_, c.name)
+                            .arg(c.width));
+    pending_->values[i] = converted;
+    pending_->changed[i] = true;
+    emit valueChanged(c.name);
+}
+
+void Dataset::loadFromFile(const QString& column, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    setValue(column, bytes);
+}
+
+void Dataset::saveToFile(const QString& column, const QString& path) const {
+    const QByteArray bytes = value(column).toByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw DataError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+}
+
+int Dataset::maxLength(const QString& column) const {
+    const int i = columnIndex(column);
+    if (i < 0)
+        return 0;
+    const Column& c = columns_[i];
+    return (c.type == ColumnType::Text || c.type == ColumnType::FixedText) ? c.width : 0;
+}
+
+}  // namespace dabir

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "Connection.h"
+#include "filter/Filter.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+namespace dabir {
+
+// The table object every window works through: a table opened by name over a connection, its declared
+// columns read into a client-side cursor, with filter, sort, master/detail, locate, navigation and
+// editing. Changes reach the database when the cursor leaves the row or on refresh (post() does it
+// explicitly where a procedure says "post").
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    // KeyOnly: an update finds its row by the key alone. KeyAndChanged (the default): the key plus the
+    // values read of the changed columns, so a post fails when another workstation changed them meanwhile.
+    enum class UpdateCriteria { KeyOnly, KeyAndChanged };
+
+    explicit Dataset(const QString& tableName, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    const QString& tableName() const { return table_; }
+
+    // Connection: either a shared one (one connection per window) or the dataset's own, made from a
+    // connection-string text. Assigning the string already in use to an open dataset changes nothing;
+    // another string closes it.
+    void setConnection(std::shared_ptr<Connection> connection);
+    void setConnectionString(const QString& connectionString);
+    QString connectionString() const;
+    std::shared_ptr<Connection> connection() const { return connection_; }
+
+    // Columns the window binds, in order; empty means every column of the table. Open fails with the
+    // data layer's error when one is missing from the table.
+    void setColumns(const QStringList& columns);
+    QStringList columnNames() const;
+    bool hasColumn(const QString& name) const;
+
+    void open();
+    void close();  // drops a pending insert or edit
+    bool isOpen() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    // Filter in the criteria language; applied when filtered is on. Empty text shows all rows.
+    void setFilter(const QString& text);
+    const QString& filter() const { return filterText_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+    // "col1, col2 DESC"; empty for the table's own order.
+    void setSort(const QString& order);
+    const QString& sort() const { return sortText_; }
+
+    // Restricts rows to those whose detail columns equal the master's current values (names joined by ";").
+    void setMaster(Dataset* master, const QString& masterColumns, const QString& detailColumns);
+
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool readOnly() const { return readOnly_; }
+    void setUpdateCriteria(UpdateCriteria criteria) { criteria_ = criteria; }
+    UpdateCriteria updateCriteria() const { return criteria_; }
+
+    // Navigation over the visible rows. Leaving a row posts its pending change first.
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const { return recordCount() == 0 && state_ != State::Insert; }
+    int recordCount() const;
+    int recNo() const;  // 1-based; 0 when there is no current row
+    void setRecNo(int recNo);
+
+    struct LocateOptions {
+        bool caseInsensitive = false;
+        bool partialKey = false;
+    };
+    // First visible row whose columns (names joined by ";") equal the values; unfound leaves the row.
+    bool locate(const QString& columns, const QVariantList& values, LocateOptions options);
+    bool locate(const QString& columns, const QVariantList& values) { return locate(columns, values, {}); }
+    bool locate(const QString& column, const QVariant& value) { return locate(column, QVariantList{value}, {}); }
+
+    void append();  // posts a pending change, then an empty row in insert state
+    void edit();    // current row into edit state
+    void post();    // writes the pending insert or edit
+    void cancel();  // drops the pending change
+    void remove();  // deletes the current row in the database at once
+    void refresh(); // posts a pending change, then re-reads all rows, staying on the same row if it still exists
+
+    // Column access on the current row (or the pending one). Reading gives NULL as an invalid QVariant and
+    // text() as empty; setting needs edit or insert state and converts to the column's type.
+    QVariant value(const QString& column) const;
+    QString text(const QString& column) const;
+    bool isNull(const QString& column) const { return !value(column).isValid() || value(column).isNull(); }
+    void setValue(const QString& column, const QVariant& value);
+    void clearValue(const QString& column) { setValue(column, QVariant()); }
+
+    // Picture columns: the bytes of a picture file as read from disk.
+    void loadFromFile(const QString& column, const QString& path);
+    void saveToFile(const QString& column, const QString& path) const;
+
+    // Largest text length a column takes, 0 when unbounded or not text.
+    int maxLength(const QString& column) const;
+
+signals:
+    void afterOpen();
+    void afterClose();
+    void afterScroll();       // the current row changed (navigation, filter, refresh)
+    void stateChanged();
+    void afterPost();
+    void afterDelete();
+    void valueChanged(const QString& column);
+
+private:
+    struct Row;
+    struct Column;
+
+    void requireOpen(const char* what) const;
+    void requireEditing(const char* what) const;
+    void requireWritable(const char* what) const;
+    int columnIndex(const QString& name) const;  // -1 when unknown
+    int columnIndexOrThrow(const QString& name) const;
+    const Row* currentRow() const;
+    Row* currentRow();
+    void readAll();
+    void rebuildView(std::optional<qint64> stayOnKey = std::nullopt);
+    std::optional<qint64> currentKey() const;
+    void postIfEditing();
+    void setCurrent(int index);
+    void onMasterScrolled();
+    void setState(State s);
+    void checkWidths(const Row& row) const;
+    void insertRow();
+    void updateRow();
+    QVariant convertForColumn(const Column& column, const QVariant& value) const;
+    std::optional<Row> rereadRow(const QVariant& key) const;
+    QString whereForRow(const Row& row, const QVector<int>& extraColumns, QVariantList& binds) const;
+
+    QString table_;
+    QString connectionString_;
+    std::shared_ptr<Connection> connection_;
+    QStringList declared_;
+    QVector<Column> columns_;
+    int keyColumn_ = -1;
+    int visibleColumns_ = 0;  // the declared ones; a key read only for finding rows comes after them
+
+    QVector<Row> rows_;        // every row read
+    QVector<int> view_;        // indexes into rows_ of the visible rows, in order
+    int current_ = -1;         // index into view_
+    std::unique_ptr<Row> pending_;  // the row being inserted or edited
+    bool bof_ = true;
+    bool eof_ = true;
+
+    QString filterText_;
+    filter::Filter filter_;
+    bool filtered_ = false;
+    QString sortText_;
+    struct SortKey {
+        int column;
+        bool descending;
+    };
+    QVector<SortKey> sortKeys_;
+
+    Dataset* master_ = nullptr;
+    QVector<int> masterColumns_;  // indexes in master
+    QStringList masterColumnNames_;
+    QVector<int> detailColumns_;
+    QStringList detailColumnNames_;
+
+    State state_ = State::Inactive;
+    bool readOnly_ = false;
+    UpdateCriteria criteria_ = UpdateCriteria::KeyAndChanged;
+};
+
+}  // namespace dabir

@@ -1,0 +1,65 @@
+#include "Dialect.h"
+
+namespace dabir {
+
+QString Dialect::quote(const QString& identifier) const {
+    if (backend_ == Backend::SqlServer) {
+        QString inner = identifier;
+        inner.replace(QLatin1Char(']'), QLatin1String("]]"));
+        return QLatin1Char('[') + inner + QLatin1Char(']');
+    }
+    QString inner = identifier;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString Dialect::driverName() const {
+    switch (backend_) {
+        case Backend::SqlServer: return QStringLiteral("QODBC");
+        case Backend::PostgreSQL: return QStringLiteral("QPSQL");
+        case Backend::SQLite: return QStringLiteral("QSQLITE");
+    }
+    return {};
+}
+
+QString Dialect::insertReturningSuffix(const QString& keyColumn) const {
+    if (backend_ == Backend::PostgreSQL && !keyColumn.isEmpty())
+        return QStringLiteral(" RETURNING ") + quote(keyColumn);
+    return {};
+}
+
+QString Dialect::insertOutputClause(const QString& keyColumn) const {
+    if (backend_ == Backend::SqlServer && !keyColumn.isEmpty())
+        return QStringLiteral(" OUTPUT INSERTED.") + quote(keyColumn);
+    return {};
+}
+
+QString Dialect::updateOneRow(const QString& table, const QString& setList, const QString& where) const {
+    switch (backend_) {
+        case Backend::SqlServer:
+            return QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3").arg(quote(table), setList, where);
+        case Backend::PostgreSQL:
+            return QStringLiteral("UPDATE %1 SET %2 WHERE ctid = (SELECT ctid FROM %1 WHERE %3 LIMIT 1)")
+                .arg(quote(table), setList, where);
+        case Backend::SQLite:
+            return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
+                .arg(quote(table), setList, where);
+    }
+    return {};
+}
+
+QString Dialect::deleteOneRow(const QString& table, const QString& where) const {
+    switch (backend_) {
+        case Backend::SqlServer:
+            return QStringLiteral("DELETE TOP (1) FROM %1 WHERE %2").arg(quote(table), where);
+        case Backend::PostgreSQL:
+            return QStringLiteral("DELETE FROM %1 WHERE ctid = (SELECT ctid FROM %1 WHERE %2 LIMIT 1)")
+                .arg(quote(table), where);
+        case Backend::SQLite:
+            return QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
+                .arg(quote(table), where);
+    }
+    return {};
+}
+
+}  // namespace dabir

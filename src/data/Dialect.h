@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ConnectionString.h"
+
+#include <QString>
+
+namespace dabir {
+
+// What differs between the three engines, kept as data and small pieces of text.
+class Dialect {
+public:
+    explicit Dialect(Backend backend) : backend_(backend) {}
+    Backend backend() const { return backend_; }
+
+    // "user name" -> "user name" in the engine's quotes ([..] on SQL Server, "..." elsewhere).
+    QString quote(const QString& identifier) const;
+    // Name of the Qt SQL driver for this engine.
+    QString driverName() const;
+    // Appended to an INSERT so that it returns the new identity value as a one-column result, or empty
+    // when the engine reports it through lastInsertId().
+    QString insertReturningSuffix(const QString& keyColumn) const;
+    // Placed between INSERT INTO t (cols) and VALUES on engines that return the key that way.
+    QString insertOutputClause(const QString& keyColumn) const;
+    // UPDATE or DELETE that touches at most one row matching `where` (for tables without a key).
+    QString updateOneRow(const QString& table, const QString& setList, const QString& where) const;
+    QString deleteOneRow(const QString& table, const QString& where) const;
+
+private:
+    Backend backend_;
+};
+
+}  // namespace dabir

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace dabir::filter {
+
+// How a column's values compare in a filter.
+enum class ValueKind { Text, Number, DateTime, Other };
+
+struct FilterColumn {
+    QString name;  // matched without regard to letter case
+    ValueKind kind = ValueKind::Text;
+};
+
+class Node;  // expression tree, private to the implementation
+
+// A parameterised WHERE clause: `?` placeholders bound in order.
+struct SqlWhere {
+    QString text;
+    QVariantList binds;
+};
+
+// A parsed criteria text ("noe_name = 1", "alarm = 'y' or alarm = 'msg'", "[user name] like 'ab*'").
+// Parse once, then test rows. A malformed text throws DataError with a message that says what is wrong
+// and at which character.
+class Filter {
+public:
+    Filter();  // the empty filter: matches every row
+    ~Filter();
+    Filter(const Filter&);
+    Filter& operator=(const Filter&);
+    Filter(Filter&&) noexcept;
+    Filter& operator=(Filter&&) noexcept;
+
+    // `columns` lists the row's columns in order; a row given to matches() has its values at the same indexes.
+    static Filter parse(const QString& text, const QList<FilterColumn>& columns);
+
+    bool isEmpty() const;
+    bool matches(const QVariantList& row) const;
+
+    // The same condition as SQL for the engine, values bound, never pasted. `quote` quotes a column name.
+    // Like patterns become LIKE with % and the text comparison is made case-insensitive.
+    SqlWhere toSql(const std::function<QString(const QString&)>& quote) const;
+
+private:
+    std::shared_ptr<const Node> root_;
+};
+
+// Text comparison used by filters, sorting and case-insensitive locate: case-insensitive.
+int compareText(const QString& a, const QString& b);
+
+}  // namespace dabir::filter

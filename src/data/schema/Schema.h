@@ -1,0 +1,58 @@
+#pragma once
+
+#include "../ConnectionString.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dabir::schema {
+
+// Column types of the register's tables (the engine's type per dialect comes from the DDL writer).
+enum class ColumnType {
+    Key,        // whole-number identity, primary key, assigned by the engine
+    Integer,    // int
+    Number,     // decimal(18,0): codes, indicator numbers, amounts
+    Text,       // Unicode text of at most `width` characters
+    FixedText,  // char(width), padded with blanks by the engine
+    DateTime,
+    Real,       // float
+    Picture,    // bytes of a picture file
+};
+
+struct ColumnDef {
+    QString name;  // exact spelling, blanks and hyphens included
+    ColumnType type = ColumnType::Text;
+    int width = 0;  // Text and FixedText only
+};
+
+// A plain (not unique) index that keeps a frequent filter or lookup quick on a large register.
+struct IndexDef {
+    QString name;
+    QStringList columns;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QList<IndexDef> indexes;
+
+    const ColumnDef* column(const QString& name) const;  // without regard to letter case
+    QString keyColumn() const;                           // empty when the table has none
+};
+
+// Every table of the register's own catalog, in a stable order.
+const QList<TableDef>& registerTables();
+// The contracts table, which lives in a catalog of its own on another server.
+const TableDef& contractsTable();
+// Looks a table up by name in either list, without regard to letter case; nullptr when unknown.
+const TableDef* findTable(const QString& name);
+
+// The engine's type for a column ("nvarchar(150) COLLATE Persian_100_CI_AS", "bytea", ...).
+QString columnTypeSql(Backend backend, const ColumnDef& column);
+// The statements that create a table (and its indexes) on an engine.
+QStringList createTableStatements(Backend backend, const TableDef& table);
+// The statements that create the whole register catalog on an engine, collation set-up included.
+QStringList createCatalogStatements(Backend backend);
+
+}  // namespace dabir::schema
