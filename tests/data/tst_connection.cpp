@@ -1,0 +1,135 @@
+// Connection strings: how the assembled text is taken apart and what each engine is given.
+#include "data/Connection.h"
+#include "data/ConnectionString.h"
+#include "data/DataError.h"
+#include "data/Dialect.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dabir;
+
+class ConnectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("dataSource");
+        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("integrated");
+
+        const QString office = QStringLiteral(
+            "Provider=SQLOLEDB.1;Password=587916;Persist Security Info=True;User ID=zarvik2;Initial Catalog=dabirkhane;Data Source=");
+        QTest::newRow("office") << office + "SRV\\SQLEXPRESS" << int(Backend::SqlServer) << "SRV\\SQLEXPRESS"
+                                << "dabirkhane" << "zarvik2" << "587916" << false;
+        // A server-name file ending in a line break: the text carries it, the value read does not.
+        QTest::newRow("server name with line break")
+            << office + "SRV\r\n" << int(Backend::SqlServer) << "SRV" << "dabirkhane" << "zarvik2" << "587916" << false;
+        QTest::newRow("development")
+            << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;User ID=sa;Initial Catalog=dabirkhane;Data Source=dev-pc"
+            << int(Backend::SqlServer) << "dev-pc" << "dabirkhane" << "sa" << "" << true;
+        QTest::newRow("postgresql") << "provider=Dabir.PostgreSQL;Password=p;User ID=clerk;Initial Catalog=office;Data Source=db.local:5433"
+                                    << int(Backend::PostgreSQL) << "db.local:5433" << "office" << "clerk" << "p" << false;
+        QTest::newRow("sqlite") << "Provider=Dabir.SQLite;Data Source=dabirkhane.db" << int(Backend::SQLite)
+                                << "dabirkhane.db" << "" << "" << "" << false;
+    }
+    void parse() {
+        QFETCH(QString, text);
+        const ConnectionSettings s = ConnectionSettings::parse(text);
+        QTEST(int(s.backend), "backend");
+        QTEST(s.dataSource, "dataSource");
+        QTEST(s.catalog, "catalog");
+        QTEST(s.user, "user");
+        QTEST(s.password, "password");
+        QTEST(s.integratedSecurity, "integrated");
+        QCOMPARE(ConnectionSettings::parse(s.toString()).dataSource, s.dataSource);
+    }
+
+    void malformed_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty, as for an unrecognised site") << QString();
+        QTest::newRow("no provider") << QStringLiteral("Data Source=x;User ID=a");
+        QTest::newRow("unknown provider") << QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb");
+        QTest::newRow("piece without =") << QStringLiteral("Provider=SQLOLEDB.1;garbage;Data Source=x");
+    }
+    void malformed() {
+        QFETCH(QString, text);
+        try {
+            ConnectionSettings::parse(text);
+            QFAIL("accepted");
+        } catch (const DataError& e) {
+            QVERIFY(!e.text().isEmpty());
+        }
+    }
+
+    void sqlServerThroughFreeTds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("odbc");
+        QTest::newRow("login") << QStringLiteral("Provider=SQLOLEDB.1;Password=587916;User ID=zarvik2;Initial Catalog=dabirkhane;Data Source=SRV\\SQLEXPRESS")
+                               << QStringLiteral("DRIVER={FreeTDS};SERVER=SRV\\SQLEXPRESS;DATABASE=dabirkhane;UID=zarvik2;PWD=587916;TDS_Version=7.4;ClientCharset=UTF-8");
+        QTest::newRow("port and braced password") << QStringLiteral("Provider=SQLOLEDB.1;Password=a}b;User ID=u;Initial Catalog=c;Data Source=10.0.0.5,1433")
+                                                  << QStringLiteral("DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1433;DATABASE=c;UID=u;PWD={a}}b};TDS_Version=7.4;ClientCharset=UTF-8");
+        QTest::newRow("integrated") << QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;User ID=sa;Initial Catalog=dabirkhane;Data Source=dev")
+                                    << QStringLiteral("DRIVER={FreeTDS};SERVER=dev;DATABASE=dabirkhane;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8");
+    }
+    void sqlServerThroughFreeTds() {
+        QFETCH(QString, text);
+        QTEST(odbcConnectText(ConnectionSettings::parse(text)), "odbc");
+    }
+
+    void odbcValuesAreBraced() {
+        ConnectionSettings s;
+        s.backend = Backend::SqlServer;
+        s.dataSource = QStringLiteral("srv");
+        s.user = QStringLiteral("u");
+        s.password = QStringLiteral("x;DATABASE=master");
+        QVERIFY(odbcConnectText(s).contains(QStringLiteral("PWD={x;DATABASE=master};")));
+    }
+
+    void postgresHostAndPort_data() {
+        QTest::addColumn<QString>("dataSource");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("host") << "db.local" << "db.local" << -1;
+        QTest::newRow("host:port") << "db.local:5433" << "db.local" << 5433;
+        QTest::newRow("socket folder") << "/run/postgresql" << "/run/postgresql" << -1;
+        QTest::newRow("socket folder:port") << "/tmp/pg:55432" << "/tmp/pg" << 55432;
+    }
+    void postgresHostAndPort() {
+        QFETCH(QString, dataSource);
+        const HostPort hp = splitHostPort(dataSource);
+        QTEST(hp.host, "host");
+        QTEST(hp.port, "port");
+    }
+
+    void quoting_data() {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("sql server blank") << int(Backend::SqlServer) << "user name" << "[user name]";
+        QTest::newRow("sql server bracket") << int(Backend::SqlServer) << "a]b" << "[a]]b]";
+        QTest::newRow("postgresql keyword") << int(Backend::PostgreSQL) << "user" << "\"user\"";
+        QTest::newRow("sqlite hyphen") << int(Backend::SQLite) << "computer-name" << "\"computer-name\"";
+        QTest::newRow("quote inside") << int(Backend::SQLite) << "a\"b" << "\"a\"\"b\"";
+    }
+    void quoting() {
+        QFETCH(int, backend);
+        QFETCH(QString, name);
+        QTEST(Dialect(Backend(backend)).quote(name), "quoted");
+    }
+
+    void missingSqliteFileIsNotCreated() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("nothing.db"));
+        QVERIFY_THROWS_EXCEPTION(DataError, Connection::open(QStringLiteral("Provider=Dabir.SQLite;Data Source=") + file));
+        QVERIFY(!QFile::exists(file));
+    }
+};
+
+QTEST_GUILESS_MAIN(ConnectionTest)
+#include "tst_connection.moc"
