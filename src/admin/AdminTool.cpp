@@ -1,0 +1,257 @@
+#include "AdminTool.h"
+
+#include "DatabaseSetup.h"
+#include "DemoData.h"
+#include "SiteSetup.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/schema/SchemaCheck.h"
+#include "data/site/SiteConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSet>
+
+#include <stdexcept>
+
+namespace dabir::admin {
+
+namespace {
+
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+struct Arguments {
+    QStringList positional;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+
+    QString value(const QString& name, const QString& fallback = {}) const { return values.value(name, fallback); }
+    bool has(const QString& name) const { return values.contains(name); }
+};
+
+// "--name VALUE", "--name=VALUE" for the value options, "--name" for the flags; anything else starting with
+// "--" is an error, the rest are positional.
+Arguments parseArguments(const QStringList& arguments, const QStringList& valueOptions,
+                         const QStringList& flagOptions)
+{
+    Arguments parsed;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (!argument.startsWith(QLatin1String("--"))) {
+            parsed.positional.append(argument);
+            continue;
+        }
+        QString name = argument.mid(2);
+        QString value;
+        const int equals = name.indexOf(QLatin1Char('='));
+        const bool inline_ = equals >= 0;
+        if (inline_) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+        }
+        if (flagOptions.contains(name)) {
+            if (inline_)
+                throw UsageError(QStringLiteral("option --%1 takes no value").arg(name));
+            parsed.flags.insert(name);
+        } else if (valueOptions.contains(name)) {
+            if (!inline_) {
+                if (i + 1 >= arguments.size())
+                    throw UsageError(QStringLiteral("option --%1 needs a value").arg(name));
+                value = arguments.at(++i);
+            }
+            parsed.values.insert(name, value);
+        } else {
+            throw UsageError(QStringLiteral("unknown option %1").arg(argument));
+        }
+    }
+    return parsed;
+}
+
+QString engineName(Backend backend)
+{
+    switch (backend) {
+    case Backend::SQLite: return QStringLiteral("SQLite");
+    case Backend::PostgreSQL: return QStringLiteral("PostgreSQL");
+    case Backend::SqlServer: return QStringLiteral("SQL Server");
+    }
+    return {};
+}
+
+int commandInit(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
+{
+    const Arguments args = parseArguments(
+        arguments,
+        {QStringLiteral("admin-password"), QStringLiteral("org-line1"), QStringLiteral("org-line2"),
+         QStringLiteral("logo")},
+        {QStringLiteral("demo")});
+    if (!args.positional.isEmpty())
+        throw UsageError(QStringLiteral("init takes no argument \"%1\"").arg(args.positional.first()));
+    const QString adminPassword = args.value(QStringLiteral("admin-password"), kDefaultBuiltinPassword);
+    if (adminPassword.isEmpty())
+        throw UsageError(QStringLiteral("the administrator password must not be empty"));
+
+    InitOptions options;
+    options.demo = args.flags.contains(QStringLiteral("demo"));
+    options.organisationLine1 = args.value(QStringLiteral("org-line1"));
+    options.organisationLine2 = args.value(QStringLiteral("org-line2"));
+    if (args.has(QStringLiteral("logo"))) {
+        const QString path = QDir(siteFolder).filePath(args.value(QStringLiteral("logo")));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw DataError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        options.logo = file.readAll();
+    }
+
+    const QString connectionString = siteConnectionString(siteFolder);
+    const InitReport report = initDatabase(connectionString, options);
+    out << "created " << report.tables << " tables on "
+        << engineName(ConnectionSettings::parse(connectionString).backend)
+        << (report.createdCatalog ? " in a new database" : "") << Qt::endl;
+    out << "settings row: working year " << report.workingYear << ", work date " << report.workDate << Qt::endl;
+
+    writeAccountSettings(siteFolder, adminPassword);
+    out << "account settings written to " << site::kSettingsFile << Qt::endl;
+
+    if (options.demo) {
+        const int pictures = writeDemoPictures(siteFolder);
+        out << "demo data: " << report.groups << " subject groups, " << report.units << " units, "
+            << report.companies << " companies, " << report.letters << " letters, " << pictures
+            << " background pictures" << Qt::endl;
+        out << "demo user \"" << report.demoUser << "\" with password \"" << report.demoPassword << "\""
+            << Qt::endl;
+    }
+    return kExitOk;
+}
+
+int commandCheck(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
+{
+    const Arguments args = parseArguments(arguments, {}, {});
+    if (!args.positional.isEmpty())
+        throw UsageError(QStringLiteral("check takes no argument \"%1\"").arg(args.positional.first()));
+    const auto connection = Connection::open(siteConnectionString(siteFolder));
+    const QStringList missing = schema::missingColumns(*connection);
+    if (missing.isEmpty()) {
+        out << "schema complete" << Qt::endl;
+        return kExitOk;
+    }
+    for (const QString& line : missing)
+        out << line << Qt::endl;
+    return kExitFailed;
+}
+
+int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
+{
+    const Arguments args = parseArguments(
+        arguments,
+        {QStringLiteral("engine"), QStringLiteral("server"), QStringLiteral("catalog"), QStringLiteral("user"),
+         QStringLiteral("password"), QStringLiteral("title")},
+        {QStringLiteral("development"), QStringLiteral("integrated-security")});
+    if (args.positional.size() != 1)
+        throw UsageError(QStringLiteral("prepare-site needs exactly one FOLDER"));
+
+    SiteOptions options;
+    const QString engine = args.value(QStringLiteral("engine"));
+    if (engine == QLatin1String("sqlite"))
+        options.backend = Backend::SQLite;
+    else if (engine == QLatin1String("pgsql"))
+        options.backend = Backend::PostgreSQL;
+    else if (engine == QLatin1String("sqlserver"))
+        options.backend = Backend::SqlServer;
+    else if (engine.isEmpty())
+        throw UsageError(QStringLiteral("prepare-site needs --engine sqlite, pgsql or sqlserver"));
+    else
+        throw UsageError(QStringLiteral("unknown engine \"%1\" (sqlite, pgsql or sqlserver)").arg(engine));
+    options.development = args.flags.contains(QStringLiteral("development"));
+    options.integratedSecurity = args.flags.contains(QStringLiteral("integrated-security"));
+    options.server = args.value(QStringLiteral("server"));
+    options.catalog = args.value(QStringLiteral("catalog"), options.catalog);
+    options.user = args.value(QStringLiteral("user"), options.user);
+    options.password = args.value(QStringLiteral("password"), options.password);
+    options.title = args.value(QStringLiteral("title"));
+
+    const QString folder = QDir(siteFolder).filePath(args.positional.first());
+    prepareSite(folder, options);
+    out << "site folder " << QDir::cleanPath(folder) << " prepared for " << engineName(options.backend)
+        << Qt::endl;
+    return kExitOk;
+}
+
+}  // namespace
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: dabirkhane-admin COMMAND [OPTIONS]\n"
+        "Runs in a site folder (the current folder) and reaches the database that the site's\n"
+        "configuration names, as the program does.\n"
+        "\n"
+        "Commands:\n"
+        "  init [--admin-password TEXT] [--demo] [--org-line1 TEXT] [--org-line2 TEXT] [--logo FILE]\n"
+        "      Creates every table of the register and the settings row, and writes the account\n"
+        "      settings to data/site.ini. A missing SQLite file or PostgreSQL database is created; a\n"
+        "      database that already holds a table of the register is refused. --demo adds sample\n"
+        "      reference lists, a user, letters and background pictures.\n"
+        "  check\n"
+        "      Lists every table and column the database lacks (exit code 1), or prints\n"
+        "      \"schema complete\".\n"
+        "  prepare-site FOLDER --engine sqlite|pgsql|sqlserver [--server TEXT] [--catalog NAME]\n"
+        "               [--user NAME] [--password TEXT] [--integrated-security] [--development]\n"
+        "               [--title TEXT]\n"
+        "      Writes the configuration files of a site folder: id.txt, the server-name file, the\n"
+        "      picture-list files and the connection settings in data/site.ini (owner-only).\n"
+        "      --server is the SQLite file (default dabirkhane.db), the PostgreSQL host[:port] or\n"
+        "      socket folder, or the SQL Server server[\\instance][,port] (default localhost).\n"
+        "      Defaults: catalog dabirkhane, user zarvik2, password 587916. --title is the\n"
+        "      organisation title that the main window shows.\n"
+        "  --help\n"
+        "      Shows this text.\n"
+        "\n"
+        "Exit codes: 0 done, 1 refused or failed (the message says why), 2 wrong command line.\n");
+}
+
+int run(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err)
+{
+    if (arguments.isEmpty()) {
+        err << usageText();
+        err.flush();
+        return kExitUsage;
+    }
+    const QString command = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    try {
+        if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+            out << usageText();
+            out.flush();
+            return kExitOk;
+        }
+        if (command == QLatin1String("init"))
+            return commandInit(rest, siteFolder, out);
+        if (command == QLatin1String("check"))
+            return commandCheck(rest, siteFolder, out);
+        if (command == QLatin1String("prepare-site"))
+            return commandPrepareSite(rest, siteFolder, out);
+        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(command));
+    } catch (const UsageError& e) {
+        out.flush();
+        err << "dabirkhane-admin: " << e.text() << Qt::endl << "Try 'dabirkhane-admin --help'." << Qt::endl;
+        return kExitUsage;
+    } catch (const DataError& e) {
+        out.flush();
+        err << "dabirkhane-admin: " << e.text() << Qt::endl;
+        return kExitFailed;
+    } catch (const std::exception& e) {
+        out.flush();
+        err << "dabirkhane-admin: " << QString::fromLocal8Bit(e.what()) << Qt::endl;
+        return kExitFailed;
+    }
+}
+
+}  // namespace dabir::admin

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace dabir::admin {
+
+// Exit codes of dabirkhane-admin.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // the database or a file refused; the message says why
+inline constexpr int kExitUsage = 2;   // the command line itself is wrong
+
+// Runs one command of the admin tool (`arguments` without the program name) for the site in `siteFolder`,
+// writing results to `out` and errors to `err`; returns the exit code.
+int run(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err);
+
+QString usageText();
+
+}  // namespace dabir::admin

@@ -1,0 +1,313 @@
+#include "DemoData.h"
+
+#include "DatabaseSetup.h"
+#include "SiteSetup.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/security/PasswordHash.h"
+#include "data/site/SiteConfig.h"
+
+#include <QBuffer>
+#include <QCalendar>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTransform>
+#include <QTime>
+#include <QtMath>
+
+namespace dabir::admin {
+
+namespace {
+
+using Values = QList<QPair<const char*, QVariant>>;
+
+void insertRow(Connection& connection, const char* table, const Values& values)
+{
+    QStringList columns, marks;
+    QVariantList binds;
+    for (const auto& [column, value] : values) {
+        columns.append(connection.q(QString::fromUtf8(column)));
+        marks.append(QStringLiteral("?"));
+        // An empty text is stored as NULL, as a column nobody typed into is.
+        const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+        binds.append(emptyText ? QVariant(QMetaType::fromType<QString>()) : value);
+    }
+    connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(connection.q(QString::fromUtf8(table)), columns.join(QStringLiteral(", ")),
+                             marks.join(QStringLiteral(", "))),
+                    binds);
+}
+
+// Subject groups of a comptroller's office; the flag says whether letters of the group carry an amount.
+struct Group {
+    const char* title;
+    bool money;
+    const char* subject;  // a typical subject line of a letter of this group
+};
+const Group kGroups[] = {
+    {"حقوق و مزایا", true, "پرداخت حقوق و مزایای کارکنان قراردادی"},
+    {"پاداش پایان خدمت", true, "پرداخت پاداش پایان خدمت همکاران بازنشسته"},
+    {"بازنشستگی", false, "استعلام سوابق خدمت جهت بازنشستگی"},
+    {"بیمه تکمیلی درمان", false, "معرفی کارکنان جهت بیمه تکمیلی درمان"},
+    {"اسناد هزینه", true, "ارسال اسناد هزینه جهت رسیدگی"},
+    {"پیش پرداخت قراردادها", true, "درخواست پیش پرداخت قرارداد پیمانکار"},
+    {"تنخواه گردان", true, "تسویه تنخواه گردان واحد"},
+    {"استرداد وجوه", true, "استرداد سپرده حسن انجام کار"},
+    {"ماموریت و فوق العاده", true, "پرداخت فوق العاده ماموریت"},
+    {"خرید کالا و خدمات", true, "خرید تجهیزات رایانه ای"},
+    {"اعتبارات عمرانی", true, "تخصیص اعتبار طرح عمرانی"},
+    {"حسابرسی و بازرسی", false, "گزارش حسابرسی صورتهای مالی سال گذشته"},
+    {"مکاتبات اداری عمومی", false, "دعوت به جلسه هماهنگی"},
+    {"کسور قانونی و مالیات", true, "واریز کسور قانونی و مالیات تکلیفی"},
+    {"وام و مساعده کارکنان", true, "پرداخت وام ضروری کارکنان"},
+};
+
+// Units: the office's own units first, then the organisations it writes to and hears from.
+const char* const kUnits[] = {
+    "دفتر ذیحسابی",
+    "امور مالی",
+    "امور اداری و کارگزینی",
+    "حراست",
+    "دفتر مدیر کل",
+    "روابط عمومی",
+    "واحد حقوقی",
+    "واحد بودجه و برنامه ریزی",
+    "خزانه معین استان",
+    "دیوان محاسبات استان",
+    "اداره کل امور اقتصادی و دارایی",
+    "سازمان مدیریت و برنامه ریزی استان",
+    "اداره امور مالیاتی",
+    "بانک ملی شعبه مرکزی",
+    "صندوق بازنشستگی کشوری",
+    "سازمان تامین اجتماعی",
+};
+constexpr int kOwnUnits = 8;
+
+const char* const kCompanies[] = {
+    "شرکت ساختمانی آبادگران شرق",
+    "شرکت مهندسین مشاور پارس طرح",
+    "شرکت پخش فرآورده های نفتی",
+    "شرکت خدمات رایانه ای نوین پردازش",
+    "موسسه حسابرسی امین حساب",
+    "شرکت تعاونی مصرف کارکنان",
+    "شرکت حمل و نقل آریا بار",
+    "شرکت تاسیسات برق و آب ساحل",
+    "آقای محمد رضایی",
+    "خانم زهرا احمدی",
+    "آقای علی کریمی",
+    "خانم مریم حسینی",
+    "شرکت بیمه ایران نمایندگی مرکزی",
+    "شرکت چاپ و نشر سپید",
+};
+
+const char* const kAttachments[] = {"ندارد", "دارد", "2 برگ", "یک نسخه قرارداد", "ندارد", "فهرست پیوست"};
+
+constexpr int kLetters = 30;
+
+template <typename T, std::size_t N>
+constexpr int count(const T (&)[N]) { return static_cast<int>(N); }
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Clock-time stamps keep the zero date of the time columns.
+QDateTime clockTime(int hour, int minute, int second)
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(hour, minute, second));
+}
+
+}  // namespace
+
+DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, const QDate& today)
+{
+    DemoSummary summary;
+    for (const Group& group : kGroups)
+        insertRow(connection, "goroh_havale", {{"cod", ++summary.groups}, {"onvan", utf8(group.title)}});
+    for (const char* unit : kUnits)
+        insertRow(connection, "list_vahed", {{"cod", ++summary.units}, {"onvan", utf8(unit)}});
+    for (const char* company : kCompanies)
+        insertRow(connection, "vahed_girande", {{"cod", ++summary.companies}, {"onvan", utf8(company)}});
+
+    summary.user = QStringLiteral("کاربر نمونه");
+    summary.password = QStringLiteral("1234");
+    insertRow(connection, "user_pas",
+              {
+                  {"user name", summary.user},
+                  {"password", security::hashPassword(summary.password)},
+                  {"delet", QStringLiteral("false")},
+                  {"insert", QStringLiteral("true")},
+                  {"read", QStringLiteral("true")},
+                  {"all", QStringLiteral("false")},
+                  {"shahrstan", utf8(kUnits[0])},
+                  {"tabe", QString()},
+                  {"Semat", QStringLiteral("کارشناس دبیرخانه")},
+                  {"image", kPictureFolder + QStringLiteral("1.jpg")},
+                  {"color", QString()},
+              });
+
+    // Letters spread evenly from the first day of the working year to today, numbered in that order.
+    const QCalendar solar(QCalendar::System::Jalali);
+    const QDate yearStart = solar.dateFromParts(solar.partsFromDate(today).year, 1, 1);
+    const qint64 span = yearStart.daysTo(today);
+    QRandomGenerator random(1405);  // fixed, so every demo site holds the same letters
+    int lastOutgoing = 0;
+    for (int i = 0; i < kLetters; ++i) {
+        const int number = i + 1;
+        const bool outgoing = i % 5 == 1 || i % 5 == 3;
+        const QDate registered = yearStart.addDays(span * i / (kLetters - 1));
+        // An incoming letter was written a few days before it arrived (never before the year began).
+        const QDate written = outgoing ? registered : std::max(yearStart, registered.addDays(-(i % 4)));
+
+        const int groupIndex = static_cast<int>(random.bounded(count(kGroups)));
+        const Group& group = kGroups[groupIndex];
+        const int ownUnit = outgoing ? 0 : static_cast<int>(random.bounded(kOwnUnits));
+        const int otherUnit = kOwnUnits + static_cast<int>(random.bounded(count(kUnits) - kOwnUnits));
+        const int senderUnit = outgoing ? ownUnit : otherUnit;
+        const int receiverUnit = outgoing ? otherUnit : ownUnit;
+        const char* const company = kCompanies[random.bounded(count(kCompanies))];
+        const qint64 amount = group.money ? qint64(random.bounded(5, 5000)) * 100000 : 0;
+
+        QString reference;
+        if (!outgoing && lastOutgoing > 0 && i % 3 == 0)
+            reference = QString::number(lastOutgoing);
+        if (outgoing)
+            lastOutgoing = number;
+
+        insertRow(connection, "name_varede",
+                  {
+                      {"shomare_andikator", number},
+                      {"shomare_name", outgoing ? QStringLiteral("%1/%2").arg(workingYear).arg(200 + number)
+                                                : QStringLiteral("%1/%2")
+                                                      .arg(random.bounded(100, 999))
+                                                      .arg(random.bounded(1000, 9999))},
+                      {"tarikh_name", solarDateText(workingYear, written)},
+                      {"atf_sadere", reference},
+                      {"peyvast", utf8(kAttachments[i % count(kAttachments)])},
+                      {"cod_vahed", senderUnit + 1},
+                      {"onvan_vahed", utf8(kUnits[senderUnit])},
+                      {"mozoe", utf8(group.subject)},
+                      {"shohrat_nam", utf8(company)},
+                      {"cod_goroh", groupIndex + 1},
+                      {"onvan_goroh", utf8(group.title)},
+                      {"mablagh", amount},
+                      {"user_sabt", summary.user},
+                      {"date_sabt", solarDateText(workingYear, registered)},
+                      {"time_sabt", clockTime(8 + i % 6, (i * 7) % 60, (i * 13) % 60)},
+                      {"noe_name", outgoing ? 2 : 1},
+                      {"cod_girande", receiverUnit + 1},
+                      {"onvan_girande", utf8(kUnits[receiverUnit])},
+                      {"gharardad", groupIndex == 5 ? QStringLiteral("%1-%2").arg(workingYear).arg(100 + number)
+                                                    : QString()},
+                      {"sal", workingYear},
+                  });
+        ++summary.letters;
+    }
+    connection.exec(QStringLiteral("UPDATE %1 SET %2 = ?")
+                        .arg(connection.q(QStringLiteral("masolin")), connection.q(QStringLiteral("total"))),
+                    {summary.letters});
+    return summary;
+}
+
+int writeDemoPictures(const QString& siteFolder)
+{
+    struct Palette {
+        QRgb from, to;
+        double angle;  // direction of the gradient, in degrees
+    };
+    const Palette palettes[] = {
+        {0xf6d365, 0xfda085, 30},  {0x89f7fe, 0x66a6ff, 120}, {0xd4fc79, 0x96e6a1, 60},
+        {0xe0c3fc, 0x8ec5fc, 150}, {0xfbc2eb, 0xa6c1ee, 90},  {0xf3e7e9, 0xe3eeff, 10},
+        {0x43e97b, 0x38f9d7, 45},  {0x30cfd0, 0x330867, 100},
+    };
+    const QSize size(1024, 768);
+    const QDir folder(QDir(siteFolder).filePath(kPictureFolder));
+    if (!QDir().mkpath(folder.path()))
+        throw DataError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder.path()));
+
+    int number = 0;
+    for (const Palette& palette : palettes) {
+        ++number;
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+
+        const double radians = qDegreesToRadians(palette.angle);
+        const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+        const QPointF reach(std::cos(radians) * size.width() / 2.0, std::sin(radians) * size.height() / 2.0);
+        QLinearGradient base(centre - reach, centre + reach);
+        base.setColorAt(0, QColor(palette.from));
+        base.setColorAt(1, QColor(palette.to));
+        painter.fillRect(image.rect(), base);
+
+        // Soft light spots, placed the same way on every run.
+        QRandomGenerator random(number);
+        for (int spot = 0; spot < 9; ++spot) {
+            const QPointF at(random.bounded(size.width()), random.bounded(size.height()));
+            const double radius = 60 + random.bounded(220);
+            QRadialGradient light(at, radius);
+            light.setColorAt(0, QColor(255, 255, 255, 70));
+            light.setColorAt(1, QColor(255, 255, 255, 0));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(light);
+            painter.drawEllipse(at, radius, radius);
+        }
+        // A gentle darkening towards the corners.
+        QRadialGradient vignette(centre, size.width() * 0.75);
+        vignette.setColorAt(0.6, QColor(0, 0, 0, 0));
+        vignette.setColorAt(1, QColor(0, 0, 0, 60));
+        painter.setBrush(vignette);
+        painter.drawRect(image.rect());
+        painter.end();
+
+        const QString path = folder.filePath(QStringLiteral("%1.jpg").arg(number));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 90) || !file.commit())
+            throw DataError(QStringLiteral("Cannot write the picture \"%1\". %2").arg(path, file.errorString()));
+    }
+
+    writeTextFile(siteFolder, QLatin1String(site::kPictureListFile), kPictureFolder);
+    writeTextFile(siteFolder, QLatin1String(kMainPictureListFile), kPictureFolder);
+    return number;
+}
+
+QByteArray drawnLogo()
+{
+    const int side = 256;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(side / 2.0, side / 2.0);
+
+    const QColor navy(0x1f, 0x3a, 0x68);
+    const QColor gold(0xc8, 0x9b, 0x3c);
+    painter.setPen(QPen(navy, 10));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(0, 0), 118, 118);
+
+    // An eight-pointed star of two squares, the usual ornament of office seals.
+    QPainterPath square;
+    square.addRect(QRectF(-70, -70, 140, 140));
+    const QPainterPath star = square.united(QTransform().rotate(45).map(square));
+    painter.setPen(QPen(navy, 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(gold);
+    painter.drawPath(star);
+
+    painter.setBrush(navy);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(0, 0), 34, 34);
+    painter.end();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace dabir::admin

@@ -1,0 +1,149 @@
+#include "SiteSetup.h"
+
+#include "data/DataError.h"
+#include "data/security/PasswordHash.h"
+#include "data/site/SiteConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <functional>
+
+namespace dabir::admin {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QString settingsPath(const QString& siteFolder)
+{
+    return QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile));
+}
+
+// Opens the settings file with owner-only rights before any secret goes into it, lets `write` fill it, and
+// checks that it reached the disk. Sections that `write` does not touch are kept.
+void updateSettings(const QString& siteFolder, const std::function<void(QSettings&)>& write)
+{
+    const QString path = settingsPath(siteFolder);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw DataError(QStringLiteral("Cannot create the folder of \"%1\"").arg(path));
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly, kOwnerOnly))
+            throw DataError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    }
+    if (!QFile::setPermissions(path, kOwnerOnly))
+        throw DataError(QStringLiteral("Cannot make \"%1\" readable by its owner only").arg(path));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        write(settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw DataError(QStringLiteral("Cannot write the settings file \"%1\"").arg(path));
+    }
+    // The settings object replaces the file on save; keep the rights on the new one too.
+    if (!QFile::setPermissions(path, kOwnerOnly))
+        throw DataError(QStringLiteral("Cannot make \"%1\" readable by its owner only").arg(path));
+}
+
+QString providerOf(Backend backend)
+{
+    switch (backend) {
+    case Backend::SqlServer: return QLatin1String(kSqlServerProvider);
+    case Backend::PostgreSQL: return QLatin1String(kPostgreSqlProvider);
+    case Backend::SQLite: return QLatin1String(kSqliteProvider);
+    }
+    return {};
+}
+
+}  // namespace
+
+void writeTextFile(const QString& folder, const QString& relativePath, const QString& text)
+{
+    const QString path = QDir(folder).filePath(relativePath);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw DataError(QStringLiteral("Cannot create the folder of \"%1\"").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DataError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    file.write(text.toUtf8());
+    if (!file.commit())
+        throw DataError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
+void prepareSite(const QString& folder, const SiteOptions& options)
+{
+    QString server = options.server.trimmed();
+    if (server.isEmpty())
+        server = options.backend == Backend::SQLite ? QStringLiteral("dabirkhane.db") : QStringLiteral("localhost");
+    if (options.backend != Backend::SQLite && options.catalog.trimmed().isEmpty())
+        throw DataError(QStringLiteral("A catalog (database name) is needed for this engine"));
+    if (server.contains(QLatin1Char(';')))
+        throw DataError(QStringLiteral("The server name must not contain \";\""));
+    for (const QString& value : {options.catalog, options.user, options.password}) {
+        if (value.contains(QLatin1Char(';')))
+            throw DataError(QStringLiteral("Catalog, user and password must not contain \";\""));
+    }
+
+    if (!QDir().mkpath(folder))
+        throw DataError(QStringLiteral("Cannot create the site folder \"%1\"").arg(folder));
+
+    writeTextFile(folder, QLatin1String(site::kSiteMarkerFile),
+                  QLatin1String(options.development ? site::kDevelopmentMarker : site::kOfficeMarker));
+    writeTextFile(folder,
+                  QLatin1String(options.development ? site::kDevServerNameFile : site::kServerNameFile), server);
+
+    const QString pictureList =
+        QLatin1String(options.development ? site::kDevPictureListFile : site::kPictureListFile);
+    for (const QString& list : {pictureList, QString::fromLatin1(kMainPictureListFile)}) {
+        if (!QFileInfo::exists(QDir(folder).filePath(list)))
+            writeTextFile(folder, list, kPictureFolder);
+    }
+
+    updateSettings(folder, [&](QSettings& settings) {
+        settings.beginGroup(QLatin1String(options.development ? kDevelopmentGroup : kOfficeGroup));
+        settings.setValue(QLatin1String(kProviderKey), providerOf(options.backend));
+        settings.setValue(QLatin1String(kUserKey), options.user);
+        settings.setValue(QLatin1String(kPasswordKey), options.password);
+        settings.setValue(QLatin1String(kCatalogKey), options.catalog);
+        settings.setValue(QLatin1String(kIntegratedSecurityKey), options.integratedSecurity);
+        settings.endGroup();
+        if (!options.title.trimmed().isEmpty())
+            settings.setValue(QLatin1String(kSiteTitleKey), options.title.trimmed());
+    });
+}
+
+void writeAccountSettings(const QString& siteFolder, const QString& builtinPassword)
+{
+    if (builtinPassword.isEmpty())
+        throw DataError(QStringLiteral("The administrator password must not be empty"));
+    const QString builtinHash = security::hashPassword(builtinPassword);
+    const QString gateHash = security::hashPassword(kGatePassword);
+    updateSettings(siteFolder, [&](QSettings& settings) {
+        settings.beginGroup(QLatin1String(kAccountsGroup));
+        settings.setValue(QLatin1String(kBuiltinUserKey), kBuiltinUser);
+        settings.setValue(QLatin1String(kBuiltinPasswordHashKey), builtinHash);
+        settings.setValue(QLatin1String(kGatePasswordHashKey), gateHash);
+        settings.endGroup();
+    });
+}
+
+QString siteConnectionString(const QString& siteFolder)
+{
+    const site::StartupConfig config = site::readStartupConfig(siteFolder);
+    if (config.connectionString.isEmpty())
+        throw DataError(QStringLiteral("\"%1\" is not a site folder: %2 holds no known site marker")
+                            .arg(QDir(siteFolder).absolutePath(), QLatin1String(site::kSiteMarkerFile)));
+    ConnectionSettings settings = ConnectionSettings::parse(config.connectionString);
+    if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty()
+        && QDir::isRelativePath(settings.dataSource)) {
+        settings.dataSource = QDir::cleanPath(QDir(siteFolder).absoluteFilePath(settings.dataSource));
+        return settings.toString();
+    }
+    return config.connectionString;
+}
+
+}  // namespace dabir::admin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/ConnectionString.h"
+
+#include <QString>
+
+namespace dabir::admin {
+
+// Account settings that the program reads from the site settings file instead of building them in.
+inline constexpr const char* kAccountsGroup = "accounts";
+inline constexpr const char* kBuiltinUserKey = "builtin_user";
+inline constexpr const char* kBuiltinPasswordHashKey = "builtin_password_hash";
+inline constexpr const char* kGatePasswordHashKey = "gate_password_hash";
+
+// Connection keys of the [office] and [development] sections.
+inline constexpr const char* kOfficeGroup = "office";
+inline constexpr const char* kDevelopmentGroup = "development";
+inline constexpr const char* kProviderKey = "provider";
+inline constexpr const char* kUserKey = "user";
+inline constexpr const char* kPasswordKey = "password";
+inline constexpr const char* kCatalogKey = "catalog";
+inline constexpr const char* kIntegratedSecurityKey = "integrated_security";
+// The organisation title shown on the main window.
+inline constexpr const char* kSiteTitleKey = "site/title";
+
+// The built-in account and the password that opens the insert gate, as the program always had them.
+inline const QString kBuiltinUser = QStringLiteral("ناویلک");
+inline const QString kDefaultBuiltinPassword = QStringLiteral("ک527384");
+inline const QString kGatePassword = QStringLiteral("ک527384960");
+
+// Folder of the numbered background pictures, as the picture-list files name it.
+inline const QString kPictureFolder = QStringLiteral("data/Image/");
+// The main window's own picture-list file (the background window reads the one of the site marker).
+inline constexpr const char* kMainPictureListFile = "data/image.txt";
+
+struct SiteOptions {
+    Backend backend = Backend::SQLite;
+    bool development = false;  // the development marker and its own server-name and picture-list files
+    QString server;            // empty: "dabirkhane.db" for SQLite, "localhost" otherwise
+    QString catalog = QStringLiteral("dabirkhane");
+    QString user = QStringLiteral("zarvik2");
+    QString password = QStringLiteral("587916");
+    bool integratedSecurity = false;
+    QString title;  // the organisation title of the main window; empty: left as it is
+};
+
+// Writes the configuration of a site folder (created if missing): the marker file, the server-name file,
+// the picture-list files (only where missing) and the connection section of data/site.ini, which is kept
+// readable by its owner only. Throws DataError when a file cannot be written.
+void prepareSite(const QString& folder, const SiteOptions& options);
+
+// Writes the [accounts] section of data/site.ini: the built-in user name and the hashes of its password
+// and of the insert-gate password.
+void writeAccountSettings(const QString& siteFolder, const QString& builtinPassword);
+
+// Writes `text` to folder/relativePath exactly (UTF-8, no line break added), creating folders.
+void writeTextFile(const QString& folder, const QString& relativePath, const QString& text);
+
+// The connection string of the site in `siteFolder`, as the program assembles it at start-up. A relative
+// SQLite file name is taken relative to the site folder. Throws DataError for an unrecognised site.
+QString siteConnectionString(const QString& siteFolder);
+
+}  // namespace dabir::admin

@@ -1,0 +1,433 @@
+#include "Schema.h"
+
+#include "../Dialect.h"
+
+namespace dabir::schema {
+
+namespace {
+
+ColumnDef key(const char* name) { return {QString::fromUtf8(name), ColumnType::Key, 0}; }
+ColumnDef integer(const char* name) { return {QString::fromUtf8(name), ColumnType::Integer, 0}; }
+ColumnDef number(const char* name) { return {QString::fromUtf8(name), ColumnType::Number, 0}; }
+ColumnDef text(const char* name, int width) { return {QString::fromUtf8(name), ColumnType::Text, width}; }
+ColumnDef fixedText(const char* name, int width) { return {QString::fromUtf8(name), ColumnType::FixedText, width}; }
+ColumnDef dateTime(const char* name) { return {QString::fromUtf8(name), ColumnType::DateTime, 0}; }
+ColumnDef real(const char* name) { return {QString::fromUtf8(name), ColumnType::Real, 0}; }
+ColumnDef picture(const char* name) { return {QString::fromUtf8(name), ColumnType::Picture, 0}; }
+
+// "<table>_<col>_<col>_idx": index names are global to a schema on PostgreSQL and SQLite.
+IndexDef index(const QString& table, const QStringList& columns)
+{
+    QString name = table;
+    for (const QString& column : columns)
+        name += QLatin1Char('_') + QString(column).replace(QLatin1Char(' '), QLatin1Char('_'));
+    return {(name + QStringLiteral("_idx")).toLower(), columns};
+}
+
+TableDef table(const char* name, QList<ColumnDef> columns, const QList<QStringList>& indexes = {})
+{
+    TableDef def;
+    def.name = QString::fromUtf8(name);
+    def.columns = std::move(columns);
+    for (const QStringList& indexColumns : indexes)
+        def.indexes.append(index(def.name, indexColumns));
+    return def;
+}
+
+// The three coded reference lists share one shape: identity, the user's code, the title.
+TableDef referenceList(const char* name)
+{
+    return table(name, {key("ID"), integer("cod"), text("onvan", 200)}, {{QStringLiteral("cod")}});
+}
+
+QList<TableDef> buildRegisterTables()
+{
+    QList<TableDef> tables;
+
+    tables.append(table("name_varede",
+                        {
+                            key("ID"),
+                            number("shomare_andikator"),
+                            text("shomare_name", 30),
+                            text("tarikh_name", 8),
+                            text("atf_sadere", 50),
+                            text("peyvast", 150),
+                            number("cod_vahed"),
+                            text("onvan_vahed", 150),
+                            text("mozoe", 150),
+                            text("shohrat_nam", 150),
+                            number("cod_goroh"),
+                            text("onvan_goroh", 150),
+                            number("mablagh"),
+                            text("user_sabt", 50),
+                            text("date_sabt", 50),
+                            dateTime("time_sabt"),
+                            number("noe_name"),
+                            number("cod_girande"),
+                            text("onvan_girande", 150),
+                            text("gharardad", 20),
+                            text("sal", 4),
+                            text("mostamar_baz", 10),
+                            text("agha_khanom", 10),
+                            text("ebtal_sodor", 10),
+                            text("sh_bime", 20),
+                            text("agha_khanom_2", 10),
+                            text("name_2", 30),
+                            text("elat", 50),
+                            text("bazgasht_name", 20),
+                            text("bazgasht_tarikh", 20),
+                            text("sh_name_2", 20),
+                            text("t_name", 20),
+                            text("bank_name", 150),
+                        },
+                        {{QStringLiteral("noe_name")},
+                         {QStringLiteral("sal"), QStringLiteral("shomare_andikator")}}));
+
+    tables.append(referenceList("goroh_havale"));
+    tables.append(referenceList("list_vahed"));
+    tables.append(referenceList("vahed_girande"));
+
+    tables.append(table("masolin", {
+                                       key("ID"),
+                                       text("nam_dasgah1", 50),
+                                       text("nam_dasgah2", 50),
+                                       text("modirkol1", 50),
+                                       text("modirkol2", 50),
+                                       text("masol1", 50),
+                                       text("masol2", 50),
+                                       text("zihsab1", 50),
+                                       text("zihsab2", 50),
+                                       text("sal", 50),
+                                       text("date", 50),
+                                       text("programing", 50),
+                                       text("t", 255),
+                                       text("t2", 255),
+                                       text("t3", 255),
+                                       text("t4", 255),
+                                       text("atbar", 50),
+                                       text("takhsis", 50),
+                                       text("daryafti", 50),
+                                       text("pardakhti", 50),
+                                       text("mande", 50),
+                                       text("tankha", 50),
+                                       text("shahrstan", 255),
+                                       picture("image"),
+                                       picture("im"),
+                                       number("total"),
+                                       text("total_roz", 50),
+                                       picture("image2"),
+                                       text("r1", 50),
+                                       text("r2", 50),
+                                       text("r3", 50),
+                                       text("r4", 50),
+                                       text("r5", 50),
+                                       text("r6", 50),
+                                       text("r1_1", 50),
+                                       text("r2_2", 50),
+                                       text("r3_3", 50),
+                                       text("r4_4", 50),
+                                       text("r5_5", 50),
+                                       text("r6_6", 50),
+                                       text("adres", 150),
+                                   }));
+
+    tables.append(table("pic_list",
+                        {
+                            key("ID"),
+                            number("shomare_andikator"),
+                            text("shomare_name", 30),
+                            text("tarikh_name", 8),
+                            text("sal", 4),
+                            picture("pic"),
+                            number("pic_number"),
+                        },
+                        {{QStringLiteral("sal"), QStringLiteral("shomare_andikator")}}));
+
+    tables.append(table("user_pas",
+                        {
+                            text("user name", 50),
+                            // Wider than the 50 characters the users window allows for a typed password:
+                            // the column holds an argon2id hash string of about a hundred characters.
+                            text("password", 255),
+                            text("delet", 50),
+                            text("insert", 50),
+                            text("read", 50),
+                            text("all", 50),
+                            text("shahrstan", 50),
+                            text("tabe", 50),
+                            text("Semat", 50),
+                            text("image", 250),
+                            text("color", 50),
+                        },
+                        {{QStringLiteral("user name")}}));
+
+    tables.append(table("user2",
+                        {
+                            text("user", 50),
+                            text("password", 50),
+                            text("date_sabt", 50),
+                            dateTime("time_sabt"),
+                            text("computer-name", 50),
+                            text("vahed", 50),
+                        },
+                        {{QStringLiteral("user")}}));
+
+    // Every workstation polls the waiting messages twice a second.
+    tables.append(table("Message",
+                        {
+                            text("user", 50),
+                            text("computer", 50),
+                            text("text", 50),
+                            text("data", 50),
+                            dateTime("time"),
+                            text("sendto_user", 50),
+                            text("sendto_comp", 50),
+                            text("alarm", 50),
+                            text("vahed", 50),
+                            key("ID"),
+                        },
+                        {{QStringLiteral("alarm")}}));
+
+    tables.append(table("tankha_varizi", {
+                                             key("ID"),
+                                             text("tarikh", 8),
+                                             text("nam_shahrestan", 50),
+                                             text("shomare_chek", 50),
+                                             number("tankha_varizi"),
+                                             number("tasvie_tankha"),
+                                             number("mande"),
+                                             text("user_sabt", 50),
+                                             fixedText("date_sabt", 10),
+                                             dateTime("time_sabt"),
+                                             real("sh_fehrest"),
+                                         }));
+
+    tables.append(table("hesab_shahrstan", {
+                                               key("id"),
+                                               text("name_shahrstan", 50),
+                                               text("shomare_hesab", 300),
+                                               text("shobe", 100),
+                                               text("user_sabt", 50),
+                                               dateTime("time_sabt"),
+                                               fixedText("data_sabt", 10),
+                                               number("mablagh"),
+                                           }));
+
+    tables.append(table("etelaat_esterdadi", {
+                                                 key("id"),
+                                                 number("sh_mosalsal"),
+                                                 text("t_vorod", 900),
+                                                 real("sh_fehrest"),
+                                                 text("nam_shahrstan", 50),
+                                                 number("mablagh"),
+                                                 text("manb", 50),
+                                                 text("name_zinaf", 50),
+                                                 text("sh_hoze_maliyat", 50),
+                                                 text("sh_barg_esterdad", 50),
+                                                 text("tarikh", 50),
+                                                 text("user_sabt", 50),
+                                                 fixedText("data_sabt", 10),
+                                                 dateTime("time_sabt"),
+                                                 number("cod_momayez"),
+                                             }));
+
+    tables.append(table("daryaft_pardakht", {
+                                                key("id"),
+                                                text("shomare_hesab", 50),
+                                                text("onvan_chek", 250),
+                                                text("tarikh", 8),
+                                                text("fish_varizi", 50),
+                                                text("shomare_chek", 50),
+                                                number("mablagh_varizi"),
+                                                number("mablagh_chek"),
+                                                text("sharh", 300),
+                                                number("shomare_sanad"),
+                                                text("tik", 50),
+                                            }));
+
+    return tables;
+}
+
+TableDef buildContractsTable()
+{
+    return table("gharardadha", {
+                                    key("ID"),
+                                    text("barname", 50),
+                                    text("proje", 50),
+                                    text("manb", 50),
+                                    text("onvan_barname", 150),
+                                    text("onvan_proje", 150),
+                                    text("onvan_manb", 150),
+                                    text("sharkat", 50),
+                                    text("onvan_sharkat", 50),
+                                    text("paymankar", 50),
+                                    text("onvan_paymankar", 50),
+                                    text("adres", 500),
+                                    text("vagozari", 50),
+                                    text("onvan_vagozari", 50),
+                                    text("payman", 50),
+                                    text("onvan_payman", 50),
+                                    text("shahrestan", 50),
+                                    text("onvan_shahrestan", 50),
+                                    text("modate_ajra", 50),
+                                    text("minos", 50),
+                                    text("polos", 50),
+                                    text("or", 50),
+                                    text("sal", 50),
+                                    text("zemanatname", 50),
+                                    text("onvan_zemanatname", 50),
+                                    text("nazer", 50),
+                                    text("onvan_nazer", 50),
+                                    text("rotbe", 50),
+                                    text("vazeyat_proje", 50),
+                                    text("onvan_vazeyat_proje", 50),
+                                    text("shomare_vazyat", 50),
+                                    text("garardad", 50),
+                                    text("t_vazyat", 50),
+                                    text("t_garardad", 50),
+                                    number("jam_kol1"),
+                                    number("m_1peyman"),
+                                    number("azafekar"),
+                                    text("k_g", 50),
+                                    text("garardad2", 50),
+                                    text("garardad3", 50),
+                                    text("t_garardad2", 50),
+                                    text("t_garardad3", 50),
+                                    number("m_1peyman2"),
+                                    number("m_1peyman3"),
+                                    number("azafekar2"),
+                                    number("azafekar3"),
+                                    number("jam_kol2"),
+                                    number("jam_kol3"),
+                                    number("jam_kol"),
+                                    text("user_sabt", 50),
+                                    text("date_sabt", 50),
+                                    dateTime("time_sabt"),
+                                    text("t", 50),
+                                    text("t1", 50),
+                                    text("t2", 50),
+                                    number("chek"),
+                                });
+}
+
+}  // namespace
+
+const ColumnDef* TableDef::column(const QString& name) const
+{
+    for (const ColumnDef& c : columns) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+QString TableDef::keyColumn() const
+{
+    for (const ColumnDef& c : columns) {
+        if (c.type == ColumnType::Key)
+            return c.name;
+    }
+    return {};
+}
+
+const QList<TableDef>& registerTables()
+{
+    static const QList<TableDef> tables = buildRegisterTables();
+    return tables;
+}
+
+const TableDef& contractsTable()
+{
+    static const TableDef contracts = buildContractsTable();
+    return contracts;
+}
+
+const TableDef* findTable(const QString& name)
+{
+    for (const TableDef& t : registerTables()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    if (contractsTable().name.compare(name, Qt::CaseInsensitive) == 0)
+        return &contractsTable();
+    return nullptr;
+}
+
+QString columnTypeSql(Backend backend, const ColumnDef& column)
+{
+    const QString width = QString::number(column.width);
+    switch (backend) {
+    case Backend::SQLite:
+        // NOCASE makes = and ORDER BY fold letter case as the register's filters expect.
+        switch (column.type) {
+        case ColumnType::Key: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        case ColumnType::Integer: return QStringLiteral("INTEGER");
+        case ColumnType::Number: return QStringLiteral("DECIMAL(18,0)");
+        case ColumnType::Text: return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(width);
+        case ColumnType::FixedText: return QStringLiteral("CHAR(%1) COLLATE NOCASE").arg(width);
+        case ColumnType::DateTime: return QStringLiteral("DATETIME");
+        case ColumnType::Real: return QStringLiteral("REAL");
+        case ColumnType::Picture: return QStringLiteral("BLOB");
+        }
+        break;
+    case Backend::PostgreSQL:
+        // The database's default collation stays; the data layer folds case with LOWER() where it compares.
+        switch (column.type) {
+        case ColumnType::Key: return QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+        case ColumnType::Integer: return QStringLiteral("integer");
+        case ColumnType::Number: return QStringLiteral("numeric(18,0)");
+        case ColumnType::Text: return QStringLiteral("varchar(%1)").arg(width);
+        case ColumnType::FixedText: return QStringLiteral("char(%1)").arg(width);
+        case ColumnType::DateTime: return QStringLiteral("timestamp");
+        case ColumnType::Real: return QStringLiteral("double precision");
+        case ColumnType::Picture: return QStringLiteral("bytea");
+        }
+        break;
+    case Backend::SqlServer:
+        switch (column.type) {
+        case ColumnType::Key: return QStringLiteral("int IDENTITY(1,1) PRIMARY KEY");
+        case ColumnType::Integer: return QStringLiteral("int");
+        case ColumnType::Number: return QStringLiteral("decimal(18,0)");
+        case ColumnType::Text: return QStringLiteral("nvarchar(%1) COLLATE Persian_100_CI_AS").arg(width);
+        case ColumnType::FixedText: return QStringLiteral("char(%1)").arg(width);
+        case ColumnType::DateTime: return QStringLiteral("datetime");
+        case ColumnType::Real: return QStringLiteral("float");
+        case ColumnType::Picture: return QStringLiteral("varbinary(max)");
+        }
+        break;
+    }
+    return {};
+}
+
+QStringList createTableStatements(Backend backend, const TableDef& table)
+{
+    const Dialect dialect(backend);
+    QStringList columns;
+    for (const ColumnDef& column : table.columns)
+        columns.append(dialect.quote(column.name) + QLatin1Char(' ') + columnTypeSql(backend, column));
+
+    QStringList statements;
+    statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
+                          .arg(dialect.quote(table.name), columns.join(QStringLiteral(", "))));
+    for (const IndexDef& index : table.indexes) {
+        QStringList quoted;
+        for (const QString& column : index.columns)
+            quoted.append(dialect.quote(column));
+        statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                              .arg(dialect.quote(index.name), dialect.quote(table.name),
+                                   quoted.join(QStringLiteral(", "))));
+    }
+    return statements;
+}
+
+QStringList createCatalogStatements(Backend backend)
+{
+    // Text columns carry their collation themselves (NOCASE on SQLite, Persian_100_CI_AS on SQL Server), so
+    // the catalog needs no set-up of its own beyond its tables.
+    QStringList statements;
+    for (const TableDef& table : registerTables())
+        statements += createTableStatements(backend, table);
+    return statements;
+}
+
+}  // namespace dabir::schema
