@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ErrorGuard.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+
+#include <utility>
+
+namespace dabir::app {
+
+// What every window speaks and tells time through; main() passes real dialogs and the system clock, tests
+// a scripted prompter and a fixed clock.
+class AppContext {
+public:
+    AppContext(platform::Prompter& prompter, const platform::Clock& clock)
+        : prompter_(&prompter), clock_(&clock) {}
+
+    platform::Prompter& prompter() const { return *prompter_; }
+    const platform::Clock& clock() const { return *clock_; }
+
+    // Runs one handler under the error guard; false when it ended on an error.
+    template <typename Handler>
+    bool run(Handler&& handler) const noexcept {
+        return guarded(*prompter_, std::forward<Handler>(handler));
+    }
+
+    // A handler to connect to a signal: `connect(button, &QPushButton::clicked, this, context.guard([this] {
+    // save(); }));`. Signal arguments are dropped.
+    template <typename Handler>
+    auto guard(Handler handler) const {
+        return
+            [prompter = prompter_, handler = std::move(handler)]() mutable { guarded(*prompter, handler); };
+    }
+
+private:
+    platform::Prompter* prompter_;
+    const platform::Clock* clock_;
+};
+
+}  // namespace dabir::app

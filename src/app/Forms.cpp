@@ -1,0 +1,78 @@
+#include "Forms.h"
+
+#include "BackgroundWindow.h"
+#include "LoginWindow.h"
+#include "MainWindow.h"
+#include "PlaceholderWindow.h"
+#include "StartWindow.h"
+
+namespace dabir::app {
+
+const QStringList& Forms::startupOrder() {
+    static const QStringList order{
+        QStringLiteral("TForm9"),  QStringLiteral("TForm8"),    QStringLiteral("Tform1"),
+        QStringLiteral("Tform2"),  QStringLiteral("Tform3"),    QStringLiteral("TForm4"),
+        QStringLiteral("TForm5"),  QStringLiteral("TForm6"),    QStringLiteral("TForm7"),
+        QStringLiteral("TForm10"), QStringLiteral("TForm11"),   QStringLiteral("TForm12"),
+        QStringLiteral("TForm13"), QStringLiteral("TForm14"),   QStringLiteral("TForm15"),
+        QStringLiteral("TForm19"), QStringLiteral("TForm20"),   QStringLiteral("TForm21"),
+        QStringLiteral("TForm26"), QStringLiteral("TForm27"),   QStringLiteral("TForm28"),
+        QStringLiteral("TForm29"), QStringLiteral("TForm30"),   QStringLiteral("TForm31"),
+        QStringLiteral("TForm32"), QStringLiteral("TForm16"),   QStringLiteral("TForm23"),
+        QStringLiteral("TForm22"), QStringLiteral("TForm33"),   QStringLiteral("TForm34"),
+        QStringLiteral("TForm25"), QStringLiteral("TFormMain"),
+    };
+    return order;
+}
+
+Forms::Forms(AppContext& context) : context_(context) {
+    const QStringList& order = startupOrder();
+    windows_.reserve(order.size());
+    for (const QString& name : order) windows_.push_back(create(name));
+}
+
+Forms::~Forms() {
+    while (!windows_.empty()) windows_.pop_back();
+}
+
+std::unique_ptr<QWidget> Forms::create(const QString& objectName) {
+    // Windows take the registry and reach the others only when shown, so creation order alone matters.
+    if (objectName == QLatin1String("TForm9")) {
+        auto window = std::make_unique<StartWindow>(context_, *this);
+        startWindow_ = window.get();
+        return window;
+    }
+    if (objectName == QLatin1String("TForm8")) {
+        auto window = std::make_unique<MainWindow>(context_, *this);
+        mainWindow_ = window.get();
+        return window;
+    }
+    if (objectName == QLatin1String("TForm10")) {
+        auto window = std::make_unique<LoginWindow>(context_, *this);
+        loginWindow_ = window.get();
+        return window;
+    }
+    if (objectName == QLatin1String("TForm14")) {
+        auto window = std::make_unique<BackgroundWindow>(context_, *this);
+        backgroundWindow_ = window.get();
+        return window;
+    }
+    return std::make_unique<PlaceholderWindow>(objectName);
+}
+
+QWidget* Forms::window(const QString& objectName) const {
+    for (const auto& w : windows_) {
+        if (w->objectName() == objectName)
+            return w.get();
+    }
+    return nullptr;
+}
+
+std::vector<QWidget*> Forms::windows() const {
+    std::vector<QWidget*> all;
+    all.reserve(windows_.size());
+    for (const auto& w : windows_) all.push_back(w.get());
+    return all;
+}
+
+}  // namespace dabir::app

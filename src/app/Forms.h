@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace dabir::app {
+
+class AppContext;
+class BackgroundWindow;
+class LoginWindow;
+class MainWindow;
+class StartWindow;
+
+// Every window of the program, created once, hidden, in the start-up order, and alive until the registry
+// goes (last created, first destroyed). Windows reach each other only through it.
+class Forms {
+public:
+    explicit Forms(AppContext& context);
+    ~Forms();
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+
+    // Object names of the windows in the order they are created.
+    static const QStringList& startupOrder();
+
+    AppContext& context() const { return context_; }
+
+    StartWindow* startWindow() const { return startWindow_; }
+    MainWindow* mainWindow() const { return mainWindow_; }
+    LoginWindow* loginWindow() const { return loginWindow_; }
+    BackgroundWindow* backgroundWindow() const { return backgroundWindow_; }
+
+    // Any window by its object name; nullptr for a name not in the list.
+    QWidget* window(const QString& objectName) const;
+    // All windows in creation order.
+    std::vector<QWidget*> windows() const;
+
+private:
+    std::unique_ptr<QWidget> create(const QString& objectName);
+
+    AppContext& context_;
+    std::vector<std::unique_ptr<QWidget>> windows_;
+    StartWindow* startWindow_ = nullptr;
+    MainWindow* mainWindow_ = nullptr;
+    LoginWindow* loginWindow_ = nullptr;
+    BackgroundWindow* backgroundWindow_ = nullptr;
+};
+
+}  // namespace dabir::app

@@ -1,0 +1,162 @@
+#include "SiteConfig.h"
+
+#include "../DataError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringDecoder>
+
+namespace dabir::site {
+
+SiteKind kindOfMarker(const QString& marker) {
+    if (marker == QLatin1String(kOfficeMarker))
+        return SiteKind::Office;
+    if (marker == QLatin1String(kDevelopmentMarker))
+        return SiteKind::Development;
+    return SiteKind::Unrecognised;
+}
+
+namespace {
+
+[[noreturn]] void throwCannotOpen(const QString& path, const QString& reason) {
+    throw DataError(
+        QStringLiteral("Cannot open file \"%1\". %2")
+            .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())), reason));
+}
+
+QString decode(const QByteArray& bytes) {
+    auto decodeWith = [&bytes](QStringConverter::Encoding encoding, int bomLength) {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        return QString(decoder.decode(QByteArrayView(bytes).sliced(bomLength)));
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeWith(QStringConverter::Utf8, 3);
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeWith(QStringConverter::Utf16LE, 2);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeWith(QStringConverter::Utf16BE, 2);
+    return decodeWith(QStringConverter::Utf8, 0);
+}
+
+QString inFolder(const QString& folder, const char* name) {
+    return QDir(folder).filePath(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+QString readWholeText(const QString& path) {
+    QFile file(path);
+    // A folder opens on Linux but reads nothing; treat it as unreadable.
+    if (QFileInfo(path).isDir())
+        throwCannotOpen(path, QStringLiteral("Is a directory"));
+    if (!file.open(QIODevice::ReadOnly))
+        throwCannotOpen(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throwCannotOpen(path, file.errorString());
+    return decode(bytes);
+}
+
+QString ConnectionPrefix::text() const {
+    if (integratedSecurity) {
+        return QStringLiteral(
+                   "Provider=%1;Integrated Security=SSPI;Persist Security Info=False;User ID=%2;"
+                   "Initial Catalog=%3;Data Source=")
+            .arg(provider, user, catalog);
+    }
+    return QStringLiteral(
+               "Provider=%1;Password=%2;Persist Security Info=True;User ID=%3;"
+               "Initial Catalog=%4;Data Source=")
+        .arg(provider, password, user, catalog);
+}
+
+namespace {
+
+// QSettings reads an unquoted value with commas as a list; the settings here are single texts.
+QString settingText(const QSettings& settings, const QString& key, const QString& fallback) {
+    if (!settings.contains(key))
+        return fallback;
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+bool settingBool(const QSettings& settings, const QString& key, bool fallback) {
+    if (!settings.contains(key))
+        return fallback;
+    const QString text = settingText(settings, key, {}).trimmed().toLower();
+    return text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("yes");
+}
+
+// Reads the settings file; throws the usual file error when it is missing.
+void requireSettingsFile(const QString& path) {
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throwCannotOpen(path, QStringLiteral("Is a directory"));
+    if (!file.open(QIODevice::ReadOnly))
+        throwCannotOpen(path, file.errorString());
+}
+
+QString settingsPath(const QString& siteFolder) {
+    return inFolder(siteFolder, kSettingsFile);
+}
+
+}  // namespace
+
+ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) {
+    if (kind == SiteKind::Unrecognised)
+        throw DataError(QStringLiteral("An unrecognised site has no connection settings"));
+    const QString path = settingsPath(siteFolder);
+    requireSettingsFile(path);
+
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() == QSettings::FormatError)
+        throw DataError(QStringLiteral("The settings file \"%1\" is malformed")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+
+    const bool office = kind == SiteKind::Office;
+    const QString section = office ? QStringLiteral("office") : QStringLiteral("development");
+    settings.beginGroup(section);
+
+    // The login and password live only here: a missing key is empty, never a value built into the program.
+    ConnectionPrefix prefix;
+    prefix.provider = settingText(settings, QStringLiteral("provider"), {}).trimmed();
+    if (prefix.provider.isEmpty())
+        throw DataError(QStringLiteral("The settings file \"%1\" names no provider in its [%2] section")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), section));
+    prefix.user = settingText(settings, QStringLiteral("user"), {});
+    prefix.password = settingText(settings, QStringLiteral("password"), {});
+    prefix.catalog = settingText(settings, QStringLiteral("catalog"), QStringLiteral("dabirkhane"));
+    prefix.integratedSecurity = settingBool(settings, QStringLiteral("integrated_security"), !office);
+    return prefix;
+}
+
+QString readSiteTitle(const QString& siteFolder) {
+    const QString path = settingsPath(siteFolder);
+    const QString fallback = QStringLiteral("دبيرخانه ذيحسابي");
+    if (!QFileInfo(path).isFile())
+        return fallback;
+    QSettings settings(path, QSettings::IniFormat);
+    const QString title = settingText(settings, QStringLiteral("site/title"), {});
+    return title.trimmed().isEmpty() ? fallback : title;
+}
+
+StartupConfig readStartupConfig(const QString& siteFolder) {
+    StartupConfig config;
+    config.marker = readWholeText(inFolder(siteFolder, kSiteMarkerFile));
+    config.kind = kindOfMarker(config.marker);
+    if (config.kind == SiteKind::Unrecognised)
+        return config;
+
+    const bool office = config.kind == SiteKind::Office;
+    config.serverName = readWholeText(inFolder(siteFolder, office ? kServerNameFile : kDevServerNameFile));
+    config.connectionString = readConnectionPrefix(siteFolder, config.kind).text() + config.serverName;
+    config.pictureListFile = QString::fromLatin1(office ? kPictureListFile : kDevPictureListFile);
+    config.title = readSiteTitle(siteFolder);
+    return config;
+}
+
+}  // namespace dabir::site

@@ -1,0 +1,27 @@
+#include "app/AppContext.h"
+#include "app/Application.h"
+#include "app/Forms.h"
+#include "app/StartWindow.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/SingleInstanceGuard.h"
+
+int main(int argc, char** argv) {
+    dabir::app::Application app(argc, argv);
+
+    // A second start from the same site folder brings the running copy forward and ends.
+    dabir::platform::SingleInstanceGuard guard(dabir::platform::SingleInstanceGuard::currentKey());
+    if (!guard.tryRunFirst())
+        return 0;
+
+    dabir::platform::DialogPrompter prompter;
+    dabir::platform::SystemClock clock;
+    app.setPrompter(&prompter);
+    dabir::app::AppContext context(prompter, clock);
+
+    dabir::app::Forms forms(context);
+    forms.startWindow()->show();
+    const int status = app.exec();
+    app.setPrompter(nullptr);
+    return status;
+}

@@ -1,0 +1,218 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStyle>
+
+namespace dabir::platform {
+
+QString Prompter::applicationTitle() {
+    return QStringLiteral("زاروک");
+}
+
+namespace {
+
+QString titleOr(const QString& title) {
+    return title.isEmpty() ? Prompter::applicationTitle() : title;
+}
+
+}  // namespace
+
+void Prompter::warning(const QString& text, const QString& title) {
+    show({Icon::Warning, titleOr(title), text, Buttons::Ok});
+}
+
+void Prompter::information(const QString& text, const QString& title) {
+    show({Icon::Information, titleOr(title), text, Buttons::Ok});
+}
+
+void Prompter::error(const QString& title, const QString& text) {
+    show({Icon::Error, titleOr(title), text, Buttons::Ok});
+}
+
+bool Prompter::question(const QString& text, const QString& title) {
+    return show({Icon::Warning, titleOr(title), text, Buttons::YesNo}) == Button::Yes;
+}
+
+QString Prompter::inputBox(const QString& title, const QString& prompt, const QString& defaultText) {
+    return input(title, prompt, defaultText).value_or(defaultText);
+}
+
+// --- DialogPrompter ---
+
+QWidget* DialogPrompter::parentWindow() {
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
+namespace {
+
+QMessageBox::Icon messageIcon(Prompter::Icon icon) {
+    switch (icon) {
+        case Prompter::Icon::None:
+            return QMessageBox::NoIcon;
+        case Prompter::Icon::Information:
+            return QMessageBox::Information;
+        case Prompter::Icon::Warning:
+            return QMessageBox::Warning;
+        case Prompter::Icon::Error:
+            return QMessageBox::Critical;
+        case Prompter::Icon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QStyle::StandardPixmap stylePixmap(Prompter::Icon icon) {
+    switch (icon) {
+        case Prompter::Icon::Error:
+            return QStyle::SP_MessageBoxCritical;
+        case Prompter::Icon::Information:
+            return QStyle::SP_MessageBoxInformation;
+        case Prompter::Icon::Question:
+            return QStyle::SP_MessageBoxQuestion;
+        case Prompter::Icon::None:
+        case Prompter::Icon::Warning:
+            break;
+    }
+    return QStyle::SP_MessageBoxWarning;
+}
+
+// A box without buttons: only its close box dismisses it. QMessageBox always adds an OK button, so this one
+// is built by hand.
+void showButtonlessBox(QWidget* parent, const Prompter::Box& box) {
+    QDialog dialog(parent);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setWindowTitle(box.title);
+    auto* layout = new QHBoxLayout(&dialog);
+    if (box.icon != Prompter::Icon::None) {
+        auto* picture = new QLabel(&dialog);
+        const int size = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialog);
+        picture->setPixmap(
+            dialog.style()->standardIcon(stylePixmap(box.icon), nullptr, &dialog).pixmap(size));
+        picture->setAlignment(Qt::AlignTop);
+        layout->addWidget(picture);
+    }
+    auto* label = new QLabel(box.text, &dialog);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label, 1);
+    dialog.exec();
+}
+
+}  // namespace
+
+Prompter::Button DialogPrompter::show(const Box& box) {
+    QWidget* parent = parentWindow();
+    if (box.buttons == Buttons::NoButtons) {
+        showButtonlessBox(parent, box);
+        return Button::None;
+    }
+    QMessageBox message(messageIcon(box.icon), box.title, box.text, QMessageBox::NoButton, parent);
+    message.setLayoutDirection(Qt::RightToLeft);
+    switch (box.buttons) {
+        case Buttons::Ok:
+            message.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::YesNo:
+            message.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            message.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Buttons::Yes:
+            message.setStandardButtons(QMessageBox::Yes);
+            break;
+        case Buttons::NoButtons:
+            break;
+    }
+    switch (message.exec()) {
+        case QMessageBox::Ok:
+            return Button::Ok;
+        case QMessageBox::Yes:
+            return Button::Yes;
+        case QMessageBox::No:
+            return Button::No;
+        default:
+            return Button::None;
+    }
+}
+
+std::optional<QString> DialogPrompter::input(const QString& title, const QString& prompt,
+                                             const QString& defaultText) {
+    QInputDialog dialog(parentWindow());
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+QString DialogPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {
+    QFileDialog dialog(parentWindow(), title, folder, filter);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+// --- ScriptedPrompter ---
+
+Prompter::Button ScriptedPrompter::show(const Box& box) {
+    shown_.append({Kind::Box, box.icon, box.buttons, box.title, box.text, {}});
+    if (!buttons_.isEmpty())
+        return buttons_.takeFirst();
+    switch (box.buttons) {
+        case Buttons::Ok:
+            return Button::Ok;
+        case Buttons::YesNo:
+        case Buttons::Yes:
+            return Button::Yes;
+        case Buttons::NoButtons:
+            break;
+    }
+    return Button::None;
+}
+
+std::optional<QString> ScriptedPrompter::input(const QString& title, const QString& prompt,
+                                               const QString& defaultText) {
+    shown_.append({Kind::Input, Icon::None, Buttons::Ok, title, prompt, defaultText});
+    if (!inputs_.isEmpty())
+        return inputs_.takeFirst();
+    return defaultText;
+}
+
+QString ScriptedPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {
+    shown_.append({Kind::OpenFile, Icon::None, Buttons::Ok, title, filter, folder});
+    if (!files_.isEmpty())
+        return files_.takeFirst();
+    return {};
+}
+
+QStringList ScriptedPrompter::boxTexts() const {
+    QStringList texts;
+    for (const Shown& s : shown_) {
+        if (s.kind == Kind::Box)
+            texts.append(s.text);
+    }
+    return texts;
+}
+
+QStringList ScriptedPrompter::titles() const {
+    QStringList texts;
+    for (const Shown& s : shown_) {
+        if (s.kind == Kind::Box)
+            texts.append(s.title);
+    }
+    return texts;
+}
+
+}  // namespace dabir::platform

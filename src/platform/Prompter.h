@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace dabir::platform {
+
+// Every message box, input box and file dialog the windows show goes through here, so that tests can see
+// what a person would have read and answer for them.
+class Prompter {
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Button { None, Ok, Yes, No };
+    // Which buttons a box offers. NoButtons is a box closed only with its window's close box.
+    enum class Buttons { Ok, YesNo, Yes, NoButtons };
+
+    struct Box {
+        Icon icon = Icon::Warning;
+        QString title;
+        QString text;
+        Buttons buttons = Buttons::Ok;
+    };
+
+    virtual ~Prompter() = default;
+
+    // Shows a modal box and returns the button pressed (Button::None when the box was closed otherwise).
+    virtual Button show(const Box& box) = 0;
+    // Modal input box; std::nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& title, const QString& prompt,
+                                         const QString& defaultText) = 0;
+    // Modal open-file dialog; empty when cancelled. `filter` as in "Pictures (*.jpg *.bmp)".
+    virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+
+    // Shorthands. An empty title stands for the application's title.
+    void warning(const QString& text, const QString& title = {});
+    void information(const QString& text, const QString& title = {});
+    void error(const QString& title, const QString& text);
+    // A warning with Yes and No; true for Yes.
+    bool question(const QString& text, const QString& title = {});
+    // An input box whose cancel gives the default text back.
+    QString inputBox(const QString& title, const QString& prompt, const QString& defaultText);
+
+    static QString applicationTitle();
+};
+
+// Real right-to-left dialogs over the active window.
+class DialogPrompter : public Prompter {
+public:
+    Button show(const Box& box) override;
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& defaultText) override;
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+
+private:
+    static QWidget* parentWindow();
+};
+
+// For tests: records every box, input and dialog in order and answers from queues. With an empty queue a
+// box answers with its first button (Ok or Yes; None for a box without buttons), an input box with its
+// default text, a file dialog with a cancel.
+class ScriptedPrompter : public Prompter {
+public:
+    enum class Kind { Box, Input, OpenFile };
+    struct Shown {
+        Kind kind = Kind::Box;
+        Icon icon = Icon::None;
+        Buttons buttons = Buttons::Ok;
+        QString title;
+        QString text;  // the box's text, the input box's prompt or the dialog's filter
+        QString defaultText;
+    };
+
+    Button show(const Box& box) override;
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& defaultText) override;
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+
+    void queueButton(Button button) { buttons_.append(button); }
+    void queueInput(std::optional<QString> answer) { inputs_.append(std::move(answer)); }
+    void queueFile(const QString& path) { files_.append(path); }
+
+    const QList<Shown>& shown() const { return shown_; }
+    // The texts of the boxes shown, in order (inputs and dialogs left out).
+    QStringList boxTexts() const;
+    QStringList titles() const;
+    void clear() { shown_.clear(); }
+
+private:
+    QList<Shown> shown_;
+    QList<Button> buttons_;
+    QList<std::optional<QString>> inputs_;
+    QStringList files_;
+};
+
+}  // namespace dabir::platform

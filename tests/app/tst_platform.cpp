@@ -1,0 +1,194 @@
+// The platform stand-ins: today's solar date text, the error guard, the single-instance guard.
+
+#include "app/ErrorGuard.h"
+#include "app/StartWindow.h"
+#include "data/DataError.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/SingleInstanceGuard.h"
+#include "platform/SolarDate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <stdexcept>
+
+using dabir::platform::FixedClock;
+using dabir::platform::Prompter;
+using dabir::platform::ScriptedPrompter;
+using dabir::platform::SingleInstanceGuard;
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printNormal_data();
+    void printNormal();
+    void monthAndDay_data();
+    void monthAndDay();
+    void errorGuard_data();
+    void errorGuard();
+    void singleInstance();
+    void staleSocketIsTakenOver();
+    void secondStartRaisesTheMinimisedWindow();
+};
+
+void PlatformTest::printNormal_data() {
+    QTest::addColumn<QDate>("gregorian");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("autumn 1405") << QDate(2026, 12, 12) << QStringLiteral("05/09/21");
+    QTest::newRow("new year 1403") << QDate(2024, 3, 20) << QStringLiteral("03/01/01");
+    QTest::newRow("last day of 1402") << QDate(2024, 3, 19) << QStringLiteral("02/12/29");
+    QTest::newRow("leap day of 1403") << QDate(2025, 3, 20) << QStringLiteral("03/12/30");
+    QTest::newRow("first year of a century") << QDate(2021, 9, 1) << QStringLiteral("00/06/10");
+}
+
+void PlatformTest::printNormal() {
+    QFETCH(QDate, gregorian);
+    QFETCH(QString, tail);
+    // Late in the evening: the date must not move with the time of day.
+    FixedClock clock(QDateTime(gregorian, QTime(23, 59, 59)));
+    const QString text = dabir::platform::printNormal(clock);
+    QCOMPARE(text.right(8), tail);
+    QCOMPARE(dabir::platform::solarDateText(gregorian), tail);
+    // What precedes the tail must not hold a "/" that would shift the month and day pieces.
+    const dabir::app::MonthDay md = dabir::app::monthAndDay(text);
+    QCOMPARE(md.month, tail.mid(3, 2));
+    QCOMPARE(md.day, tail.mid(6, 2));
+}
+
+void PlatformTest::monthAndDay_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("two-digit pieces") << "1405/09/21"
+                                      << "09"
+                                      << "21";
+    QTest::newRow("one-digit pieces padded") << "1405/9/1"
+                                             << "09"
+                                             << "01";
+    QTest::newRow("weekday before the date") << "Mon 05/12/07"
+                                             << "12"
+                                             << "07";
+    QTest::newRow("one separator") << "9/5"
+                                   << "09"
+                                   << "05";
+    QTest::newRow("no separator") << "7"
+                                  << ""
+                                  << "07";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("empty pieces") << "1405//"
+                                  << ""
+                                  << "";
+}
+
+void PlatformTest::monthAndDay() {
+    QFETCH(QString, text);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    const dabir::app::MonthDay md = dabir::app::monthAndDay(text);
+    QCOMPARE(md.month, month);
+    QCOMPARE(md.day, day);
+}
+
+void PlatformTest::errorGuard_data() {
+    QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<QString>("shown");  // empty: the handler ran through, no box
+    QTest::newRow("data layer") << std::function<void()>([] {
+        throw dabir::DataError(QStringLiteral("masolin: خطا \"x\""));
+    }) << QStringLiteral("masolin: خطا \"x\"");
+    QTest::newRow("standard library")
+        << std::function<void()>([] { throw std::out_of_range("index 7"); }) << QStringLiteral("index 7");
+    QTest::newRow("anything else") << std::function<void()>([] { throw 42; }) << QStringLiteral("*");
+    QTest::newRow("no failure") << std::function<void()>([] {}) << QString();
+}
+
+void PlatformTest::errorGuard() {
+    QFETCH(std::function<void()>, failure);
+    QFETCH(QString, shown);
+    ScriptedPrompter prompter;
+    bool reachedEnd = false;
+    const bool finished = dabir::app::guarded(prompter, [&] {
+        failure();
+        reachedEnd = true;
+    });
+    QCOMPARE(finished, shown.isEmpty());
+    QCOMPARE(reachedEnd, shown.isEmpty());
+    if (shown.isEmpty()) {
+        QVERIFY(prompter.shown().isEmpty());
+        return;
+    }
+    QCOMPARE(prompter.shown().size(), 1);
+    const auto& box = prompter.shown().constFirst();
+    QCOMPARE(box.icon, Prompter::Icon::Error);
+    QCOMPARE(box.buttons, Prompter::Buttons::Ok);
+    QCOMPARE(box.title, QStringLiteral("زاروک"));
+    if (shown != QLatin1String("*"))
+        QCOMPARE(box.text, shown);
+    else
+        QVERIFY(!box.text.isEmpty());
+}
+
+void PlatformTest::singleInstance() {
+    const QString here = SingleInstanceGuard::keyFor(QStringLiteral("/opt/dabir/dabirkhane"),
+                                                     QDir::tempPath() + QStringLiteral("/site-a"));
+    const QString elsewhere = SingleInstanceGuard::keyFor(QStringLiteral("/opt/dabir/dabirkhane"),
+                                                          QDir::tempPath() + QStringLiteral("/site-b"));
+    QVERIFY(SingleInstanceGuard::serverNameFor(here) != SingleInstanceGuard::serverNameFor(elsewhere));
+
+    SingleInstanceGuard first(here);
+    QSignalSpy asked(&first, &SingleInstanceGuard::activationRequested);
+    QVERIFY(first.tryRunFirst());
+
+    SingleInstanceGuard second(here);
+    QVERIFY(!second.tryRunFirst());
+    QVERIFY(!second.isFirst());
+    QTRY_COMPARE(asked.count(), 1);
+
+    SingleInstanceGuard other(elsewhere);
+    QVERIFY(other.tryRunFirst());
+    QTest::qWait(50);
+    QCOMPARE(asked.count(), 1);
+}
+
+void PlatformTest::staleSocketIsTakenOver() {
+    const QString key = SingleInstanceGuard::keyFor(QStringLiteral("/opt/dabir/dabirkhane"),
+                                                    QDir::tempPath() + QStringLiteral("/crashed-site"));
+    // A crashed copy leaves its socket file behind with nobody listening.
+    const QString leftover = QDir(QDir::tempPath()).filePath(SingleInstanceGuard::serverNameFor(key));
+    {
+        QFile file(leftover);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SingleInstanceGuard guard(key);
+    QVERIFY(guard.tryRunFirst());
+    QVERIFY(guard.isFirst());
+    SingleInstanceGuard again(key);
+    QVERIFY(!again.tryRunFirst());
+}
+
+void PlatformTest::secondStartRaisesTheMinimisedWindow() {
+    const QString key = SingleInstanceGuard::keyFor(QStringLiteral("/opt/dabir/dabirkhane"),
+                                                    QDir::tempPath() + QStringLiteral("/raise-site"));
+    QWidget window;
+    window.setObjectName(QStringLiteral("TForm10"));
+    window.showMinimized();
+    QVERIFY(window.isMinimized());
+
+    SingleInstanceGuard first(key);
+    QVERIFY(first.tryRunFirst());
+    SingleInstanceGuard second(key);
+    QVERIFY(!second.tryRunFirst());
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+}
+
+QTEST_MAIN(PlatformTest)
+#include "tst_platform.moc"

@@ -1,0 +1,187 @@
+// Reading the site folder: whole-file text, the connection settings file and the organisation title.
+
+#include "data/DataError.h"
+#include "data/site/SiteConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace site = dabir::site;
+
+class SiteConfigTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readWholeText_data();
+    void readWholeText();
+    void unreadableFile_data();
+    void unreadableFile();
+    void connectionPrefix_data();
+    void connectionPrefix();
+    void settingsFileFailures_data();
+    void settingsFileFailures();
+    void siteTitle_data();
+    void siteTitle();
+
+private:
+    QString write(const QString& relative, const QByteArray& bytes) {
+        const QString path = dir_.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(bytes);
+        return path;
+    }
+    void removeSettings() { QFile::remove(dir_.filePath(QStringLiteral("data/site.ini"))); }
+
+    QTemporaryDir dir_;
+};
+
+void SiteConfigTest::readWholeText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString persian = QStringLiteral("سرور\\اول");
+    QTest::newRow("plain") << QByteArray("darai") << QStringLiteral("darai");
+    QTest::newRow("line break kept") << QByteArray("darai\r\n") << QStringLiteral("darai\r\n");
+    QTest::newRow("blanks kept") << QByteArray(" sql01\\main \n") << QStringLiteral(" sql01\\main \n");
+    QTest::newRow("UTF-8 without mark") << persian.toUtf8() << persian;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + persian.toUtf8() << persian;
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (QChar c : persian) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("UTF-16LE") << le << persian;
+    QTest::newRow("UTF-16BE") << be << persian;
+    QTest::newRow("only a mark") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void SiteConfigTest::readWholeText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString path = write(QStringLiteral("some.txt"), bytes);
+    QCOMPARE(site::readWholeText(path), text);
+}
+
+void SiteConfigTest::unreadableFile_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("isFolder");
+    QTest::newRow("missing") << QStringLiteral("Server Name.txt") << false;
+    QTest::newRow("missing folder") << QStringLiteral("data/none/image.txt") << false;
+    QTest::newRow("a folder") << QStringLiteral("data") << true;
+}
+
+void SiteConfigTest::unreadableFile() {
+    QFETCH(QString, relative);
+    QFETCH(bool, isFolder);
+    if (isFolder)
+        QDir(dir_.path()).mkpath(relative);
+    const QString path = dir_.filePath(relative);
+    try {
+        site::readWholeText(path);
+        QFAIL("no error");
+    } catch (const dabir::DataError& e) {
+        const QString head = QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path));
+        QVERIFY2(e.text().startsWith(head), qPrintable(e.text()));
+        QVERIFY2(e.text().size() > head.size() + 3, qPrintable(e.text()));
+    }
+}
+
+void SiteConfigTest::connectionPrefix_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("office");
+    QTest::addColumn<QString>("prefix");
+    // With only the provider named, no login or password comes from the program itself.
+    QTest::newRow("office, provider only")
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\n") << true
+        << QStringLiteral(
+               "Provider=SQLOLEDB.1;Password=;Persist Security Info=True;User ID=;"
+               "Initial Catalog=dabirkhane;Data Source=");
+    QTest::newRow("development, provider only")
+        << QByteArray("[development]\nprovider=SQLOLEDB.1\n") << false
+        << QStringLiteral(
+               "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;User ID=;"
+               "Initial Catalog=dabirkhane;Data Source=");
+    QTest::newRow("office, every key")
+        << QByteArray(
+               "[office]\nprovider=Dabir.PostgreSQL\nuser=clerk\npassword=\"s3,cret\"\ncatalog=daftar\n"
+               "integrated_security=false\n[development]\nprovider=SQLOLEDB.1\n")
+        << true
+        << QStringLiteral(
+               "Provider=Dabir.PostgreSQL;Password=s3,cret;Persist Security Info=True;User ID=clerk;"
+               "Initial Catalog=daftar;Data Source=");
+    QTest::newRow("development without integrated security")
+        << QByteArray(
+               "[office]\nprovider=x\n[development]\nprovider=Dabir.SQLite\nuser=\npassword=\n"
+               "integrated_security=false\n")
+        << false
+        << QStringLiteral(
+               "Provider=Dabir.SQLite;Password=;Persist Security Info=True;User ID=;"
+               "Initial Catalog=dabirkhane;Data Source=");
+    QTest::newRow("office with integrated security")
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\nuser=sa\nintegrated_security=true\n") << true
+        << QStringLiteral(
+               "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;User ID=sa;"
+               "Initial Catalog=dabirkhane;Data Source=");
+}
+
+void SiteConfigTest::connectionPrefix() {
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, office);
+    QFETCH(QString, prefix);
+    write(QStringLiteral("data/site.ini"), ini);
+    const auto kind = office ? site::SiteKind::Office : site::SiteKind::Development;
+    QCOMPARE(site::readConnectionPrefix(dir_.path(), kind).text(), prefix);
+}
+
+void SiteConfigTest::settingsFileFailures_data() {
+    QTest::addColumn<QByteArray>("ini");  // empty: no file
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no file") << QByteArray() << QStringLiteral("Cannot open file");
+    QTest::newRow("no section") << QByteArray("[development]\nprovider=SQLOLEDB.1\n")
+                                << QStringLiteral("provider");
+    QTest::newRow("blank provider") << QByteArray("[office]\nprovider=  \nuser=a\n")
+                                    << QStringLiteral("provider");
+}
+
+void SiteConfigTest::settingsFileFailures() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, expected);
+    removeSettings();
+    if (!ini.isEmpty())
+        write(QStringLiteral("data/site.ini"), ini);
+    try {
+        site::readConnectionPrefix(dir_.path(), site::SiteKind::Office);
+        QFAIL("no error");
+    } catch (const dabir::DataError& e) {
+        QVERIFY2(e.text().contains(expected), qPrintable(e.text()));
+    }
+}
+
+void SiteConfigTest::siteTitle_data() {
+    QTest::addColumn<QByteArray>("ini");  // empty: no file
+    QTest::addColumn<QString>("title");
+    const QString fallback = QStringLiteral("دبيرخانه ذيحسابي");
+    const QString own = QStringLiteral("اداره امور مالي، واحد مرکزي");
+    QTest::newRow("no file") << QByteArray() << fallback;
+    QTest::newRow("no key") << QByteArray("[office]\nprovider=x\n") << fallback;
+    QTest::newRow("UTF-8 title with a comma") << QByteArray("[site]\ntitle=\"") + own.toUtf8() + "\"\n"
+                                              << own;
+}
+
+void SiteConfigTest::siteTitle() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, title);
+    removeSettings();
+    if (!ini.isEmpty())
+        write(QStringLiteral("data/site.ini"), ini);
+    QCOMPARE(site::readSiteTitle(dir_.path()), title);
+}
+
+QTEST_MAIN(SiteConfigTest)
+#include "tst_siteconfig.moc"

@@ -1,0 +1,359 @@
+// The start window against a real site folder and database: which files it reads, the connection string it
+// assembles, the work date it writes, the hand-over and the server panel.
+
+#include "SiteFolder.h"
+
+#include "app/AppContext.h"
+#include "app/Application.h"
+#include "app/BackgroundWindow.h"
+#include "app/Forms.h"
+#include "app/LoginWindow.h"
+#include "app/MainWindow.h"
+#include "app/StartWindow.h"
+#include "data/Dataset.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+
+#include <QCalendar>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using dabir::app::StartWindow;
+using dabir::platform::Prompter;
+using dabir::platform::ScriptedPrompter;
+using dabir::test::SiteFolder;
+
+namespace {
+
+QDateTime solarDay(int year, int month, int day) {
+    return QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(year, month, day), QTime(10, 30));
+}
+
+// One run of the program: prompter, clock and every window.
+struct Program {
+    explicit Program(const QDateTime& now = solarDay(1405, 9, 21)) : clock(now) {}
+    ScriptedPrompter prompter;
+    dabir::platform::FixedClock clock;
+    dabir::app::AppContext context{prompter, clock};
+    dabir::app::Forms forms{context};
+
+    StartWindow* start() const { return forms.startWindow(); }
+
+    // Shows the start window and waits for its show sequence to end.
+    bool runStart() {
+        start()->show();
+        return QTest::qWaitFor([this] { return start()->state() != StartWindow::State::Starting; }, 10000);
+    }
+};
+
+enum class Outcome { Opens, Unrecognised, FileError };
+
+void saveShot(QWidget* widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        widget->grab().save(QDir(folder).filePath(name));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class StartWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dabir::app::configureApplication(*qApp); }
+
+    void startupConfiguration_data();
+    void startupConfiguration();
+    void workDate_data();
+    void workDate();
+    void emptySettingsTableGainsItsRow_data() { dabir::test::addEngineRows(); }
+    void emptySettingsTableGainsItsRow();
+    void failedWorkDateStillHandsOver_data() { dabir::test::addEngineRows(); }
+    void failedWorkDateStillHandsOver();
+    void handOverAfterTheTimer_data() { dabir::test::addEngineRows(); }
+    void handOverAfterTheTimer();
+    void unreachableDatabaseShowsServerPanel_data() { dabir::test::addEngineRows(); }
+    void unreachableDatabaseShowsServerPanel();
+    void screenshots();
+};
+
+void StartWindowTest::startupConfiguration_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("hasMarker");
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QString>("serverFile");  // gets the real server name; the other file a wrong one
+    QTest::addColumn<QByteArray>("serverSuffix");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("detail");  // picture-list file handed over, or the file that is missing
+
+    const QString office = QStringLiteral("Server Name.txt");
+    const QString development = QStringLiteral("data/Server Name.txt");
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
+        };
+        row("office") << true << QByteArray("darai") << office << QByteArray() << Outcome::Opens
+                      << QStringLiteral("image.txt");
+        row("development") << true << QByteArray("develop") << development << QByteArray() << Outcome::Opens
+                           << QStringLiteral("data/image.txt.txt");
+        row("server name ending in LF") << true << QByteArray("darai") << office << QByteArray("\n")
+                                        << Outcome::Opens << QStringLiteral("image.txt");
+        row("server name ending in CRLF") << true << QByteArray("darai") << office << QByteArray("\r\n")
+                                          << Outcome::Opens << QStringLiteral("image.txt");
+        row("marker with UTF-8 BOM") << true << QByteArray::fromHex("efbbbf6461726169") << office
+                                     << QByteArray() << Outcome::Opens << QStringLiteral("image.txt");
+        row("marker in UTF-16LE") << true << QByteArray::fromHex("fffe64006100720061006900") << office
+                                  << QByteArray() << Outcome::Opens << QStringLiteral("image.txt");
+        row("marker ending in LF") << true << QByteArray("darai\n") << office << QByteArray()
+                                   << Outcome::Unrecognised << QString();
+        row("marker in other case") << true << QByteArray("Darai") << office << QByteArray()
+                                    << Outcome::Unrecognised << QString();
+        row("marker after a blank") << true << QByteArray(" darai") << office << QByteArray()
+                                    << Outcome::Unrecognised << QString();
+        row("development marker ending in CRLF") << true << QByteArray("develop\r\n") << development
+                                                 << QByteArray() << Outcome::Unrecognised << QString();
+        row("empty marker") << true << QByteArray() << office << QByteArray() << Outcome::Unrecognised
+                            << QString();
+        row("no id.txt") << false << QByteArray() << office << QByteArray() << Outcome::FileError
+                         << QStringLiteral("id.txt");
+        row("office without its server file")
+            << true << QByteArray("darai") << development << QByteArray() << Outcome::FileError << office;
+        row("development without its server file")
+            << true << QByteArray("develop") << office << QByteArray() << Outcome::FileError << development;
+    }
+}
+
+void StartWindowTest::startupConfiguration() {
+    QFETCH(QString, engine);
+    QFETCH(bool, hasMarker);
+    QFETCH(QByteArray, marker);
+    QFETCH(QString, serverFile);
+    QFETCH(QByteArray, serverSuffix);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, detail);
+
+    SiteFolder site(engine);
+    if (hasMarker)
+        site.write(QStringLiteral("id.txt"), marker);
+    const QString otherFile = serverFile.startsWith(QLatin1String("data/"))
+                                  ? QStringLiteral("Server Name.txt")
+                                  : QStringLiteral("data/Server Name.txt");
+    site.write(serverFile, site.serverName().toUtf8() + serverSuffix);
+    site.write(otherFile, "no-such-server");
+    if (outcome == Outcome::FileError) {
+        QFile::remove(site.filePath(detail));
+        QVERIFY(!QFile::exists(site.filePath(detail)));
+    }
+    const QString title = QStringLiteral("دبيرخانه ذيحسابي") + QStringLiteral(" 1");
+    site.writeSettings(title);
+    site.seedSettingsRow(QStringLiteral("93"));
+
+    Program program;
+    QVERIFY(program.runStart());
+    StartWindow* start = program.start();
+    const auto* titleLabel = program.forms.mainWindow()->titleLabel();
+    const QString pictureList = program.forms.backgroundWindow()->pictureListFile();
+
+    if (outcome == Outcome::Opens) {
+        QCOMPARE(program.prompter.boxTexts(), QStringList());
+        QCOMPARE(start->state(), StartWindow::State::HandingOver);
+        QVERIFY(start->settingsTable()->isOpen());
+        const QString server = site.serverName() + QString::fromUtf8(serverSuffix);
+        QVERIFY2(start->connectionString().endsWith(QStringLiteral(";Data Source=") + server),
+                 qPrintable(start->connectionString()));
+        const auto expected = dabir::ConnectionSettings::parse(site.db().connectionString());
+        QVERIFY(start->connectionString().startsWith(QStringLiteral("Provider=") + expected.provider +
+                                                     QLatin1Char(';')));
+        QCOMPARE(titleLabel->text(), title);
+        QCOMPARE(pictureList, detail);
+        QVERIFY(!start->serverPanelShown());
+        return;
+    }
+
+    // Every failure: one error box under the application's title, nothing handed to the other windows, the
+    // server panel and no login.
+    QCOMPARE(program.prompter.shown().size(), 1);
+    const auto& box = program.prompter.shown().constFirst();
+    QCOMPARE(box.icon, Prompter::Icon::Error);
+    QCOMPARE(box.title, QStringLiteral("زاروک"));
+    if (outcome == Outcome::FileError) {
+        const QString path = QDir::toNativeSeparators(QDir::cleanPath(site.filePath(detail)));
+        const QString head = QStringLiteral("Cannot open file \"%1\". ").arg(path);
+        QVERIFY2(box.text.startsWith(head) && box.text.size() > head.size(), qPrintable(box.text));
+    }
+    QCOMPARE(start->connectionString(), QString());
+    QCOMPARE(start->state(), StartWindow::State::Unreachable);
+    QVERIFY(!start->settingsTable()->isOpen());
+    QCOMPARE(titleLabel->text(), QString());
+    QCOMPARE(pictureList, QString());
+    QTRY_VERIFY(start->serverPanelShown());
+    QTest::qWait(250);
+    QVERIFY(start->isVisible());
+    QVERIFY(!program.forms.loginWindow()->isVisible());
+    QCOMPARE(site.storedDates(), QStringList{QStringLiteral("00/00/00")});
+}
+
+void StartWindowTest::workDate_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QVariant>("sal");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("expected");
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
+        };
+        row("month 12 day 1") << QVariant(QStringLiteral("93")) << solarDay(1405, 12, 1)
+                              << QStringLiteral("93/12/01");
+        row("month 1 day 15") << QVariant(QStringLiteral("93")) << solarDay(1405, 1, 15)
+                              << QStringLiteral("93/01/15");
+        row("month 5 day 9") << QVariant(QStringLiteral("93")) << solarDay(1405, 5, 9)
+                             << QStringLiteral("93/05/09");
+        row("last day of a leap year")
+            << QVariant(QStringLiteral("03")) << solarDay(1403, 12, 30) << QStringLiteral("03/12/30");
+        row("empty year") << QVariant(QString()) << solarDay(1405, 5, 9) << QStringLiteral("/05/09");
+        row("NULL year") << QVariant() << solarDay(1405, 5, 9) << QStringLiteral("/05/09");
+        row("year kept as stored") << QVariant(QStringLiteral("1405")) << solarDay(1405, 9, 21)
+                                   << QStringLiteral("1405/09/21");
+    }
+}
+
+void StartWindowTest::workDate() {
+    QFETCH(QString, engine);
+    QFETCH(QVariant, sal);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, expected);
+
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(sal);
+
+    Program program(now);
+    QVERIFY(program.runStart());
+    QCOMPARE(program.prompter.boxTexts(), QStringList());
+    QCOMPARE(program.start()->workDate(), expected);
+    QCOMPARE(site.storedDates(), QStringList{expected});
+}
+
+void StartWindowTest::emptySettingsTableGainsItsRow() {
+    QFETCH(QString, engine);
+    SiteFolder site(engine);
+    site.makeOffice();
+
+    Program program(solarDay(1405, 9, 21));
+    QVERIFY(program.runStart());
+    QCOMPARE(program.prompter.boxTexts(), QStringList());
+    QCOMPARE(site.storedDates(), QStringList{QStringLiteral("/09/21")});
+    QCOMPARE(program.start()->workDate(), QStringLiteral("/09/21"));
+
+    auto c = site.db().connect();
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                              .arg(c->q(QStringLiteral("sal")), c->q(QStringLiteral("total")),
+                                   c->q(QStringLiteral("masolin"))));
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).isNull());
+    QVERIFY(q.value(1).isNull());
+}
+
+void StartWindowTest::failedWorkDateStillHandsOver() {
+    QFETCH(QString, engine);
+    SiteFolder site(engine);
+    site.makeOffice();
+    // A working year as wide as the column: year + "/09/21" no longer fits, so the second post fails.
+    site.seedSettingsRow(QString(50, QLatin1Char('9')));
+
+    Program program(solarDay(1405, 9, 21));
+    QVERIFY(program.runStart());
+    QCOMPARE(program.prompter.shown().size(), 1);
+    QCOMPARE(program.prompter.shown().constFirst().title, QStringLiteral("زاروک"));
+    // The first post went through: the date column keeps today's raw text.
+    QCOMPARE(site.storedDates(), QStringList{QStringLiteral("1405/09/21")});
+    QTRY_VERIFY(program.forms.loginWindow()->isVisible());
+    QVERIFY(!program.start()->isVisible());
+}
+
+void StartWindowTest::handOverAfterTheTimer() {
+    QFETCH(QString, engine);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("93"));
+
+    Program program;
+    StartWindow* start = program.start();
+    auto* handOver = start->findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* watch = start->findChild<QTimer*>(QStringLiteral("Timer5"));
+    QVERIFY(handOver && watch);
+    QVERIFY(watch->isActive());
+    QVERIFY(!handOver->isActive());
+
+    QVERIFY(program.runStart());
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    QVERIFY(handOver->isActive());
+    QCOMPARE(handOver->interval(), 100);
+    QVERIFY(start->isVisible());
+    QCOMPARE(start->size(), QSize(451, 240));
+    QVERIFY(!program.forms.loginWindow()->isVisible());
+
+    QTRY_VERIFY(program.forms.loginWindow()->isVisible());
+    QVERIFY(sinceOpen.elapsed() >= 80);
+    QVERIFY(!start->isVisible());
+    QCOMPARE(start->state(), StartWindow::State::Hidden);
+    QVERIFY(!handOver->isActive());
+    QVERIFY(!watch->isActive());
+    // What the other windows read stays with the hidden start window.
+    QVERIFY(start->settingsTable()->isOpen());
+    QCOMPARE(start->workDate(), QStringLiteral("93/09/21"));
+    QVERIFY(!start->connectionString().isEmpty());
+}
+
+void StartWindowTest::unreachableDatabaseShowsServerPanel() {
+    QFETCH(QString, engine);
+    SiteFolder site(engine);
+    site.write(QStringLiteral("id.txt"), "darai");
+    site.writeSettings();
+    const QByteArray server = engine == QLatin1String("sqlite")
+                                  ? site.filePath(QStringLiteral("gone/x.db")).toUtf8()
+                                  : QByteArray("127.0.0.1:1");
+    site.write(QStringLiteral("Server Name.txt"), server);
+
+    Program program;
+    QVERIFY(program.runStart());
+    StartWindow* start = program.start();
+    QCOMPARE(program.prompter.shown().size(), 1);
+    QCOMPARE(program.prompter.shown().constFirst().title, QStringLiteral("زاروک"));
+    QCOMPARE(start->state(), StartWindow::State::Unreachable);
+    QTRY_VERIFY(start->serverPanelShown());
+    QTest::qWait(250);
+    QVERIFY(start->isVisible());
+    QVERIFY(!program.forms.loginWindow()->isVisible());
+    // The recognised site still handed its title and picture list over before the table failed.
+    QCOMPARE(program.forms.backgroundWindow()->pictureListFile(), QStringLiteral("image.txt"));
+}
+
+void StartWindowTest::screenshots() {
+    {
+        SiteFolder site(QStringLiteral("sqlite"));
+        site.makeOffice();
+        Program program;
+        QVERIFY(program.runStart());
+        QVERIFY(!program.start()->serverPanelShown());
+        saveShot(program.start(), QStringLiteral("start-normal.png"));
+        QTRY_VERIFY(program.forms.loginWindow()->isVisible());
+        saveShot(program.forms.loginWindow(), QStringLiteral("login.png"));
+    }
+    {
+        SiteFolder site(QStringLiteral("sqlite"));
+        site.write(QStringLiteral("id.txt"), "darai\n");
+        Program program;
+        QVERIFY(program.runStart());
+        QTRY_VERIFY(program.start()->serverPanelShown());
+        saveShot(program.start(), QStringLiteral("start-server-panel.png"));
+    }
+}
+
+QTEST_MAIN(StartWindowTest)
+#include "tst_startwindow.moc"
