@@ -383,7 +383,26 @@ void Dataset::readAll() {
     if (query.lastError().isValid())
         throwSqlError(table_, query.lastError());
     rows_ = std::move(rows);
+    rowOfKey_.clear();
     pending_.reset();
+}
+
+int Dataset::positionOfKey(const QVariant& key) const {
+    bool ok = false;
+    const qint64 wanted = key.toLongLong(&ok);
+    if (!ok)
+        return -1;
+    if (rowOfKey_.isEmpty() && !rows_.isEmpty()) {
+        rowOfKey_.reserve(rows_.size());
+        for (int r = 0; r < rows_.size(); ++r)
+            if (rows_[r].values[keyColumn_].isValid())
+                rowOfKey_.insert(rows_[r].values[keyColumn_].toLongLong(), r);
+    }
+    const auto found = rowOfKey_.constFind(wanted);
+    if (found == rowOfKey_.constEnd() || rows_[*found].deleted)
+        return -1;
+    const auto at = std::find(view_.cbegin(), view_.cend(), *found);
+    return at == view_.cend() ? -1 : static_cast<int>(at - view_.cbegin());
 }
 
 void Dataset::close() {
@@ -391,6 +410,7 @@ void Dataset::close() {
         return;
     pending_.reset();
     rows_.clear();
+    rowOfKey_.clear();
     view_.clear();
     current_ = -1;
     bof_ = eof_ = true;
@@ -628,6 +648,19 @@ bool Dataset::locate(const QString& columns, const QVariantList& values, LocateO
     const QStringList names = splitNames(columns);
     if (names.size() != values.size())
         throw DataError(QStringLiteral("%1: locate needs one value per column").arg(table_));
+    if (names.size() == 1 && keyColumn_ >= 0 && columnIndexOrThrow(names[0]) == keyColumn_ && values[0].isValid()) {
+        bool whole = false;
+        asciiDigits(values[0].toString().trimmed()).toLongLong(&whole);
+        if (!whole)
+            return false;
+        const int pos = positionOfKey(asciiDigits(values[0].toString().trimmed()).toLongLong());
+        if (pos < 0)
+            return false;
+        bof_ = pos == 0;
+        eof_ = false;
+        setCurrent(pos);
+        return true;
+    }
     QVector<int> idx;
     QVariantList wanted;
     for (int i = 0; i < names.size(); ++i) {
@@ -814,6 +847,8 @@ void Dataset::insertRow() {
     }
     stored.original = stored.values;
     stored.changed = QVector<bool>(columns_.size(), false);
+    if (keyColumn_ >= 0 && !rowOfKey_.isEmpty() && stored.values[keyColumn_].isValid())
+        rowOfKey_.insert(stored.values[keyColumn_].toLongLong(), static_cast<int>(rows_.size()));
     rows_.push_back(std::move(stored));
     view_.push_back(static_cast<int>(rows_.size()) - 1);
     current_ = static_cast<int>(view_.size()) - 1;

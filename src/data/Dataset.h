@@ -4,6 +4,7 @@
 #include "filter/Filter.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,7 @@ private:
     void requireWritable(const char* what) const;
     int columnIndex(const QString& name) const;  // -1 when unknown
     int columnIndexOrThrow(const QString& name) const;
+    int positionOfKey(const QVariant& key) const;  // position in the view, -1 when not visible
     const Row* currentRow() const;
     Row* currentRow();
     void readAll();
@@ -154,6 +156,7 @@ private:
     int visibleColumns_ = 0;  // the declared ones; a key read only for finding rows comes after them
 
     QVector<Row> rows_;        // every row read
+    mutable QHash<qint64, int> rowOfKey_;  // key value -> index into rows_, built on the first locate by key
     QVector<int> view_;        // indexes into rows_ of the visible rows, in order
     int current_ = -1;         // index into view_
     std::unique_ptr<Row> pending_;  // the row being inserted or edited

@@ -179,6 +179,21 @@ private slots:
         letters.first();
         QVERIFY(letters.locate(QStringLiteral("ID"), id));
         QCOMPARE(letters.recNo(), 2);
+        QVERIFY(!letters.locate(QStringLiteral("ID"), QVariant(id.toInt() + 100)));
+        QVERIFY(!letters.locate(QStringLiteral("ID"), QVariant(QStringLiteral("x"))));
+        QCOMPARE(letters.recNo(), 2);
+        // A row appended here is found by its new key; one hidden by the filter is not.
+        letters.append();
+        letters.setValue(QStringLiteral("shomare_andikator"), 9);
+        letters.setValue(QStringLiteral("noe_name"), 2);
+        letters.post();
+        const QVariant added = letters.value(QStringLiteral("ID"));
+        letters.first();
+        QVERIFY(letters.locate(QStringLiteral("ID"), added));
+        QCOMPARE(letters.value(QStringLiteral("shomare_andikator")).toInt(), 9);
+        letters.setFiltered(true);
+        letters.setFilter(QStringLiteral("noe_name = 1"));
+        QVERIFY(!letters.locate(QStringLiteral("ID"), added));
     }
 
     void appendPostOnLeaveAndRefresh_data() { dabir::test::addEngineRows(); }
