@@ -24,7 +24,7 @@ struct Dataset::Column {
 struct Dataset::Row {
     QVariantList values;
     QVariantList original;  // values as read, for finding the row again
-    QVector<bool> changed;
+    QVector<bool> changed;  // sized only while the row is pending
     bool deleted = false;
 };
 
@@ -377,7 +377,6 @@ void Dataset::readAll() {
         for (int i = 0; i < n; ++i)
             row.values << normalise(columns_[i].type, query.value(i));
         row.original = row.values;
-        row.changed = QVector<bool>(n, false);
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid())
