@@ -342,10 +342,7 @@ void Dataset::open() {
     visibleColumns_ = visible;
     keyColumn_ = key;
 
-    QList<filter::FilterColumn> filterColumns;
-    for (const Column& c : columns_)
-        filterColumns << filter::FilterColumn{c.name, kindOf(c.type)};
-    filter_ = filter::Filter::parse(filtered_ ? filterText_ : QString(), filterColumns);
+    filter_ = parseFilter(filtered_ ? filterText_ : QString());
 
     try {
         readAll();
@@ -421,35 +418,32 @@ void Dataset::close() {
 }
 
 void Dataset::setFilter(const QString& text) {
-    if (!isOpen()) {
-        filterText_ = text;
-        return;
-    }
-    postIfEditing();
-    QList<filter::FilterColumn> filterColumns;
-    for (const Column& c : columns_)
-        filterColumns << filter::FilterColumn{c.name, kindOf(c.type)};
-    filter::Filter parsed = filter::Filter::parse(filtered_ ? text : QString(), filterColumns);
+    if (isOpen())
+        applyFilter(text, filtered_);
     filterText_ = text;
-    filter_ = std::move(parsed);
-    rebuildView();
 }
 
 void Dataset::setFiltered(bool on) {
     if (filtered_ == on)
         return;
-    if (!isOpen()) {
-        filtered_ = on;
-        return;
-    }
+    if (isOpen())
+        applyFilter(filterText_, on);
+    filtered_ = on;
+}
+
+// Parses first, so a malformed text leaves the filter in force and the rows as they were.
+void Dataset::applyFilter(const QString& text, bool on) {
     postIfEditing();
+    filter::Filter parsed = parseFilter(on ? text : QString());
+    filter_ = std::move(parsed);
+    rebuildView();
+}
+
+filter::Filter Dataset::parseFilter(const QString& text) const {
     QList<filter::FilterColumn> filterColumns;
     for (const Column& c : columns_)
         filterColumns << filter::FilterColumn{c.name, kindOf(c.type)};
-    filter::Filter parsed = filter::Filter::parse(on ? filterText_ : QString(), filterColumns);
-    filtered_ = on;
-    filter_ = std::move(parsed);
-    rebuildView();
+    return filter::Filter::parse(text, filterColumns);
 }
 
 void Dataset::setSort(const QString& order) {

@@ -134,6 +134,8 @@ private:
     const Row* currentRow() const;
     Row* currentRow();
     void readAll();
+    void applyFilter(const QString& text, bool on);
+    filter::Filter parseFilter(const QString& text) const;
     void rebuildView(std::optional<qint64> stayOnKey = std::nullopt);
     std::optional<qint64> currentKey() const;
     void postIfEditing();
