@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DataError.h"
+#include "entry/Digits.h"
 #include "schema/Schema.h"
 
 #include <QDate>
@@ -68,17 +69,7 @@ ColumnType typeOfField(const QSqlField& field) {
     }
 }
 
-// Persian and Arabic-Indic digits as typed on a Persian keyboard become ASCII digits.
-QString asciiDigits(QString text) {
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-        else if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-    }
-    return text;
-}
+using entry::asciiDigits;
 
 QDateTime parseDateTimeText(const QString& text) {
     const QString t = text.trimmed();

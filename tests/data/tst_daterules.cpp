@@ -1,0 +1,287 @@
+// Date texts, the date shortcut and check, the registration stamp, display formats and the era settings.
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/entry/DateRules.h"
+#include "data/entry/Digits.h"
+#include "data/entry/DisplayFormats.h"
+#include "data/entry/RegistrationStamp.h"
+#include "data/site/DateSettings.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QtTest>
+
+using namespace dabir;
+using dabir::test::TestDatabase;
+
+namespace {
+
+QString P(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+QString yearMsg(const QString& y) {
+    return QStringLiteral("سال ") + y + QStringLiteral(" خارج از محدوده است ");
+}
+QString monthMsg(const QString& m) {
+    return QStringLiteral("ماه ") + m + QStringLiteral("خارج از محدوده است");
+}
+QString dayMsg(const QString& d) {
+    return QStringLiteral("روز ") + d + QStringLiteral(" با اين ماه مطابقت نميكند");
+}
+const QString kOneChar = QStringLiteral("روز را بصورت صحيح وارد كنيد");
+const QString kTooLong = QStringLiteral("تعداد اعداد زيادتر از استاندارد تارخ مي باشد");
+
+// Today's text as the date library prints it; only its last 8 characters count.
+const QString kToday96 = QStringLiteral("1396/05/20");
+const QString kToday05 = QStringLiteral("1405/09/21");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class TestDateRules : public QObject {
+    Q_OBJECT
+private slots:
+    void shortcutAndCheck_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("highest");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("refocus");
+        const QStringList none;
+        auto add = [](const char* name, const QString& typed, const QString& today, const char* highest,
+                      const QString& expected, const QStringList& messages, bool refocus) {
+            QTest::newRow(name) << typed << today << QString::fromLatin1(highest) << expected << messages
+                                << refocus;
+        };
+
+        // n = 0: today's date.
+        add("empty gives today", "", kToday96, "99", "96/05/20", none, false);
+        add("empty gives today 1405, new site", "", kToday05, "06", "05/09/21", none, false);
+        add("empty gives today 1405, old site bound 99", "", kToday05, "99", "",
+            {yearMsg("05"), monthMsg("0")}, true);
+        // n = 2: a day of today's month.
+        add("day of this month", "12", kToday96, "99", "96/05/12", none, false);
+        add("day in Persian digits", P(u"\u06F1\u06F2"), kToday05, "06", "05/09/12", none, false);
+        add("day 00", "00", kToday96, "99", "", {dayMsg("00")}, true);
+        add("day 31 in month 09", "31", kToday05, "06", "", {dayMsg("31")}, true);
+        // n = 6: ddmmyy.
+        add("ddmmyy", "120596", kToday96, "99", "96/05/12", none, false);
+        add("ddmmyy in Persian digits", P(u"\u06F1\u06F2\u06F0\u06F5\u06F9\u06F6"), kToday96, "99", "96/05/12",
+            none, false);
+        add("ddmmyy after the turn", "010100", kToday05, "06", "00/01/01", none, false);
+        add("ddmmyy bad month", "011396", kToday96, "99", "", {monthMsg("13")}, true);
+        // n = 8 as typed.
+        add("full date", "96/05/12", kToday05, "99", "96/05/12", none, false);
+        add("full date Persian digits", P(u"\u06F9\u06F6/\u06F0\u06F5/\u06F1\u06F2"), kToday05, "99", "96/05/12",
+            none, false);
+        add("full date Arabic-Indic digits", P(u"\u0669\u0666/\u0660\u0665/\u0661\u0662"), kToday05, "99",
+            "96/05/12", none, false);
+        add("month without zero", "96/5/12", kToday96, "99", "", {monthMsg("5/")}, true);
+        add("four digits stay", "9605", kToday96, "99", "9605", none, false);
+        // Days by month: 31 up to month 6, 30 up to month 11, 29 in month 12 (no leap day: 1399 was a
+        // leap year and its 12/30 is still refused).
+        add("06/31 passes", "96/06/31", kToday96, "99", "96/06/31", none, false);
+        add("07/31 fails", "96/07/31", kToday96, "99", "", {dayMsg("31")}, true);
+        add("07/30 passes", "96/07/30", kToday96, "99", "96/07/30", none, false);
+        add("11/30 passes", "96/11/30", kToday96, "99", "96/11/30", none, false);
+        add("12/29 passes", "96/12/29", kToday96, "99", "96/12/29", none, false);
+        add("12/30 fails", "96/12/30", kToday96, "99", "", {dayMsg("30")}, true);
+        add("12/30 of leap year 99 fails", "99/12/30", kToday96, "99", "", {dayMsg("30")}, true);
+        add("month 00", "96/00/10", kToday96, "99", "", {monthMsg("00")}, true);
+        add("month 13", "96/13/10", kToday96, "99", "", {monthMsg("13")}, true);
+        add("day 00", "96/01/00", kToday96, "99", "", {dayMsg("00")}, true);
+        // Years around the 1399/1400 turn.
+        add("87 old site", "87/01/01", kToday96, "99", "", {yearMsg("87"), monthMsg("0")}, true);
+        add("87 new site is 1487", "87/01/01", kToday05, "06", "", {yearMsg("87"), monthMsg("0")}, true);
+        add("88 lowest", "88/01/01", kToday96, "99", "88/01/01", none, false);
+        add("88 on a new site", "88/01/01", kToday05, "06", "88/01/01", none, false);
+        add("99 highest", "99/12/29", kToday96, "99", "99/12/29", none, false);
+        add("00 old incoming", "00/01/01", kToday96, "99", "", {yearMsg("00"), monthMsg("0")}, true);
+        add("00 old outgoing", "00/01/01", kToday96, "97", "", {yearMsg("00"), monthMsg("0")}, true);
+        add("00 new site", "00/01/01", kToday05, "06", "00/01/01", none, false);
+        add("05 new site", "05/09/21", kToday05, "06", "05/09/21", none, false);
+        add("06 highest of a new site", "06/01/01", kToday05, "06", "06/01/01", none, false);
+        add("07 above a new site", "07/01/01", kToday05, "06", "", {yearMsg("07"), monthMsg("0")}, true);
+        add("98 outgoing", "98/01/01", kToday96, "97", "", {yearMsg("98"), monthMsg("0")}, true);
+        add("98 incoming", "98/01/01", kToday96, "99", "98/01/01", none, false);
+        add("99 under a new site", "99/01/01", kToday05, "06", "99/01/01", none, false);
+        add("highest given in four digits", "00/01/01", kToday05, "1406", "00/01/01", none, false);
+        add("letters as year", "ab/01/01", kToday96, "99", "", {yearMsg("ab"), monthMsg("0")}, true);
+        // n = 1: the shortcut's message, then the check's.
+        add("one character", "5", kToday96, "99", "", {kOneChar, yearMsg("5"), monthMsg("0")}, true);
+        add("one Persian digit", P(u"\u06F9"), kToday96, "99", "", {kOneChar, yearMsg("9"), monthMsg("0")},
+            true);
+        // n = 9 and more (a field without the width limit): the message, then the check as usual.
+        add("nine characters pass", "96/05/121", kToday96, "99", "96/05/121", {kTooLong}, false);
+        add("ten digits fail", "1234567890", kToday96, "99", "", {kTooLong, yearMsg("12"), monthMsg("0")},
+            true);
+        // Other lengths stay as typed and are judged by position only.
+        add("three characters", "961", kToday96, "99", "", {monthMsg("61")}, true);
+        // A date library text shorter than 8 characters goes into the field whole.
+        add("short today text", "", "5/1", "99", "", {yearMsg("5/"), monthMsg("0")}, true);
+    }
+
+    void shortcutAndCheck() {
+        QFETCH(QString, typed);
+        QFETCH(QString, today);
+        QFETCH(QString, highest);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, refocus);
+        const entry::DateOutcome out = entry::dateShortcut(typed, today, highest);
+        QCOMPARE(out.text, expected);
+        QCOMPARE(out.messages, messages);
+        QCOMPARE(out.refocus, refocus);
+    }
+
+    // The check alone judges what was typed, without the shortcut's expansion.
+    void checkAlone_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("empty") << "" << "" << QStringList{yearMsg(""), monthMsg("0")};
+        QTest::newRow("two digits") << "12" << "" << QStringList{yearMsg("12"), monthMsg("0")};
+        QTest::newRow("good") << "97/01/01" << "97/01/01" << QStringList{};
+        QTest::newRow("separators not tested") << "97-01-01" << "97-01-01" << QStringList{};
+    }
+    void checkAlone() {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, messages);
+        const entry::DateOutcome out = entry::checkDate(typed, QStringLiteral("97"));
+        QCOMPARE(out.text, expected);
+        QCOMPARE(out.messages, messages);
+    }
+
+    void asciiDigits() {
+        QCOMPARE(entry::asciiDigits(P(u"\u06F0\u06F1\u06F2\u06F3\u06F4\u06F5\u06F6\u06F7\u06F8\u06F9")),
+                 QStringLiteral("0123456789"));
+        QCOMPARE(entry::asciiDigits(P(u"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669")),
+                 QStringLiteral("0123456789"));
+        // Letters, separators and the Persian decimal mark stay.
+        QCOMPARE(entry::asciiDigits(P(u"\u06A9\u062F \u06F1\u06F2/\u066B")), P(u"\u06A9\u062F 12/\u066B"));
+    }
+
+    void amountFormat_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero shows nothing") << QVariant(0) << "";
+        QTest::newRow("null shows nothing") << QVariant() << "";
+        QTest::newRow("rounds to zero") << QVariant(0.4) << "";
+        QTest::newRow("units") << QVariant(999) << "999";
+        QTest::newRow("thousands") << QVariant(1000) << "1,000";
+        QTest::newRow("millions") << QVariant(qint64(1250000)) << "1,250,000";
+        QTest::newRow("billions") << QVariant(qint64(12345678901)) << "12,345,678,901";
+        QTest::newRow("negative") << QVariant(-1234567) << "-1,234,567";
+        QTest::newRow("half rounds up") << QVariant(1234.5) << "1,235";
+        QTest::newRow("negative half rounds away") << QVariant(-2.5) << "-3";
+        QTest::newRow("text from a decimal column") << QVariant(QStringLiteral("2500000.00")) << "2,500,000";
+        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << "";
+    }
+    void amountFormat() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        QCOMPARE(entry::formatAmount(value, QLocale::c()), expected);
+    }
+
+    void amountUsesLocaleSeparator() {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QCOMPARE(entry::formatAmount(1250000.0, german), QStringLiteral("1.250.000"));
+        // A Persian locale groups with its own mark but the digits stay ASCII.
+        const QLocale persian(QLocale::Persian, QLocale::Iran);
+        QCOMPARE(entry::formatAmount(1250000.0, persian),
+                 QStringLiteral("1") + persian.groupSeparator() + "250" + persian.groupSeparator() + "000");
+    }
+
+    void timeFormat() {
+        QCOMPARE(entry::formatTimeOfDay(QDateTime(entry::zeroDate(), QTime(7, 5, 9, 870))),
+                 QStringLiteral("07:05:09"));
+        QCOMPARE(entry::formatTimeOfDay(QTime(23, 59, 58)), QStringLiteral("23:59:58"));
+        QCOMPARE(entry::formatTimeOfDay(QVariant()), QString());
+    }
+
+    // Era settings: an old site's file has no [dates] section; a new one carries its own years.
+    void dateSettings_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("incoming");
+        QTest::addColumn<QString>("outgoing");
+        QTest::addColumn<QStringList>("years");
+        const QStringList old{"96", "97"};
+        QTest::newRow("no file") << QByteArray() << "99" << "97" << old;
+        QTest::newRow("no section") << QByteArray("[office]\nprovider=SQLOLEDB.1\n") << "99" << "97" << old;
+        QTest::newRow("new site") << QByteArray("[dates]\nincoming_highest_year=06\noutgoing_highest_year=06\n"
+                                                "letter_years=\"05,06\"\n")
+                                  << "06" << "06" << QStringList{"05", "06"};
+        QTest::newRow("unquoted list, blanks") << QByteArray("[dates]\nletter_years=05, 06 ,05\n") << "99"
+                                               << "97" << QStringList{"05", "06"};
+        QTest::newRow("bad values fall back")
+            << QByteArray("[dates]\nincoming_highest_year=1406\noutgoing_highest_year=x\nletter_years=\"\"\n")
+            << "99" << "97" << old;
+        QTest::newRow("one key only") << QByteArray("[dates]\noutgoing_highest_year=\"00\"\n") << "99" << "00"
+                                      << old;
+    }
+    void dateSettings() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, incoming);
+        QFETCH(QString, outgoing);
+        QFETCH(QStringList, years);
+        QTemporaryDir site;
+        if (!ini.isNull())
+            writeFile(site.filePath("data/site.ini"), ini);
+        const site::DateSettings settings = site::readDateSettings(site.path());
+        QCOMPARE(settings.incomingHighestYear, incoming);
+        QCOMPARE(settings.outgoingHighestYear, outgoing);
+        QCOMPARE(settings.letterYears, years);
+    }
+
+    // The stamp on a new row, in both spellings of the date column; the row reaches the database as
+    // stamped, with the time of day to the second on the zero date.
+    void registrationStamp_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("dateColumn");
+        for (const QString& engine : test::engines()) {
+            QTest::newRow(qPrintable(engine + "/name_varede")) << engine << "name_varede" << "date_sabt";
+            QTest::newRow(qPrintable(engine + "/hesab_shahrstan")) << engine << "hesab_shahrstan" << "data_sabt";
+        }
+    }
+    void registrationStamp() {
+        QFETCH(QString, engine);
+        QFETCH(QString, table);
+        QFETCH(QString, dateColumn);
+        TestDatabase db(engine);
+        Dataset rows(table);
+        rows.setConnectionString(db.connectionString());
+        rows.open();
+        QCOMPARE(entry::registrationDateColumn(rows), dateColumn);
+
+        // Not started: nothing is written and the caller hears why.
+        QVERIFY_THROWS_EXCEPTION(DataError, entry::stampRegistration(rows, "admin", "96/05/12", {}));
+
+        rows.append();
+        const QDateTime afterMidnight(QDate(2017, 8, 12), QTime(0, 10, 5, 750));
+        entry::stampRegistration(rows, QStringLiteral("مدير سيستم"), QStringLiteral("96/05/11"), afterMidnight);
+        rows.post();
+
+        Dataset again(table);
+        again.setConnectionString(db.connectionString());
+        again.open();
+        QCOMPARE(again.recordCount(), 1);
+        QCOMPARE(again.text("user_sabt"), QStringLiteral("مدير سيستم"));
+        QCOMPARE(again.text(dateColumn).trimmed(), QStringLiteral("96/05/11"));
+        QCOMPARE(again.value("time_sabt").toDateTime(), QDateTime(entry::zeroDate(), QTime(0, 10, 5)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDateRules)
+#include "tst_daterules.moc"
