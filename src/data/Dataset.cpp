@@ -427,6 +427,7 @@ void Dataset::applyFilter(const QString& text, bool on) {
     postIfEditing();
     filter::Filter parsed = parseFilter(on ? text : QString());
     filter_ = std::move(parsed);
+    filtered_ = on;
     rebuildView();
 }
 

@@ -142,6 +142,15 @@ private slots:
         QCOMPARE(ds.recordCount(), 5);
         ds.setFilter(QStringLiteral("shohrat_nam = 'O''Malley'"));
         QCOMPARE(ds.recordCount(), 0);
+
+        // Filtered switched on and off after the text is set, on an open table.
+        ds.setFiltered(false);
+        QCOMPARE(ds.recordCount(), 5);
+        ds.setFilter(QStringLiteral("noe_name = 2"));
+        QCOMPARE(ds.recordCount(), 5);
+        ds.setFiltered(true);
+        QCOMPARE(indicators(ds), QList<int>({1, 4}));
+        ds.setFilter(QStringLiteral("shohrat_nam = 'O''Malley'"));
         QVERIFY(ds.isEmpty());
         QVERIFY(ds.bof() && ds.eof());
         QCOMPARE(ds.recNo(), 0);
