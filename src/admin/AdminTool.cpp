@@ -119,6 +119,10 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
 
     writeAccountSettings(siteFolder, adminPassword);
     out << "account settings written to " << site::kSettingsFile << Qt::endl;
+    const site::DateSettings dates = dateSettingsFor(report.workingYear);
+    writeDateSettings(siteFolder, dates);
+    out << "date settings: highest year " << dates.incomingHighestYear << ", letter years "
+        << dates.letterYears.join(QLatin1Char(',')) << Qt::endl;
 
     if (options.demo) {
         const int pictures = writeDemoPictures(siteFolder);
@@ -196,9 +200,10 @@ QString usageText()
         "Commands:\n"
         "  init [--admin-password TEXT] [--demo] [--org-line1 TEXT] [--org-line2 TEXT] [--logo FILE]\n"
         "      Creates every table of the register and the settings row, and writes the account\n"
-        "      settings to data/site.ini. A missing SQLite file or PostgreSQL database is created; a\n"
-        "      database that already holds a table of the register is refused. --demo adds sample\n"
-        "      reference lists, a user, letters and background pictures.\n"
+        "      and date settings (year bounds: the next year) to data/site.ini. A missing SQLite file\n"
+        "      or PostgreSQL database is created; a database that already holds a table of the\n"
+        "      register is refused. --demo adds sample reference lists, a user, letters and\n"
+        "      background pictures.\n"
         "  check\n"
         "      Lists every table and column the database lacks (exit code 1), or prints\n"
         "      \"schema complete\".\n"

@@ -121,6 +121,38 @@ QDateTime clockTime(int hour, int minute, int second)
     return QDateTime(QDate(1899, 12, 30), QTime(hour, minute, second));
 }
 
+// Draws a number as seven-segment digits centred in `area`: the admin tool has no fonts to draw text with.
+void drawSegmentNumber(QPainter& painter, const QRectF& area, int number)
+{
+    static const char* const segmentsOf[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
+                                              "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    const QString digits = QString::number(number);
+    const double height = area.height();
+    const double width = height * 0.5;
+    const double thick = height * 0.11;
+    const double gap = width * 0.35;
+    const double total = digits.size() * width + (digits.size() - 1) * gap;
+    double left = area.center().x() - total / 2.0;
+    const double top = area.center().y() - height / 2.0;
+    for (const QChar digit : digits) {
+        const double half = (height - thick) / 2.0;
+        const auto segment = [&](char name) -> QRectF {
+            switch (name) {
+            case 'a': return {left + thick, top, width - 2 * thick, thick};
+            case 'b': return {left + width - thick, top + thick, thick, half - thick};
+            case 'c': return {left + width - thick, top + half + thick, thick, half - thick};
+            case 'd': return {left + thick, top + height - thick, width - 2 * thick, thick};
+            case 'e': return {left, top + half + thick, thick, half - thick};
+            case 'f': return {left, top + thick, thick, half - thick};
+            default: return {left + thick, top + half, width - 2 * thick, thick};
+            }
+        };
+        for (const char* name = segmentsOf[digit.digitValue()]; *name; ++name)
+            painter.drawRoundedRect(segment(*name).adjusted(2, 2, -2, -2), thick / 3, thick / 3);
+        left += width + gap;
+    }
+}
+
 }  // namespace
 
 DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, const QDate& today)
@@ -215,64 +247,60 @@ DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, c
 
 int writeDemoPictures(const QString& siteFolder)
 {
-    struct Palette {
-        QRgb from, to;
-        double angle;  // direction of the gradient, in degrees
-    };
-    const Palette palettes[] = {
-        {0xf6d365, 0xfda085, 30},  {0x89f7fe, 0x66a6ff, 120}, {0xd4fc79, 0x96e6a1, 60},
-        {0xe0c3fc, 0x8ec5fc, 150}, {0xfbc2eb, 0xa6c1ee, 90},  {0xf3e7e9, 0xe3eeff, 10},
-        {0x43e97b, 0x38f9d7, 45},  {0x30cfd0, 0x330867, 100},
-    };
+    // Every numbered picture the background window and the main window's picture buttons can ask for: a
+    // gradient of its own hue with its number drawn large, so that a user sees which one was chosen.
+    constexpr int kPictures = 36;
     const QSize size(1024, 768);
     const QDir folder(QDir(siteFolder).filePath(kPictureFolder));
     if (!QDir().mkpath(folder.path()))
         throw DataError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder.path()));
 
-    int number = 0;
-    for (const Palette& palette : palettes) {
-        ++number;
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+
+    for (int number = 1; number <= kPictures; ++number) {
         QImage image(size, QImage::Format_RGB32);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
 
-        const double radians = qDegreesToRadians(palette.angle);
-        const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+        // Hues stepped by the golden angle, so neighbouring numbers look clearly different.
+        const int hue = static_cast<int>(std::lround(number * 137.508)) % 360;
+        const double radians = qDegreesToRadians(static_cast<double>((number * 47) % 180));
         const QPointF reach(std::cos(radians) * size.width() / 2.0, std::sin(radians) * size.height() / 2.0);
         QLinearGradient base(centre - reach, centre + reach);
-        base.setColorAt(0, QColor(palette.from));
-        base.setColorAt(1, QColor(palette.to));
+        base.setColorAt(0, QColor::fromHsv(hue, 90, 245));
+        base.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 140));
         painter.fillRect(image.rect(), base);
 
-        // Soft light spots, placed the same way on every run.
-        QRandomGenerator random(number);
-        for (int spot = 0; spot < 9; ++spot) {
+        // A few soft light spots, placed the same way on every run.
+        QRandomGenerator random(static_cast<quint32>(number));
+        painter.setPen(Qt::NoPen);
+        for (int spot = 0; spot < 4; ++spot) {
             const QPointF at(random.bounded(size.width()), random.bounded(size.height()));
-            const double radius = 60 + random.bounded(220);
+            const double radius = 80 + random.bounded(200);
             QRadialGradient light(at, radius);
-            light.setColorAt(0, QColor(255, 255, 255, 70));
+            light.setColorAt(0, QColor(255, 255, 255, 60));
             light.setColorAt(1, QColor(255, 255, 255, 0));
-            painter.setPen(Qt::NoPen);
             painter.setBrush(light);
             painter.drawEllipse(at, radius, radius);
         }
-        // A gentle darkening towards the corners.
-        QRadialGradient vignette(centre, size.width() * 0.75);
-        vignette.setColorAt(0.6, QColor(0, 0, 0, 0));
-        vignette.setColorAt(1, QColor(0, 0, 0, 60));
-        painter.setBrush(vignette);
-        painter.drawRect(image.rect());
+
+        // The number, with a faint shadow so it reads on light and dark hues alike.
+        const QRectF numberArea(0, size.height() * 0.25, size.width(), size.height() * 0.5);
+        painter.setBrush(QColor(0, 0, 0, 80));
+        drawSegmentNumber(painter, numberArea.translated(8, 8), number);
+        painter.setBrush(QColor(255, 255, 255, 225));
+        drawSegmentNumber(painter, numberArea, number);
         painter.end();
 
         const QString path = folder.filePath(QStringLiteral("%1.jpg").arg(number));
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 90) || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 85) || !file.commit())
             throw DataError(QStringLiteral("Cannot write the picture \"%1\". %2").arg(path, file.errorString()));
     }
 
     writeTextFile(siteFolder, QLatin1String(site::kPictureListFile), kPictureFolder);
     writeTextFile(siteFolder, QLatin1String(kMainPictureListFile), kPictureFolder);
-    return number;
+    return kPictures;
 }
 
 QByteArray drawnLogo()

@@ -122,11 +122,41 @@ void writeAccountSettings(const QString& siteFolder, const QString& builtinPassw
         throw DataError(QStringLiteral("The administrator password must not be empty"));
     const QString builtinHash = security::hashPassword(builtinPassword);
     const QString gateHash = security::hashPassword(kGatePassword);
+    const QString refusedHash = security::hashPassword(kRefusedPassword);
+    const QString accessHash = security::hashPassword(kAccessCode);
     updateSettings(siteFolder, [&](QSettings& settings) {
         settings.beginGroup(QLatin1String(kAccountsGroup));
         settings.setValue(QLatin1String(kBuiltinUserKey), kBuiltinUser);
         settings.setValue(QLatin1String(kBuiltinPasswordHashKey), builtinHash);
         settings.setValue(QLatin1String(kGatePasswordHashKey), gateHash);
+        settings.setValue(QLatin1String(kRefusedPasswordHashKey), refusedHash);
+        settings.setValue(QLatin1String(kAccessCodeHashKey), accessHash);
+        settings.endGroup();
+    });
+}
+
+site::DateSettings dateSettingsFor(const QString& workingYear)
+{
+    bool ok = false;
+    const int year = workingYear.toInt(&ok);
+    if (!ok || workingYear.size() != 2 || year < 0)
+        throw DataError(QStringLiteral("The working year \"%1\" is not a two-digit year").arg(workingYear));
+    const QString next = QStringLiteral("%1").arg((year + 1) % 100, 2, 10, QLatin1Char('0'));
+    site::DateSettings dates;
+    dates.incomingHighestYear = next;
+    dates.outgoingHighestYear = next;
+    dates.letterYears = QStringList{workingYear, next};
+    return dates;
+}
+
+void writeDateSettings(const QString& siteFolder, const site::DateSettings& dates)
+{
+    updateSettings(siteFolder, [&](QSettings& settings) {
+        settings.beginGroup(QLatin1String(kDatesGroup));
+        settings.setValue(QLatin1String(kIncomingHighestYearKey), dates.incomingHighestYear);
+        settings.setValue(QLatin1String(kOutgoingHighestYearKey), dates.outgoingHighestYear);
+        // One text "05,06", as a person editing the file writes it.
+        settings.setValue(QLatin1String(kLetterYearsKey), dates.letterYears.join(QLatin1Char(',')));
         settings.endGroup();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ConnectionString.h"
+#include "data/site/DateSettings.h"
 
 #include <QString>
 
@@ -11,6 +12,15 @@ inline constexpr const char* kAccountsGroup = "accounts";
 inline constexpr const char* kBuiltinUserKey = "builtin_user";
 inline constexpr const char* kBuiltinPasswordHashKey = "builtin_password_hash";
 inline constexpr const char* kGatePasswordHashKey = "gate_password_hash";
+inline constexpr const char* kRefusedPasswordHashKey = "refused_password_hash";
+inline constexpr const char* kAccessCodeHashKey = "access_code_hash";
+
+// Era settings of the [dates] section, as site::readDateSettings reads them: the highest two-digit year the
+// letter windows' date checks accept and the years their year lists offer (joined by ",").
+inline constexpr const char* kDatesGroup = site::kDatesSection;
+using site::kIncomingHighestYearKey;
+using site::kOutgoingHighestYearKey;
+using site::kLetterYearsKey;
 
 // Connection keys of the [office] and [development] sections.
 inline constexpr const char* kOfficeGroup = "office";
@@ -27,6 +37,9 @@ inline constexpr const char* kSiteTitleKey = "site/title";
 inline const QString kBuiltinUser = QStringLiteral("ناویلک");
 inline const QString kDefaultBuiltinPassword = QStringLiteral("ک527384");
 inline const QString kGatePassword = QStringLiteral("ک527384960");
+// The password that the login window ignores without a word, and the code that opens the users window.
+inline const QString kRefusedPassword = QStringLiteral("harbor4.kit_mavel");
+inline const QString kAccessCode = QStringLiteral("67815_43");
 
 // Folder of the numbered background pictures, as the picture-list files name it.
 inline const QString kPictureFolder = QStringLiteral("data/Image/");
@@ -49,9 +62,15 @@ struct SiteOptions {
 // readable by its owner only. Throws DataError when a file cannot be written.
 void prepareSite(const QString& folder, const SiteOptions& options);
 
-// Writes the [accounts] section of data/site.ini: the built-in user name and the hashes of its password
-// and of the insert-gate password.
+// Writes the [accounts] section of data/site.ini: the built-in user name and the hashes of its password,
+// of the insert-gate password, of the refused password and of the users window's access code.
 void writeAccountSettings(const QString& siteFolder, const QString& builtinPassword);
+
+// The [dates] section for a site whose working year is `workingYear` (two digits, "05"): both highest
+// years are the next year ("06"), the letter years the working year and the next ("05", "06").
+// Throws DataError for a working year that is not two digits.
+site::DateSettings dateSettingsFor(const QString& workingYear);
+void writeDateSettings(const QString& siteFolder, const site::DateSettings& dates);
 
 // Writes `text` to folder/relativePath exactly (UTF-8, no line break added), creating folders.
 void writeTextFile(const QString& folder, const QString& relativePath, const QString& text);

@@ -1,24 +1,120 @@
 #include "LoginWindow.h"
 
+#include "AppContext.h"
+#include "Forms.h"
+#include "MainWindow.h"
+#include "StartWindow.h"
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/security/PasswordHash.h"
+#include "login/SlidingNotice.h"
+#include "platform/ComputerName.h"
+
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dabir::app {
+
+namespace {
+
+const QString kUserName = QStringLiteral("user name");
+const QString kPassword = QStringLiteral("password");
+
+QString noticeTitle() {
+    return QStringLiteral("زاروک");
+}
+
+QString noticeText() {
+    return QStringLiteral("جنين كاربري وجود ندارد");
+}
+
+// The presence filter for one user, the value quoted as the filter language wants it: an apostrophe in the
+// name is doubled, so the name can only ever be compared, never read as part of the expression.
+QString presenceFilter(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("user = '") + quoted + QLatin1Char('\'');
+}
+
+// The decorative first page of the tab control: a drawn emblem, nothing to work with.
+class EmblemPage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(rect().topLeft(), rect().bottomRight());
+        sky.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
+        sky.setColorAt(1, QColor(0x9d, 0xc3, 0xe6));
+        p.fillRect(rect(), sky);
+        const int d = qMin(width(), height()) - 24;
+        const QRectF ring(width() / 2.0 - d / 2.0, height() / 2.0 - d / 2.0, d, d);
+        p.setPen(QPen(QColor(255, 255, 255, 200), 3));
+        p.drawEllipse(ring);
+        p.setBrush(QColor(255, 255, 255, 70));
+        p.drawEllipse(ring.adjusted(d / 5.0, d / 5.0, -d / 5.0, -d / 5.0));
+    }
+};
+
+}  // namespace
 
 LoginWindow::LoginWindow(AppContext& context, Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), forms_(forms) {
     setObjectName(QStringLiteral("TForm10"));
     setWindowTitle(QStringLiteral("زاروک") + QString(62, QLatin1Char(' ')) + QStringLiteral("F1 : راهنما"));
+    setLayoutDirection(Qt::RightToLeft);
+
+    users_ = new Dataset(QStringLiteral("user_pas"), this);
+    users_->setObjectName(QStringLiteral("ADOTable1"));
+    presence_ = new Dataset(QStringLiteral("user2"), this);
+    presence_->setObjectName(QStringLiteral("ADOTable2"));
+
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setObjectName(QStringLiteral("Timer1"));
+    progressTimer_->setInterval(1);
+    connect(progressTimer_, &QTimer::timeout, this, context_.guard([this] { tick(); }));
+
+    passwordTimer_ = new QTimer(this);
+    passwordTimer_->setObjectName(QStringLiteral("PasswordCheckTimer"));
+    passwordTimer_->setSingleShot(true);
+    passwordTimer_->setInterval(kPasswordCheckDelayMs);
+    connect(passwordTimer_, &QTimer::timeout, this, context_.guard([this] { checkPasswordFully(); }));
+
+    buildContent();
+    buildMenu();
+}
+
+LoginWindow::~LoginWindow() = default;
+
+void LoginWindow::buildContent() {
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->addTab(new EmblemPage(pages), QStringLiteral("زاروک"));
+    pages->addTab(new QWidget(pages), QStringLiteral("تنظيمات"));
+    pages->setFixedHeight(150);
 
     userName_ = new QLineEdit(this);
     userName_->setObjectName(QStringLiteral("Edit1"));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("Edit2"));
     password_->setEchoMode(QLineEdit::Password);
+    password_->setLayoutDirection(Qt::LeftToRight);
 
     auto* userLabel = new QLabel(QStringLiteral(": نام کاربر"), this);
     userLabel->setBuddy(userName_);
@@ -26,6 +122,29 @@ LoginWindow::LoginWindow(AppContext& context, Forms& forms, QWidget* parent)
     passwordLabel->setBuddy(password_);
     userName_->setAccessibleName(userLabel->text());
     password_->setAccessibleName(passwordLabel->text());
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(10);
+
+    accept_ = new QPushButton(QStringLiteral("Enter قبول"), this);
+    accept_->setObjectName(QStringLiteral("acceptButton"));
+    exit_ = new QPushButton(QStringLiteral("Esc خروج"), this);
+    exit_->setObjectName(QStringLiteral("exitButton"));
+    for (QPushButton* button : {accept_, exit_}) {
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumWidth(110);
+        // The buttons light up under the mouse.
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #e8eef5; border: 1px solid #7a8ca3; padding: 5px 12px; }"
+            "QPushButton:hover { background: #2f6fb3; color: white; }"));
+    }
+    connect(accept_, &QPushButton::clicked, this, [this] { login(); });
+    connect(exit_, &QPushButton::clicked, this, [this] { leave(); });
 
     auto* version = new QLabel(QStringLiteral("Version 2.4"), this);
     version->setObjectName(QStringLiteral("VersionLabel"));
@@ -37,16 +156,332 @@ LoginWindow::LoginWindow(AppContext& context, Forms& forms, QWidget* parent)
     fields->addWidget(passwordLabel, 1, 0);
     fields->addWidget(password_, 1, 1);
 
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(accept_);
+    buttons->addStretch(1);
+    buttons->addWidget(version);
+    buttons->addStretch(1);
+    buttons->addWidget(exit_);
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
     layout->addLayout(fields);
-    layout->addStretch(1);
-    layout->addWidget(version, 0, Qt::AlignLeft);
+    layout->addWidget(progress_);
+    layout->addLayout(buttons);
+    setFixedSize(430, 330);
+
+    connect(userName_, &QLineEdit::textChanged, this, context_.guard([this] { userNameChanged(); }));
+    connect(password_, &QLineEdit::textChanged, this, context_.guard([this] { passwordChanged(); }));
+    setTextColour(userName_, kUnrecognisedColour);
+    setTextColour(password_, kUnrecognisedColour);
+}
+
+void LoginWindow::buildMenu() {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](const QString& caption, const QList<QKeySequence>& keys, auto handler) {
+        auto* action = new QAction(caption, this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        menu_->addAction(action);
+        addAction(action);  // the keys work whether the menu is open or not
+        return action;
+    };
+    // The editing items act on the user-name box wherever the focus is.
+    add(QStringLiteral("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { userName_->undo(); });
+    add(QStringLiteral("&Cut"), {QKeySequence(Qt::CTRL | Qt::Key_X)}, [this] { userName_->cut(); });
+    add(QStringLiteral("&Copy"), {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { userName_->copy(); });
+    add(QStringLiteral("&Past"), {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { userName_->paste(); });
+    menu_->addSeparator();
+    add(QStringLiteral("ورود"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { login(); });
+    add(QStringLiteral("راهنما "), {QKeySequence(Qt::Key_F1)}, [] {});
+    add(QStringLiteral("خروج"), {QKeySequence(Qt::Key_Escape)}, [this] { leave(); });
+
+    for (QWidget* target : {static_cast<QWidget*>(this), static_cast<QWidget*>(userName_),
+                            static_cast<QWidget*>(password_)}) {
+        target->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(target, &QWidget::customContextMenuRequested, this,
+                [this, target](const QPoint& at) { menu_->popup(target->mapToGlobal(at)); });
+    }
+    userName_->installEventFilter(this);
+    password_->installEventFilter(this);
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The boxes would claim these keys for themselves; the window's menu items own them here.
+    if (event->type() == QEvent::ShortcutOverride && (watched == userName_ || watched == password_)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* action : actions()) {
+            if (action->shortcuts().contains(pressed))
+                return true;  // not accepted: the shortcut goes to the window's item
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString LoginWindow::currentUserName() const {
+    return userName_->text();
+}
+
+QString LoginWindow::currentPassword() const {
+    return password_->text();
+}
+
+bool LoginWindow::currentUserIsAdministrator() const {
+    return accounts_.isAdministrator(currentUserName(), currentPassword());
+}
+
+void LoginWindow::setTextColour(QLineEdit* box, const QColor& colour) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, colour);
+    box->setPalette(palette);
+}
+
+void LoginWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    context_.run([this] { runShowSequence(); });
+}
+
+void LoginWindow::runShowSequence() {
+    state_ = State::Waiting;
+    progressTimer_->stop();
+    reopenTables();
+    clearBoxes();
+    deleteNamelessUsers();
+    computerName_ = platform::computerName();
+}
+
+void LoginWindow::prepareForNextUser() {
+    context_.run([this] {
+        state_ = State::Waiting;
+        progressTimer_->stop();
+        clearBoxes();
+        reopenTables();
+    });
+}
+
+void LoginWindow::reopenTables() {
+    accounts_ = login::AccountSettings::load();
+    memo_.clear();
+    const QString connectionString = forms_.startWindow()->connectionString();
+    for (Dataset* table : {users_, presence_}) {
+        table->close();
+        table->setFiltered(false);
+        table->setFilter(QString());
+        table->setConnectionString(connectionString);
+        table->open();
+    }
+}
+
+void LoginWindow::clearBoxes() {
+    userName_->setFocus();
+    activateWindow();
+    {
+        // Emptying the boxes is no typing: it neither recognises nor checks anything.
+        const QSignalBlocker nameBlocker(userName_);
+        const QSignalBlocker passwordBlocker(password_);
+        userName_->clear();
+        password_->clear();
+    }
+    passwordTimer_->stop();
+    setTextColour(userName_, kUnrecognisedColour);
+    setTextColour(password_, kUnrecognisedColour);
+    progressValue_ = 0;
+    progress_->setValue(0);
+}
+
+void LoginWindow::deleteNamelessUsers() {
+    users_->first();
+    while (!users_->eof()) {
+        if (users_->text(kUserName).isEmpty())
+            users_->remove();  // the next row becomes current
+        else
+            users_->next();
+    }
+    users_->first();
+}
+
+void LoginWindow::userNameChanged() {
+    const QString name = userName_->text();
+    const bool inTable = users_->isOpen() && users_->locate(kUserName, name);
+    const bool builtin = name == accounts_.builtinUser();
+    if (!inTable && !builtin) {
+        setTextColour(userName_, kUnrecognisedColour);
+        return;
+    }
+    setTextColour(userName_, kRecognisedColour);
+    deletePresenceRows(builtin ? administratorName() : name);
+    password_->setFocus();
+}
+
+void LoginWindow::deletePresenceRows(const QString& name) {
+    // Filtering switched on first, then the text: the filter is in force from the moment it is set.
+    presence_->setFiltered(true);
+    presence_->setFilter(presenceFilter(name));
+    try {
+        while (!presence_->isEmpty()) {
+            presence_->first();
+            // Never another user's row, whatever the filter let through (names compare without letter case,
+            // as the filter does).
+            if (presence_->text(QStringLiteral("user")).compare(name, Qt::CaseInsensitive) != 0)
+                throw DataError(QStringLiteral("user2: the filter \"%1\" selected the row of another user")
+                                    .arg(presence_->filter()));
+            presence_->remove();
+        }
+    } catch (...) {
+        presence_->setFiltered(false);
+        presence_->setFilter(QString());
+        throw;
+    }
+    presence_->setFiltered(false);
+    presence_->setFilter(QString());
+}
+
+std::optional<bool> LoginWindow::locateUser(const QString& name, const QString& typed, bool mayHash) {
+    if (!users_->isOpen())
+        return false;
+    const int home = users_->recNo();
+    bool unknown = false;
+    for (users_->first(); !users_->eof(); users_->next()) {
+        if (users_->text(kUserName) != name)
+            continue;
+        const std::optional<bool> match = memo_.check(users_->text(kPassword), typed, mayHash);
+        if (!match)
+            unknown = true;
+        else if (*match)
+            return true;
+    }
+    if (home > 0)
+        users_->setRecNo(home);
+    if (unknown)
+        return std::nullopt;
+    return false;
+}
+
+std::optional<bool> LoginWindow::passwordMatches(bool mayHash) {
+    const QString typed = password_->text();
+    const std::optional<bool> row = locateUser(userName_->text(), typed, mayHash);
+    if (row && *row)
+        return true;
+    const std::optional<bool> builtin =
+        accounts_.check(login::AccountSettings::Secret::BuiltinPassword, typed, mayHash);
+    if (builtin && *builtin)
+        return true;
+    if (!row || !builtin)
+        return std::nullopt;
+    return false;
+}
+
+void LoginWindow::passwordChanged() {
+    passwordTimer_->stop();
+    // Plain texts and answers already known colour the box at once; a hash still to be checked waits until
+    // the typing pauses, so no keystroke waits for the hash function.
+    const std::optional<bool> match = passwordMatches(false);
+    if (!match) {
+        setTextColour(password_, kUnrecognisedColour);
+        passwordTimer_->start();
+        return;
+    }
+    setTextColour(password_, *match ? kRecognisedColour : kUnrecognisedColour);
+}
+
+void LoginWindow::checkPasswordFully() {
+    const bool match = passwordMatches(true).value_or(false);
+    setTextColour(password_, match ? kRecognisedColour : kUnrecognisedColour);
+}
+
+void LoginWindow::login() {
+    context_.run([this] { acceptLogin(); });
+}
+
+void LoginWindow::acceptLogin() {
+    if (state_ != State::Waiting || !isVisible())
+        return;
+    const QString name = userName_->text();
+    const QString typed = password_->text();
+    if (accounts_.isRefusedPassword(typed))
+        return;
+
+    const bool builtin = accounts_.isBuiltinAccount(name, typed);
+    if (!builtin) {
+        if (!locateUser(name, typed, true).value_or(false)) {
+            // Made at its first use: creating the window makes no other top-level window.
+            if (!notice_)
+                notice_ = new login::SlidingNotice(this);
+            notice_->popUp(noticeTitle(), noticeText());
+            return;
+        }
+        // A password kept as plain text by an older site: now that it has been typed, keep only its hash.
+        if (!security::looksLikePasswordHash(users_->text(kPassword))) {
+            const QString hash = security::hashPassword(typed);
+            users_->edit();
+            try {
+                users_->setValue(kPassword, hash);
+                users_->post();
+            } catch (...) {
+                users_->cancel();
+                throw;
+            }
+        }
+    }
+
+    computerName_ = platform::computerName();
+    const QDateTime now = context_.clock().now();
+    const QString workDate = forms_.startWindow()->workDate();
+
+    presence_->append();
+    try {
+        if (builtin) {
+            // The built-in account signs in as the administrator; the users table stays where it was.
+            const QSignalBlocker blocker(userName_);
+            userName_->setText(administratorName());
+            setTextColour(userName_, kRecognisedColour);
+        }
+        presence_->setValue(QStringLiteral("user"), userName_->text());
+        // The typed password is not recorded: the presence table is readable by every workstation.
+        presence_->clearValue(kPassword);
+        presence_->setValue(QStringLiteral("date_sabt"), workDate);
+        // A time of day with the zero date, as a time text stored into a date-time column has always been.
+        presence_->setValue(QStringLiteral("time_sabt"),
+                            QDateTime(QDate(1899, 12, 30), QTime(now.time().hour(), now.time().minute(),
+                                                                 now.time().second())));
+        presence_->setValue(QStringLiteral("computer-name"), computerName_);
+        presence_->setValue(QStringLiteral("vahed"), users_->text(QStringLiteral("shahrstan")));
+        presence_->post();
+    } catch (...) {
+        presence_->cancel();
+        throw;
+    }
+
+    state_ = State::Accepted;
+    progressTimer_->start();
+}
+
+void LoginWindow::tick() {
+    if (progressValue_ < 100) {
+        progressValue_ += kProgressStep;
+        progress_->setValue(qMin(progressValue_, 100));
+    }
+    if (progressValue_ >= 100) {
+        progressTimer_->stop();
+        hide();
+        state_ = State::Hidden;
+        forms_.mainWindow()->show();
+    }
+}
+
+void LoginWindow::leave() {
+    QCoreApplication::quit();
 }
 
 void LoginWindow::closeEvent(QCloseEvent* event) {
-    // Closing the login window ends the program at once.
+    // Closing the login window ends the program at once, without a question.
     event->accept();
-    QCoreApplication::quit();
+    leave();
 }
 
 }  // namespace dabir::app

@@ -1,32 +1,122 @@
 #pragma once
 
+#include "login/AccountSettings.h"
+
+#include <QColor>
 #include <QWidget>
+#include <optional>
 
 class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace dabir {
+class Dataset;
+}
 
 namespace dabir::app {
 
 class AppContext;
 class Forms;
 
-// The login window (TForm10): the user-name box Edit1 and the password box Edit2, which later hold the
-// current user for the rest of the run.
+namespace login {
+class SlidingNotice;
+}
+
+// The login window (TForm10). It checks a name and password against user_pas, records each accepted login
+// in the presence table user2 and hands over to the main window. For the rest of the run it holds the
+// current user: the name in Edit1, the password as typed in Edit2 and the user's row in ADOTable1.
 class LoginWindow : public QWidget {
     Q_OBJECT
 public:
+    enum class State {
+        Waiting,   // shown, nobody accepted yet
+        Accepted,  // presence row written, the progress bar runs
+        Hidden,    // handed over to the main window
+    };
+
+    static inline const QColor kRecognisedColour = QColor(0, 0, 255);
+    static inline const QColor kUnrecognisedColour = QColor(128, 0, 0);
+    // How long the password box waits after the last keystroke before it checks a hashed password.
+    static constexpr int kPasswordCheckDelayMs = 150;
+    // Step of the progress bar on each tick of Timer1.
+    static constexpr int kProgressStep = 3;
+
     LoginWindow(AppContext& context, Forms& forms, QWidget* parent = nullptr);
+    ~LoginWindow() override;
 
     QLineEdit* userNameBox() const { return userName_; }
     QLineEdit* passwordBox() const { return password_; }
+    QString currentUserName() const;
+    QString currentPassword() const;
+    // ADOTable1: user_pas, positioned on the current user's row.
+    Dataset* usersTable() const { return users_; }
+    // ADOTable2: user2.
+    Dataset* presenceTable() const { return presence_; }
+    // The account secrets of the site, read again at every show.
+    const login::AccountSettings& accounts() const { return accounts_; }
+    // The fixed administrator name of every administrator test.
+    static QString administratorName() { return login::AccountSettings::administratorName(); }
+    // True when the current user is the administrator holding the built-in password.
+    bool currentUserIsAdministrator() const;
+
+    QProgressBar* progressBar() const { return progress_; }
+    // The failure notice; nullptr until the first failed login.
+    login::SlidingNotice* failureNotice() const { return notice_; }
+    State state() const { return state_; }
+
+    // What the main window's switch-user entries do after showing the window: empty both boxes, reset the
+    // progress bar, focus the user-name box, close and reopen both tables.
+    void prepareForNextUser();
+    // The "Enter قبول" button.
+    void login();
+    // Ends the program at once.
+    void leave();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildContent();
+    void buildMenu();
+    void runShowSequence();
+    void reopenTables();
+    void clearBoxes();
+    void deleteNamelessUsers();
+    void userNameChanged();
+    void passwordChanged();
+    void checkPasswordFully();
+    void deletePresenceRows(const QString& name);
+    // Moves ADOTable1 to a row with this name and password; std::nullopt when that needs the hash function
+    // and `mayHash` is false. The table stays where it was when no row matches.
+    std::optional<bool> locateUser(const QString& name, const QString& typed, bool mayHash);
+    std::optional<bool> passwordMatches(bool mayHash);
+    void acceptLogin();
+    void tick();
+    static void setTextColour(QLineEdit* box, const QColor& colour);
+
     AppContext& context_;
     Forms& forms_;
-    QLineEdit* userName_;
-    QLineEdit* password_;
+    login::AccountSettings accounts_;
+    login::PasswordMemo memo_;
+    Dataset* users_;
+    Dataset* presence_;
+    QLineEdit* userName_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* accept_ = nullptr;
+    QPushButton* exit_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QTimer* progressTimer_;
+    QTimer* passwordTimer_;
+    login::SlidingNotice* notice_ = nullptr;
+    QString computerName_;
+    int progressValue_ = 0;
+    State state_ = State::Waiting;
 };
 
 }  // namespace dabir::app

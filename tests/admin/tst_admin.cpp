@@ -6,6 +6,7 @@
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 #include "data/security/PasswordHash.h"
+#include "data/site/DateSettings.h"
 #include "data/site/SiteConfig.h"
 #include "support/TestDatabase.h"
 
@@ -127,6 +128,8 @@ private slots:
     void demoData();
     void solarDates_data();
     void solarDates();
+    void dateSettings_data();
+    void dateSettings();
     void siteOrServerWrong_data();
     void siteOrServerWrong();
     void prepareSite_data();
@@ -196,6 +199,18 @@ void TestAdmin::initThenCheck()
     QVERIFY(security::verifyPassword(builtinHash, password));
     QVERIFY(!security::verifyPassword(builtinHash, password + QLatin1Char('x')));
     QVERIFY(security::verifyPassword(accountSetting(site, admin::kGatePasswordHashKey), admin::kGatePassword));
+    QVERIFY(security::verifyPassword(accountSetting(site, admin::kRefusedPasswordHashKey), admin::kRefusedPassword));
+    QVERIFY(security::verifyPassword(accountSetting(site, admin::kAccessCodeHashKey), admin::kAccessCode));
+    QVERIFY(!readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile))).contains(admin::kAccessCode));
+
+    // A new site's date checks accept next year, and its year lists offer this year and the next.
+    {
+        const site::DateSettings dates = site::readDateSettings(site);
+        const QString next = QStringLiteral("%1").arg((year.toInt() + 1) % 100, 2, 10, QLatin1Char('0'));
+        QCOMPARE(dates.incomingHighestYear, next);
+        QCOMPARE(dates.outgoingHighestYear, next);
+        QCOMPARE(dates.letterYears, (QStringList{year, next}));
+    }
     QVERIFY(!readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile))).contains(password));
     QCOMPARE(settingsPermissions(site), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
@@ -719,6 +734,33 @@ void TestAdmin::help()
     for (const char* command : {"init", "--demo", "--admin-password", "check", "prepare-site", "--engine"})
         QVERIFY2(run.out.contains(QLatin1String(command)), command);
     QCOMPARE(run.err, QString());
+}
+
+void TestAdmin::dateSettings_data()
+{
+    QTest::addColumn<QString>("workingYear");
+    QTest::addColumn<QString>("highest");  // empty: refused
+    QTest::addColumn<QString>("letterYears");
+    QTest::newRow("1405") << QStringLiteral("05") << QStringLiteral("06") << QStringLiteral("05,06");
+    QTest::newRow("1409 into 1410") << QStringLiteral("09") << QStringLiteral("10") << QStringLiteral("09,10");
+    QTest::newRow("1499 into 1500") << QStringLiteral("99") << QStringLiteral("00") << QStringLiteral("99,00");
+    QTest::newRow("four digits") << QStringLiteral("1405") << QString() << QString();
+    QTest::newRow("empty") << QString() << QString() << QString();
+}
+
+void TestAdmin::dateSettings()
+{
+    QFETCH(QString, workingYear);
+    QFETCH(QString, highest);
+    QFETCH(QString, letterYears);
+    if (highest.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(DataError, admin::dateSettingsFor(workingYear));
+        return;
+    }
+    const site::DateSettings dates = admin::dateSettingsFor(workingYear);
+    QCOMPARE(dates.incomingHighestYear, highest);
+    QCOMPARE(dates.outgoingHighestYear, highest);
+    QCOMPARE(dates.letterYears.join(QLatin1Char(',')), letterYears);
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)

@@ -1,0 +1,495 @@
+// The login window against a real site folder and database: recognising names while typing, the presence
+// rows it deletes and writes, the password colours, the built-in account, hashed and legacy passwords, the
+// refused password and the failure notice.
+
+#include "SiteFolder.h"
+
+#include "app/AppContext.h"
+#include "app/Application.h"
+#include "app/Forms.h"
+#include "app/LoginWindow.h"
+#include "app/MainWindow.h"
+#include "app/StartWindow.h"
+#include "app/login/AccountSettings.h"
+#include "app/login/SlidingNotice.h"
+#include "data/Dataset.h"
+#include "data/security/PasswordHash.h"
+#include "platform/Clock.h"
+#include "platform/ComputerName.h"
+#include "platform/Prompter.h"
+
+#include <QApplication>
+#include <QCalendar>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+using dabir::app::LoginWindow;
+using dabir::platform::ScriptedPrompter;
+using dabir::test::SiteFolder;
+
+namespace {
+
+const QString kBuiltinName = QStringLiteral("ناویلک");
+const QString kBuiltinPassword = QStringLiteral("ک527384");
+const QString kRefused = QStringLiteral("harbor4.kit_mavel");
+const QString kAdministrator = QStringLiteral("مدير سيستم");
+
+// Key presses that carry Persian letters (QTest's own helpers know only Latin keys).
+void typeInto(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        const Qt::Key key = ch.unicode() < 0x80 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, widget, key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+struct Program {
+    Program() : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30, 15))) {}
+    ScriptedPrompter prompter;
+    dabir::platform::FixedClock clock;
+    dabir::app::AppContext context{prompter, clock};
+    dabir::app::Forms forms{context};
+
+    LoginWindow* login() const { return forms.loginWindow(); }
+
+    // Start-up up to the login window waiting for a name.
+    bool reachLogin() {
+        forms.startWindow()->show();
+        return QTest::qWaitFor([this] { return login()->isVisible(); }, 10000) &&
+               QTest::qWaitForWindowActive(login());
+    }
+
+    // Types as a person does: each character goes wherever the focus is at that moment.
+    void type(const QString& text) const {
+        for (const QChar ch : text)
+            typeInto(login()->focusWidget(), QString(ch));
+    }
+};
+
+// data/site.ini [accounts] with the secrets kept as hashes, as the admin tool writes them.
+void writeHashedAccounts(const SiteFolder& site) {
+    QSettings ini(site.filePath(QString::fromLatin1(dabir::site::kSettingsFile)), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("accounts"));
+    ini.setValue(QStringLiteral("builtin_user"), kBuiltinName);
+    ini.setValue(QStringLiteral("builtin_password_hash"), dabir::security::hashPassword(kBuiltinPassword));
+    ini.setValue(QStringLiteral("refused_password_hash"), dabir::security::hashPassword(kRefused));
+    ini.endGroup();
+    ini.sync();
+}
+
+void addUser(SiteFolder& site, const QVariant& name, const QString& password, const QString& unit = {}) {
+    auto c = site.db().connect();
+    c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+                   .arg(c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name")),
+                        c->q(QStringLiteral("password")), c->q(QStringLiteral("shahrstan")),
+                        c->q(QStringLiteral("insert"))),
+               {name, password, unit, QStringLiteral("true")});
+}
+
+void addPresence(SiteFolder& site, const QString& user) {
+    auto c = site.db().connect();
+    c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                   .arg(c->q(QStringLiteral("user2")), c->q(QStringLiteral("user")), c->q(QStringLiteral("vahed"))),
+               {user, QStringLiteral("old")});
+}
+
+QStringList presenceUsers(SiteFolder& site) {
+    auto c = site.db().connect();
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(QStringLiteral("user")), c->q(QStringLiteral("user2"))));
+    QStringList users;
+    while (q.next()) users << q.value(0).toString();
+    users.sort();
+    return users;
+}
+
+QString storedPassword(SiteFolder& site, const QString& name) {
+    auto c = site.db().connect();
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(c->q(QStringLiteral("password")), c->q(QStringLiteral("user_pas")),
+                                   c->q(QStringLiteral("user name"))),
+                          {name});
+    return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+}
+
+QColor textColour(const QLineEdit* box) {
+    return box->palette().color(QPalette::Text);
+}
+
+}  // namespace
+
+class LoginTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dabir::app::configureApplication(*qApp); }
+
+    void recognisingWhileTyping_data();
+    void recognisingWhileTyping();
+    void loggingIn_data();
+    void loggingIn();
+    void switchingUser_data() { dabir::test::addEngineRows(); }
+    void switchingUser();
+    void namelessUsersGoOnShow_data() { dabir::test::addEngineRows(); }
+    void namelessUsersGoOnShow();
+    void menuKeysActOnTheNameBox();
+    void accountSettingsFallBackToDefaults();
+    void screenshot();
+};
+
+void LoginTest::recognisingWhileTyping_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("users");
+    QTest::addColumn<QStringList>("presence");  // users of the rows in user2 before
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("nameBox");       // what Edit1 holds afterwards
+    QTest::addColumn<QString>("passwordBox");
+    QTest::addColumn<bool>("recognised");
+    QTest::addColumn<QStringList>("presenceAfter");
+
+    const QString ali = QStringLiteral("علی");
+    const QString alireza = QStringLiteral("علیرضا");
+    const QString obrien = QStringLiteral("O'Brien");
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
+        };
+        // The shorter name is recognised as soon as it is complete: the rest of the typing lands in the
+        // password box.
+        row("prefix of another name") << QStringList{alireza, ali} << QStringList{ali, alireza, ali}
+                                      << alireza << ali << QStringLiteral("رضا") << true
+                                      << QStringList{alireza};
+        row("longer name only") << QStringList{alireza} << QStringList{ali, alireza} << alireza << alireza
+                                << QString() << true << QStringList{ali};
+        row("unknown name") << QStringList{ali} << QStringList{ali} << QStringLiteral("حسن")
+                            << QStringLiteral("حسن") << QString() << false << QStringList{ali};
+        row("letter case matters") << QStringList{QStringLiteral("Sara")} << QStringList{QStringLiteral("Sara")}
+                                   << QStringLiteral("sara") << QStringLiteral("sara") << QString() << false
+                                   << QStringList{QStringLiteral("Sara")};
+        // The built-in name clears the administrator's rows, not its own.
+        row("built-in name") << QStringList{} << QStringList{kAdministrator, kBuiltinName, ali} << kBuiltinName
+                             << kBuiltinName << QString() << true << QStringList{ali, kBuiltinName};
+        // An apostrophe in the name is a letter like any other: only that user's rows go.
+        row("apostrophe in the name")
+            << QStringList{obrien} << QStringList{obrien, QStringLiteral("O"), QStringLiteral("Brien"), obrien}
+            << obrien << obrien << QString() << true << QStringList{QStringLiteral("Brien"), QStringLiteral("O")};
+        row("apostrophe that would widen a filter")
+            << QStringList{QStringLiteral("x' or user <> '")}
+            << QStringList{QStringLiteral("x' or user <> '"), ali, alireza} << QStringLiteral("x' or user <> '")
+            << QStringLiteral("x' or user <> '") << QString() << true << QStringList{ali, alireza};
+    }
+}
+
+void LoginTest::recognisingWhileTyping() {
+    QFETCH(QString, engine);
+    QFETCH(QStringList, users);
+    QFETCH(QStringList, presence);
+    QFETCH(QString, typed);
+    QFETCH(QString, nameBox);
+    QFETCH(QString, passwordBox);
+    QFETCH(bool, recognised);
+    QFETCH(QStringList, presenceAfter);
+
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    for (const QString& user : users) addUser(site, user, QStringLiteral("pw"));
+    for (const QString& user : presence) addPresence(site, user);
+
+    Program program;
+    QVERIFY(program.reachLogin());
+    LoginWindow* login = program.login();
+    QCOMPARE(login->focusWidget(), login->userNameBox());
+    program.type(typed);
+
+    QCOMPARE(login->userNameBox()->text(), nameBox);
+    QCOMPARE(login->passwordBox()->text(), passwordBox);
+    QCOMPARE(textColour(login->userNameBox()),
+             recognised ? LoginWindow::kRecognisedColour : LoginWindow::kUnrecognisedColour);
+    QCOMPARE(login->focusWidget(), recognised ? login->passwordBox() : login->userNameBox());
+    QCOMPARE(program.prompter.boxTexts(), QStringList());
+    // Abandoning the login now keeps the deletion.
+    QCOMPARE(presenceUsers(site), presenceAfter);
+    if (recognised && nameBox != kBuiltinName)
+        QCOMPARE(login->usersTable()->text(QStringLiteral("user name")), nameBox);
+}
+
+namespace {
+enum class Stored { Hash, Plain };
+}
+Q_DECLARE_METATYPE(Stored)
+
+void LoginTest::loggingIn_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("hashedSettings");  // [accounts] with hashes, or no section (defaults)
+    QTest::addColumn<Stored>("stored");        // how user_pas keeps the users' passwords
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("blue");            // colour of the password box before Enter
+    QTest::addColumn<QString>("presenceUser"); // the row written; empty: none
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("notice");
+
+    const QString ali = QStringLiteral("علی");
+    const QString good = QStringLiteral("رمز 12");
+    for (const QString& engine : dabir::test::engines()) {
+        for (const bool hashedSettings : {true, false}) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + (hashedSettings ? "/hashed settings/" : "/defaults/") +
+                                                QLatin1String(name)))
+                       << engine << hashedSettings;
+            };
+            row("built-in account") << Stored::Hash << kBuiltinName << kBuiltinPassword << true << kAdministrator
+                                    << QStringLiteral("واحد یک") << false;
+            row("built-in password, other name")
+                << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword << true << QString() << QString() << true;
+            row("refused password") << Stored::Plain << QStringLiteral("کاوه") << kRefused << true << QString()
+                                    << QString() << false;
+            if (!hashedSettings)
+                continue;
+            row("hashed password") << Stored::Hash << ali << good << true << ali << QStringLiteral("واحد دو")
+                                   << false;
+            row("wrong password") << Stored::Hash << ali << QStringLiteral("رمز 1") << false << QString()
+                                  << QString() << true;
+            row("unknown name") << Stored::Hash << QStringLiteral("حسن") << good << false << QString() << QString()
+                                << true;
+            row("legacy plain password") << Stored::Plain << ali << good << true << ali
+                                         << QStringLiteral("واحد دو") << false;
+            row("legacy plain, wrong") << Stored::Plain << ali << QStringLiteral("رمز") << false << QString()
+                                       << QString() << true;
+        }
+    }
+}
+
+void LoginTest::loggingIn() {
+    QFETCH(QString, engine);
+    QFETCH(bool, hashedSettings);
+    QFETCH(Stored, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, blue);
+    QFETCH(QString, presenceUser);
+    QFETCH(QString, unit);
+    QFETCH(bool, notice);
+
+    const QString ali = QStringLiteral("علی");
+    const QString good = QStringLiteral("رمز 12");
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    if (hashedSettings)
+        writeHashedAccounts(site);
+    auto keep = [&](const QString& plain) { return stored == Stored::Hash ? dabir::security::hashPassword(plain) : plain; };
+    addUser(site, QStringLiteral("کاوه"), keep(kRefused), QStringLiteral("واحد یک"));
+    addUser(site, ali, keep(good), QStringLiteral("واحد دو"));
+    const QString storedBefore = storedPassword(site, ali);
+
+    Program program;
+    QVERIFY(program.reachLogin());
+    LoginWindow* login = program.login();
+    typeInto(login->userNameBox(), name);
+    typeInto(login->passwordBox(), password);
+    QTRY_COMPARE(textColour(login->passwordBox()),
+                 blue ? LoginWindow::kRecognisedColour : LoginWindow::kUnrecognisedColour);
+    QTest::keyClick(login->passwordBox(), Qt::Key_Return);
+
+    if (presenceUser.isEmpty()) {
+        QTest::qWait(100);
+        QVERIFY(login->isVisible());
+        QCOMPARE(login->state(), LoginWindow::State::Waiting);
+        QCOMPARE(presenceUsers(site), QStringList());
+        QCOMPARE(login->progressBar()->value(), 0);
+        QCOMPARE(login->failureNotice() && login->failureNotice()->isVisible(), notice);
+        if (notice) {
+            QCOMPARE(login->failureNotice()->title(), QStringLiteral("زاروک"));
+            QCOMPARE(login->failureNotice()->text(), QStringLiteral("جنين كاربري وجود ندارد"));
+            QCOMPARE(login->failureNotice()->pos().x() + login->failureNotice()->width(),
+                     login->screen()->availableGeometry().right() + 1 - 18);
+        }
+        QCOMPARE(storedPassword(site, ali), storedBefore);
+        QCOMPARE(program.prompter.boxTexts(), QStringList());
+        return;
+    }
+
+    QTRY_VERIFY(!login->isVisible());
+    QCOMPARE(login->state(), LoginWindow::State::Hidden);
+    QCOMPARE(login->progressBar()->value(), 100);
+    QTRY_VERIFY(program.forms.mainWindow()->isVisible());
+    QVERIFY(!login->failureNotice());
+    QCOMPARE(login->currentUserName(), presenceUser);
+    QCOMPARE(login->currentPassword(), password);
+    QCOMPARE(login->usersTable()->text(QStringLiteral("shahrstan")), unit);
+
+    auto c = site.db().connect();
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7")
+                              .arg(c->q(QStringLiteral("user")), c->q(QStringLiteral("password")),
+                                   c->q(QStringLiteral("date_sabt")), c->q(QStringLiteral("time_sabt")),
+                                   c->q(QStringLiteral("computer-name")), c->q(QStringLiteral("vahed")),
+                                   c->q(QStringLiteral("user2"))));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), presenceUser);
+    QVERIFY2(q.value(1).toString().isEmpty(), "the typed password must not be recorded");
+    QCOMPARE(q.value(2).toString(), QStringLiteral("05/09/21"));
+    QCOMPARE(q.value(3).toDateTime().time(), QTime(10, 30, 15));
+    QCOMPARE(q.value(4).toString(), dabir::platform::computerName());
+    QCOMPARE(q.value(5).toString(), unit);
+    QVERIFY(!q.next());
+
+    // Whatever was stored, a user's password is now kept only as a hash of what was typed.
+    if (presenceUser == ali) {
+        const QString now = storedPassword(site, ali);
+        QVERIFY(dabir::security::looksLikePasswordHash(now));
+        QVERIFY(dabir::security::verifyPassword(now, good));
+        if (stored == Stored::Hash)
+            QCOMPARE(now, storedBefore);
+    }
+}
+
+void LoginTest::switchingUser() {
+    QFETCH(QString, engine);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    const QString ali = QStringLiteral("علی");
+    const QString sara = QStringLiteral("سارا");
+    addUser(site, ali, QStringLiteral("a1"), QStringLiteral("واحد دو"));
+    addUser(site, sara, QStringLiteral("s1"), QStringLiteral("واحد سه"));
+
+    Program program;
+    QVERIFY(program.reachLogin());
+    LoginWindow* login = program.login();
+    auto logIn = [&](const QString& name, const QString& password) {
+        program.type(name);
+        program.type(password);
+        QTest::keyClick(login->focusWidget(), Qt::Key_Return);
+        return QTest::qWaitFor([&] { return login->state() == LoginWindow::State::Hidden; }, 5000);
+    };
+    QVERIFY(logIn(ali, QStringLiteral("a1")));
+
+    // What the main window's switch-user entry does.
+    program.forms.mainWindow()->hide();
+    login->show();
+    login->prepareForNextUser();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    QCOMPARE(login->state(), LoginWindow::State::Waiting);
+    QCOMPARE(login->userNameBox()->text(), QString());
+    QCOMPARE(login->passwordBox()->text(), QString());
+    QCOMPARE(login->progressBar()->value(), 0);
+    QCOMPARE(login->focusWidget(), login->userNameBox());
+
+    // The previous user's row stays; the next one is added beside it.
+    QVERIFY(logIn(sara, QStringLiteral("s1")));
+    QCOMPARE(presenceUsers(site), (QStringList{sara, ali}));
+    QCOMPARE(login->usersTable()->text(QStringLiteral("shahrstan")), QStringLiteral("واحد سه"));
+
+    // The same user again: recognising the name removes the row left from before, written here since the
+    // table was last opened.
+    program.forms.mainWindow()->hide();
+    login->show();
+    login->prepareForNextUser();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    program.type(ali);
+    QCOMPARE(presenceUsers(site), (QStringList{sara}));
+}
+
+void LoginTest::namelessUsersGoOnShow() {
+    QFETCH(QString, engine);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    addUser(site, QStringLiteral("الف"), QStringLiteral("1"));
+    addUser(site, QString(""), QStringLiteral("2"));
+    addUser(site, QString(""), QStringLiteral("3"));
+    addUser(site, QVariant(QMetaType(QMetaType::QString)), QStringLiteral("4"));
+    addUser(site, QStringLiteral("ب"), QStringLiteral("5"));
+
+    Program program;
+    QVERIFY(program.reachLogin());
+    QCOMPARE(program.prompter.boxTexts(), QStringList());
+    auto c = site.db().connect();
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                              .arg(c->q(QStringLiteral("user name")), c->q(QStringLiteral("user_pas")),
+                                   c->q(QStringLiteral("password"))));
+    QStringList names;
+    while (q.next()) names << q.value(0).toString();
+    QCOMPARE(names, (QStringList{QStringLiteral("الف"), QStringLiteral("ب")}));
+    QCOMPARE(program.login()->usersTable()->recNo(), 1);
+    QCOMPARE(program.login()->progressBar()->value(), 0);
+}
+
+void LoginTest::menuKeysActOnTheNameBox() {
+    SiteFolder site(QStringLiteral("sqlite"));
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    addUser(site, QStringLiteral("علی"), QStringLiteral("x"));
+    Program program;
+    QVERIFY(program.reachLogin());
+    LoginWindow* login = program.login();
+    login->passwordBox()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("علی"));
+    // Pasting with the focus in the password box fills the name box, which recognises the name.
+    QTest::keyClick(login->passwordBox(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(login->userNameBox()->text(), QStringLiteral("علی"));
+    QCOMPARE(login->passwordBox()->text(), QString());
+    QCOMPARE(textColour(login->userNameBox()), LoginWindow::kRecognisedColour);
+    QTest::keyClick(login->passwordBox(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(login->userNameBox()->text(), QString());
+}
+
+void LoginTest::accountSettingsFallBackToDefaults() {
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("data")));
+    using dabir::app::login::AccountSettings;
+    {
+        const AccountSettings defaults = AccountSettings::load(folder.path());
+        QCOMPARE(defaults.builtinUser(), kBuiltinName);
+        QVERIFY(defaults.isBuiltinAccount(kBuiltinName, kBuiltinPassword));
+        QVERIFY(defaults.isGatePassword(QStringLiteral("ک527384960")));
+        QVERIFY(defaults.isAccessCode(QStringLiteral("67815_43")));
+        QVERIFY(defaults.isRefusedPassword(kRefused));
+        QVERIFY(!defaults.isGatePassword(kBuiltinPassword));
+        QVERIFY(defaults.isAdministrator(kAdministrator, kBuiltinPassword));
+        QVERIFY(!defaults.isAdministrator(kBuiltinName, kBuiltinPassword));
+    }
+    // A site that changed its secrets: the old defaults no longer open anything.
+    QSettings ini(QDir(folder.path()).filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("accounts"));
+    ini.setValue(QStringLiteral("builtin_password_hash"), dabir::security::hashPassword(QStringLiteral("تازه")));
+    ini.setValue(QStringLiteral("gate_password_hash"), dabir::security::hashPassword(QStringLiteral("در")));
+    ini.setValue(QStringLiteral("access_code_hash"), QStringLiteral("not a hash"));
+    ini.endGroup();
+    ini.sync();
+    const AccountSettings site = AccountSettings::load(folder.path());
+    QVERIFY(!site.isBuiltinPassword(kBuiltinPassword));
+    QVERIFY(site.isBuiltinAccount(kBuiltinName, QStringLiteral("تازه")));
+    QVERIFY(site.isGatePassword(QStringLiteral("در")));
+    QVERIFY(!site.isGatePassword(QStringLiteral("ک527384960")));
+    QVERIFY(!site.isAccessCode(QStringLiteral("67815_43")));
+    QVERIFY(!site.isAccessCode(QStringLiteral("not a hash")));
+    // Answers already known come back without hashing; unknown ones say so when hashing is not allowed.
+    QCOMPARE(site.check(AccountSettings::Secret::GatePassword, QStringLiteral("در"), false), std::optional<bool>(true));
+    QCOMPARE(site.check(AccountSettings::Secret::GatePassword, QStringLiteral("دری"), false), std::nullopt);
+}
+
+void LoginTest::screenshot() {
+    SiteFolder site(QStringLiteral("sqlite"));
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    addUser(site, QStringLiteral("علی"), QStringLiteral("x"));
+    Program program;
+    QVERIFY(program.reachLogin());
+    typeInto(program.login()->userNameBox(), QStringLiteral("علی"));
+    typeInto(program.login()->passwordBox(), QStringLiteral("y"));
+    QTest::keyClick(program.login()->passwordBox(), Qt::Key_Return);
+    const QString folder = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        program.login()->grab().save(QDir(folder).filePath(QStringLiteral("login-window.png")));
+        program.login()->failureNotice()->grab().save(QDir(folder).filePath(QStringLiteral("login-notice.png")));
+    }
+}
+
+QTEST_MAIN(LoginTest)
+#include "tst_login.moc"
