@@ -1,0 +1,461 @@
+// The main window after a login: the insert gate of the action list, the password change, the picture
+// buttons and a show whose background picture cannot be loaded.
+
+#include "SiteFolder.h"
+
+#include "app/AppContext.h"
+#include "app/Application.h"
+#include "app/Forms.h"
+#include "app/LoginWindow.h"
+#include "app/MainWindow.h"
+#include "app/StartWindow.h"
+#include "app/main/CategoryPanel.h"
+#include "data/Dataset.h"
+#include "data/security/PasswordHash.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+
+#include <QAction>
+#include <QCalendar>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using dabir::Dataset;
+using dabir::app::MainWindow;
+using dabir::platform::ScriptedPrompter;
+using dabir::test::SiteFolder;
+
+namespace {
+
+const QString kAdministrator = QStringLiteral("مدير سيستم");
+const QString kGatePassword = QStringLiteral("ک527384960");
+
+struct UserRow {
+    QString name;
+    QString password;  // as stored
+    QString insert = QStringLiteral("true");
+    QString unit;
+    QString image;
+};
+
+void addUser(SiteFolder& site, const UserRow& u) {
+    auto c = site.db().connect();
+    c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
+                   .arg(c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name")),
+                        c->q(QStringLiteral("password")), c->q(QStringLiteral("insert")),
+                        c->q(QStringLiteral("shahrstan")), c->q(QStringLiteral("image"))),
+               {u.name, u.password, u.insert, u.unit, u.image});
+}
+
+QString storedColumn(SiteFolder& site, const QString& user, const QString& column) {
+    auto c = site.db().connect();
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(c->q(column), c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name"))),
+                          {user});
+    return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+}
+
+// One run of the program up to the login window, with the windows it opens recorded instead of shown.
+struct Program {
+    Program() : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30))) {}
+    ScriptedPrompter prompter;
+    dabir::platform::FixedClock clock;
+    dabir::app::AppContext context{prompter, clock};
+    dabir::app::Forms forms{context};
+    QStringList opened;  // "TForm21 modal", ...
+    bool quit = false;
+
+    MainWindow* main() const { return forms.mainWindow(); }
+
+    bool start() {
+        main()->setOpener([this](QWidget* w, bool modal) {
+            opened << w->objectName() + (modal ? QStringLiteral(" modal") : QStringLiteral(" modeless"));
+        });
+        main()->setQuitter([this] { quit = true; });
+        forms.startWindow()->show();
+        return QTest::qWaitFor([this] { return forms.loginWindow()->isVisible(); }, 10000);
+    }
+
+    // The current user as an accepted login leaves it: the two boxes filled, the users table on the row of
+    // `rowName`; then the main window is shown.
+    bool logIn(const QString& name, const QString& typedPassword, const QString& rowName) {
+        auto* login = forms.loginWindow();
+        login->userNameBox()->setText(name);
+        login->passwordBox()->setText(typedPassword);
+        Dataset* users = login->usersTable();
+        if (!users->isOpen())
+            users->open();
+        if (!users->locate(QStringLiteral("user name"), rowName))
+            return false;
+        login->hide();
+        main()->show();
+        return main()->isVisible();
+    }
+
+    QPushButton* entry(const QString& caption) const {
+        for (auto* b : main()->findChildren<QPushButton*>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    }
+
+    // Clicks an entry of an opened panel once the panel has been laid out.
+    bool click(const QString& caption) const {
+        QPushButton* b = entry(caption);
+        if (!b || !QTest::qWaitFor([b] { return b->isVisible() && b->height() > 0; }))
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return true;
+    }
+};
+
+void savePicture(const QString& path, QColor colour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, "JPG"));
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dabir::app::configureApplication(*qApp); }
+
+    void insertGate_data();
+    void insertGate();
+    void passwordChange_data();
+    void passwordChange();
+    void pictureButtons_data();
+    void pictureButtons();
+    void unreadableBackgroundStillShowsEverything_data();
+    void unreadableBackgroundStillShowsEverything();
+    void accordionAndLeave();
+};
+
+void MainWindowTest::insertGate_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("readOnly");
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
+        row("insert true, other user") << "true" << "ali" << "pw" << false;
+        row("insert false, other user") << "false" << "ali" << "pw" << true;
+        row("insert false, administrator") << "false" << kAdministrator << "pw" << false;
+        row("insert false, gate password") << "false" << "ali" << kGatePassword << false;
+        row("insert true, administrator") << "true" << kAdministrator << "pw" << false;
+        row("insert true, gate password") << "true" << "ali" << kGatePassword << false;
+        row("insert empty, other user") << "" << "ali" << "pw" << false;
+    }
+}
+
+void MainWindowTest::insertGate() {
+    QFETCH(QString, engine);
+    QFETCH(QString, insert);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(bool, readOnly);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("1405"));
+    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), insert, QStringLiteral("north"), {}});
+
+    Program program;
+    QVERIFY(program.start());
+    QVERIFY(program.logIn(name, typed, QStringLiteral("ali")));
+
+    // Each gated action sets its target's table before opening it; the opposite state first shows the gate
+    // is really applied.
+    const struct {
+        const char* action;
+        const char* window;
+        const char* how;
+    } targets[] = {{"a_fosol", "TForm11", "modeless"}, {"a_sarfasl", "TForm13", "modeless"},
+                   {"v_sabt", "Tform1", "modal"},       {"v_sabt_asnad", "TForm30", "modal"},
+                   {"v_tozie", "TForm23", "modal"}};
+    for (const auto& t : targets) {
+        QWidget* target = program.forms.window(QString::fromLatin1(t.window));
+        QVERIFY(target);
+        Dataset* table = target->findChild<Dataset*>(QStringLiteral("ADOTable1"));
+        if (!table) {
+            table = new Dataset(QStringLiteral("goroh_havale"), target);
+            table->setObjectName(QStringLiteral("ADOTable1"));
+        }
+        table->setReadOnly(!readOnly);
+        program.opened.clear();
+        auto* action = program.main()->findChild<QAction*>(QString::fromLatin1(t.action));
+        QVERIFY(action);
+        action->trigger();
+        QCOMPARE(table->readOnly(), readOnly);
+        QCOMPARE(program.opened, QStringList{QString::fromLatin1(t.window) + QLatin1Char(' ') + QLatin1String(t.how)});
+    }
+    QVERIFY(program.prompter.boxTexts().isEmpty());
+}
+
+void MainWindowTest::passwordChange_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("storedAsHash");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("prompts");   // the input boxes' captions
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("newPassword");   // empty: the old one still holds
+    QTest::addColumn<QStringList>("opened");
+    const QString current = QStringLiteral("رمز فعلي را وارد كنيد");
+    const QString fresh = QStringLiteral("رمز جديد را وارد كنيد");
+    const QString done = QStringLiteral("تغيير رمز عبور با موفقيت انجام شد");
+    const QString refused = QStringLiteral("رمز مورد قبول نيست");
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
+        row("wrong old password") << true << QStringList{"wrong"} << QStringList{current} << QStringList{}
+                                  << QString() << QStringList{};
+        row("right old, new one") << true << QStringList{"old1", "new2"} << QStringList{current, fresh}
+                                  << QStringList{done} << "new2" << QStringList{};
+        row("right old, empty new") << true << QStringList{"old1", ""} << QStringList{current, fresh}
+                                    << QStringList{refused} << QString() << QStringList{};
+        row("legacy plain row") << false << QStringList{"old1", "new2"} << QStringList{current, fresh}
+                                << QStringList{done} << "new2" << QStringList{};
+        row("access code opens users only") << true << QStringList{"67815_43"} << QStringList{current}
+                                            << QStringList{} << QString() << QStringList{"TForm21 modal"};
+    }
+}
+
+void MainWindowTest::passwordChange() {
+    QFETCH(QString, engine);
+    QFETCH(bool, storedAsHash);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, prompts);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, newPassword);
+    QFETCH(QStringList, opened);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("1405"));
+    const QString old = QStringLiteral("old1");
+    addUser(site, {QStringLiteral("ali"), storedAsHash ? dabir::security::hashPassword(old) : old,
+                   QStringLiteral("true"), QStringLiteral("north"), {}});
+
+    Program program;
+    QVERIFY(program.start());
+    QVERIFY(program.logIn(QStringLiteral("ali"), old, QStringLiteral("ali")));
+    program.prompter.clear();
+    for (const QString& a : answers) program.prompter.queueInput(a);
+
+    // As a person: open the panel, click its entry.
+    auto* panel = program.main()->categoryPanels().at(2);
+    QCOMPARE(panel->caption(), QStringLiteral("امکانات"));
+    QTest::mouseClick(panel->header(), Qt::LeftButton);
+    QPushButton* entry = program.entry(QStringLiteral("معرفي كاربران"));
+    QVERIFY(entry && entry->isVisible());
+    QTRY_VERIFY(entry->height() > 0);  // the opened panel has been laid out
+    QTest::mouseClick(entry, Qt::LeftButton);
+
+    QStringList shownPrompts;
+    for (const auto& s : program.prompter.shown())
+        if (s.kind == ScriptedPrompter::Kind::Input)
+            shownPrompts << s.title;
+    QCOMPARE(shownPrompts, prompts);
+    QCOMPARE(program.prompter.boxTexts(), boxes);
+    QCOMPARE(program.opened, opened);
+
+    const QString stored = storedColumn(site, QStringLiteral("ali"), QStringLiteral("password"));
+    if (newPassword.isEmpty()) {
+        QVERIFY(storedAsHash ? dabir::security::verifyPassword(stored, old) : stored == old);
+    } else {
+        QVERIFY2(dabir::security::looksLikePasswordHash(stored), qPrintable(stored));
+        QVERIFY(dabir::security::verifyPassword(stored, newPassword));
+        QVERIFY(!dabir::security::verifyPassword(stored, old));
+    }
+}
+
+void MainWindowTest::pictureButtons_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("presses");  // n = next, p = previous
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<int>("missing");  // a numbered picture not in the folder; 0 for none
+    QTest::addColumn<QString>("stored");
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
+        row("first next shows 1") << "n" << 1 << 0 << "pics/1.jpg";
+        row("first previous shows 1") << "p" << 1 << 0 << "pics/1.jpg";
+        row("previous stops at 1") << "nnnppppp" << 1 << 0 << "pics/1.jpg";
+        row("next steps") << "nnnnp" << 3 << 0 << "pics/3.jpg";
+        row("next stops at 36") << QString(40, QLatin1Char('n')) << 36 << 0 << "pics/36.jpg";
+        row("back from 36") << QString(40, QLatin1Char('n')) + "pp" << 34 << 0 << "pics/34.jpg";
+        row("missing picture stores nothing") << "nn" << 2 << 2 << "pics/1.jpg";
+    }
+}
+
+void MainWindowTest::pictureButtons() {
+    QFETCH(QString, engine);
+    QFETCH(QString, presses);
+    QFETCH(int, counter);
+    QFETCH(int, missing);
+    QFETCH(QString, stored);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("1405"));
+    QDir(site.path()).mkpath(QStringLiteral("pics"));
+    for (int i = 1; i <= 36; ++i)
+        if (i != missing)
+            savePicture(site.filePath(QStringLiteral("pics/%1.jpg").arg(i)), QColor::fromHsv((i * 10) % 360, 200, 200));
+    site.write(QStringLiteral("data/image.txt"), "pics/");
+    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"),
+                   QStringLiteral("pics/5.jpg")});
+    addUser(site, {QStringLiteral("reza"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
+
+    Program program;
+    QVERIFY(program.start());
+    QVERIFY(program.logIn(QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("ali")));
+    auto* next = program.main()->findChild<QPushButton*>(QStringLiteral("NextPictureButton"));
+    auto* previous = program.main()->findChild<QPushButton*>(QStringLiteral("PreviousPictureButton"));
+    QVERIFY(next && previous);
+    for (QChar c : presses) QTest::mouseClick(c == QLatin1Char('n') ? next : previous, Qt::LeftButton);
+
+    QCOMPARE(program.main()->pictureCounter(), counter);
+    QCOMPARE(storedColumn(site, QStringLiteral("ali"), QStringLiteral("image")), stored);
+    QCOMPARE(storedColumn(site, QStringLiteral("reza"), QStringLiteral("image")), QString());
+    QVERIFY(program.main()->hasPicture());
+    QCOMPARE(program.prompter.boxTexts().size(), missing ? 1 : 0);
+}
+
+void MainWindowTest::unreadableBackgroundStillShowsEverything_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("picture");
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
+        row("empty image") << "ali" << "" << "north" << false;
+        row("missing file") << "ali" << "pics/none.jpg" << "north" << false;
+        row("not a picture") << "ali" << "data/site.ini" << "north" << false;
+        row("readable picture") << "ali" << "pics/1.jpg" << "north" << true;
+        row("administrator without data/Image") << kAdministrator << "pics/1.jpg" << "واحد مركزي" << false;
+    }
+}
+
+void MainWindowTest::unreadableBackgroundStillShowsEverything() {
+    QFETCH(QString, engine);
+    QFETCH(QString, name);
+    QFETCH(QString, image);
+    QFETCH(QString, unit);
+    QFETCH(bool, picture);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("1405"));
+    QDir(site.path()).mkpath(QStringLiteral("pics"));
+    savePicture(site.filePath(QStringLiteral("pics/1.jpg")), Qt::darkCyan);
+    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), image});
+
+    Program program;
+    QVERIFY(program.start());
+    QVERIFY(program.logIn(name, QStringLiteral("pw"), QStringLiteral("ali")));
+    MainWindow* main = program.main();
+
+    QCOMPARE(main->hasPicture(), picture);
+    QVERIFY(program.prompter.boxTexts().isEmpty());
+    QVERIFY(main->clockTimer()->isActive());
+    QCOMPARE(main->clockTimer()->interval(), 250);
+    QVERIFY(main->messagePollTimer()->isActive());
+    for (const char* table : {"ADOTable1", "ADOTable2", "ADOTable3"})
+        QVERIFY(main->findChild<Dataset*>(QString::fromLatin1(table))->isOpen());
+    QCOMPARE(main->yearLabel()->text(), QStringLiteral(" سال 1405"));
+    QCOMPARE(main->statusText(0), QStringLiteral("F1  : راهنما"));
+    QCOMPARE(main->statusText(1), QStringLiteral(" واحد : ") + unit);
+    QCOMPARE(main->statusText(2), QStringLiteral(" ساعت :  10:30:00"));
+    QCOMPARE(main->statusText(3), QStringLiteral(" تاريخ :  ") + program.forms.startWindow()->workDate());
+    QCOMPARE(main->statusText(4), QStringLiteral(" نام کاربر :  ") + name);
+
+    program.clock.advance(2000);
+    QTRY_COMPARE(main->statusText(2), QStringLiteral(" ساعت :  10:30:02"));
+}
+
+void MainWindowTest::accordionAndLeave() {
+    SiteFolder site(QStringLiteral("sqlite"));
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("1405"));
+    site.writeSettings(QStringLiteral("ذيحسابي"));
+    QDir(site.path()).mkpath(QStringLiteral("data/Image"));
+    savePicture(site.filePath(QStringLiteral("data/Image/1.jpg")), QColor(70, 110, 160));
+    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
+
+    Program program;
+    QVERIFY(program.start());
+    QVERIFY(program.logIn(kAdministrator, QStringLiteral("pw"), QStringLiteral("ali")));
+    MainWindow* main = program.main();
+    const auto& panels = main->categoryPanels();
+    QCOMPARE(panels.size(), size_t(5));
+    for (auto* p : panels) QVERIFY(!p->isExpanded());
+
+    QTest::mouseClick(panels[0]->header(), Qt::LeftButton);
+    QTest::mouseClick(panels[3]->header(), Qt::LeftButton);
+    QVERIFY(!panels[0]->isExpanded());
+    QVERIFY(panels[3]->isExpanded());
+    QTest::mouseClick(panels[1]->header(), Qt::LeftButton);
+    QVERIFY(panels[1]->isExpanded() && !panels[3]->isExpanded());
+
+    // Modal and modeless entries open their windows.
+    QVERIFY(program.click(QStringLiteral("نامه هاي وارده")));
+    QVERIFY(program.click(QStringLiteral("جستجو")));
+    QCOMPARE(program.opened, (QStringList{"TForm5 modal", "TForm22 modeless"}));
+
+    const QString shots = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        main->resize(1280, 800);
+        main->grab().save(QDir(shots).filePath(QStringLiteral("mainwindow.png")));
+    }
+
+    // Esc asks; No keeps the program, Yes ends it.
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    program.prompter.queueButton(dabir::platform::Prompter::Button::No);
+    QTest::keyClick(main, Qt::Key_Escape);
+    QCOMPARE(program.prompter.boxTexts(), QStringList{QStringLiteral("آبا مايل به خروج از برنامه هستيد ؟")});
+    QVERIFY(!program.quit);
+    QTest::mouseClick(main->findChild<QToolButton*>(QStringLiteral("LeaveButton")), Qt::LeftButton);
+    QVERIFY(program.quit);
+
+    // Closed by the system: a box dismissed without its Yes only hides the window; Yes ends the program.
+    program.quit = false;
+    main->showFullScreen();
+    program.prompter.clear();
+    program.prompter.queueButton(dabir::platform::Prompter::Button::None);
+    main->close();
+    QCOMPARE(program.prompter.boxTexts(), QStringList{QStringLiteral("آيا ميخواهيد بصورت کامل از برنامه خارج شويد ؟")});
+    QCOMPARE(program.prompter.shown().last().buttons, dabir::platform::Prompter::Buttons::Yes);
+    QVERIFY(!main->isVisible());
+    QVERIFY(!program.quit);
+    main->showFullScreen();
+    main->close();
+    QVERIFY(program.quit);
+
+    // Switching user hides the main window and gives the login window empty boxes.
+    main->showFullScreen();
+    QTest::mouseClick(panels[4]->header(), Qt::LeftButton);
+    QVERIFY(program.click(QStringLiteral("كاربر جديد")));
+    QVERIFY(!main->isVisible());
+    QVERIFY(program.forms.loginWindow()->isVisible());
+    QVERIFY(program.forms.loginWindow()->userNameBox()->text().isEmpty());
+    QVERIFY(program.forms.loginWindow()->passwordBox()->text().isEmpty());
+
+    if (!shots.isEmpty()) {
+        main->show();
+        auto* actions = main->findChild<QMenu*>(QStringLiteral("ActionList"));
+        actions->popup(main->mapToGlobal(QPoint(main->width() - 300, 90)));
+        QTest::qWait(50);
+        actions->grab().save(QDir(shots).filePath(QStringLiteral("mainwindow-actions.png")));
+        actions->hide();
+    }
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
