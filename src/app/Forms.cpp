@@ -1,9 +1,11 @@
 #include "Forms.h"
 
+#include "AboutWindow.h"
 #include "BackgroundWindow.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "PlaceholderWindow.h"
+#include "SavingNotice.h"
 #include "StartWindow.h"
 
 namespace dabir::app {
@@ -55,6 +57,16 @@ std::unique_ptr<QWidget> Forms::create(const QString& objectName) {
     if (objectName == QLatin1String("TForm14")) {
         auto window = std::make_unique<BackgroundWindow>(context_, *this);
         backgroundWindow_ = window.get();
+        return window;
+    }
+    if (objectName == QLatin1String("TForm7")) {
+        auto window = std::make_unique<SavingNotice>();
+        savingNotice_ = window.get();
+        return window;
+    }
+    if (objectName == QLatin1String("TForm25")) {
+        auto window = std::make_unique<AboutWindow>();
+        aboutWindow_ = window.get();
         return window;
     }
     return std::make_unique<PlaceholderWindow>(objectName);

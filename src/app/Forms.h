@@ -8,10 +8,12 @@
 
 namespace dabir::app {
 
+class AboutWindow;
 class AppContext;
 class BackgroundWindow;
 class LoginWindow;
 class MainWindow;
+class SavingNotice;
 class StartWindow;
 
 // Every window of the program, created once, hidden, in the start-up order, and alive until the registry
@@ -32,6 +34,8 @@ public:
     MainWindow* mainWindow() const { return mainWindow_; }
     LoginWindow* loginWindow() const { return loginWindow_; }
     BackgroundWindow* backgroundWindow() const { return backgroundWindow_; }
+    AboutWindow* aboutWindow() const { return aboutWindow_; }
+    SavingNotice* savingNotice() const { return savingNotice_; }
 
     // Any window by its object name; nullptr for a name not in the list.
     QWidget* window(const QString& objectName) const;
@@ -47,6 +51,8 @@ private:
     MainWindow* mainWindow_ = nullptr;
     LoginWindow* loginWindow_ = nullptr;
     BackgroundWindow* backgroundWindow_ = nullptr;
+    AboutWindow* aboutWindow_ = nullptr;
+    SavingNotice* savingNotice_ = nullptr;
 };
 
 }  // namespace dabir::app
