@@ -31,6 +31,11 @@ Forms::Forms(AppContext& context) : context_(context) {
     const QStringList& order = startupOrder();
     windows_.reserve(order.size());
     for (const QString& name : order) windows_.push_back(create(name));
+    // The background window puts its pictures through the main window's own functions.
+    MainWindow* main = mainWindow_;
+    backgroundWindow_->setPictureTarget({[main](const QString& path) { return main->loadPicture(path); },
+                                         [main](bool stretched) { main->setPictureStretched(stretched); },
+                                         [main] { return main->pictureStretched(); }});
 }
 
 Forms::~Forms() {
