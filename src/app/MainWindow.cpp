@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -351,6 +352,9 @@ const login::AccountSettings& MainWindow::accounts() const { return forms_.login
 // --- show sequence ------------------------------------------------------------------------------------------
 
 void MainWindow::showEvent(QShowEvent* event) {
+    // Cover the whole screen even where no window manager honours the full-screen state.
+    if (const QScreen* s = screen())
+        setGeometry(s->geometry());
     QWidget::showEvent(event);
     if (!event->spontaneous())
         runShowSequence();
