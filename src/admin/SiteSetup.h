@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ConnectionString.h"
+#include "data/site/AccountKeys.h"
 #include "data/site/DateSettings.h"
 
 #include <QString>
@@ -8,12 +9,12 @@
 namespace dabir::admin {
 
 // Account settings that the program reads from the site settings file instead of building them in.
-inline constexpr const char* kAccountsGroup = "accounts";
-inline constexpr const char* kBuiltinUserKey = "builtin_user";
-inline constexpr const char* kBuiltinPasswordHashKey = "builtin_password_hash";
-inline constexpr const char* kGatePasswordHashKey = "gate_password_hash";
-inline constexpr const char* kRefusedPasswordHashKey = "refused_password_hash";
-inline constexpr const char* kAccessCodeHashKey = "access_code_hash";
+inline constexpr const char* kAccountsGroup = site::kAccountsSection;
+using site::kBuiltinUserKey;
+using site::kBuiltinPasswordHashKey;
+using site::kGatePasswordHashKey;
+using site::kRefusedPasswordHashKey;
+using site::kAccessCodeHashKey;
 
 // Era settings of the [dates] section, as site::readDateSettings reads them: the highest two-digit year the
 // letter windows' date checks accept and the years their year lists offer (joined by ",").
@@ -33,8 +34,10 @@ inline constexpr const char* kIntegratedSecurityKey = "integrated_security";
 // The organisation title shown on the main window.
 inline constexpr const char* kSiteTitleKey = "site/title";
 
-// The built-in account and the password that opens the insert gate, as the program always had them.
-inline const QString kBuiltinUser = QStringLiteral("ناویلک");
+// The values written into a new site's [accounts] section: the built-in account and the password that opens
+// the insert gate, as the program always had them. Only the admin tool knows them; the program reads the
+// hashes.
+inline const QString kBuiltinUser = site::kDefaultBuiltinUser;
 inline const QString kDefaultBuiltinPassword = QStringLiteral("ک527384");
 inline const QString kGatePassword = QStringLiteral("ک527384960");
 // The password that the login window ignores without a word, and the code that opens the users window.

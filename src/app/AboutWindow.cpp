@@ -1,5 +1,8 @@
 #include "AboutWindow.h"
 
+#include "data/ConnectionString.h"
+#include "data/DataError.h"
+
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
@@ -42,7 +45,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     lines->addStretch();
     addLine(lines, panel_, QStringLiteral("Label1"), QStringLiteral("سیستم مکانیزه دبیرخانه ذیحسابی"), 16, true);
     addLine(lines, panel_, QStringLiteral("Label2"), QStringLiteral("تحت شبکه"), 12, false);
-    addLine(lines, panel_, QStringLiteral("Label3"), QStringLiteral("بانک اطلاعاتي : SQL Server"), 11, false);
+    database_ = addLine(lines, panel_, QStringLiteral("Label3"), databaseLine(QString()), 11, false);
     lines->addStretch();
     addLine(lines, panel_, QStringLiteral("Label4"), QStringLiteral("Version 2.4"), 10, false)
         ->setLayoutDirection(Qt::LeftToRight);
@@ -60,6 +63,29 @@ AboutWindow::AboutWindow(QWidget* parent)
     // A click on the panel or any of its texts closes the box as well.
     panel_->installEventFilter(this);
     for (QLabel* label : panel_->findChildren<QLabel*>()) label->installEventFilter(this);
+}
+
+QString AboutWindow::databaseLine(const QString& connectionString) {
+    const QString fixed = QStringLiteral("بانک اطلاعاتي : SQL Server");
+    const qsizetype colon = fixed.indexOf(QLatin1Char(':'));
+    QString engine;
+    try {
+        switch (ConnectionSettings::parse(connectionString).backend) {
+        case Backend::SqlServer: engine = QStringLiteral("SQL Server"); break;
+        case Backend::PostgreSQL: engine = QStringLiteral("PostgreSQL"); break;
+        case Backend::SQLite: engine = QStringLiteral("SQLite"); break;
+        }
+    } catch (const DataError&) {
+        return fixed;
+    }
+    if (engine.isEmpty())
+        return fixed;
+    return fixed.left(colon + 1) + QLatin1Char(' ') + engine;
+}
+
+void AboutWindow::showEvent(QShowEvent* event) {
+    database_->setText(databaseLine(connectionSource_ ? connectionSource_() : QString()));
+    QDialog::showEvent(event);
 }
 
 void AboutWindow::mousePressEvent(QMouseEvent* event) {

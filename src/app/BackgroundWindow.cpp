@@ -169,9 +169,11 @@ void BackgroundWindow::choosePicture(int number) {
 }
 
 void BackgroundWindow::chooseNewPicture() {
-    const QString folder = lastChosenFile_.isEmpty() ? localPath(prefix_) : QFileInfo(lastChosenFile_).path();
+    // The dialog opens on the file chosen last (selected, so Enter takes it again), or else in the picture
+    // folder. Cancelling changes nothing, even after an earlier choice.
+    const QString start = lastChosenFile_.isEmpty() ? localPath(prefix_) : lastChosenFile_;
     const QString chosen = context_.prompter().openFile(
-        windowTitle(), folder, QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif);;All files (*)"));
+        windowTitle(), start, QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif);;All files (*)"));
     if (chosen.isEmpty())
         return;
     lastChosenFile_ = chosen;
@@ -198,7 +200,8 @@ void BackgroundWindow::storeInUserRow(const QString& path) {
     const QString name = users->text(QStringLiteral("user name"));
     users->edit();
     users->setValue(QStringLiteral("image"), path);
-    users->post();
+    // Locating the row again by its own name posts the change (under the table's default update rule: a
+    // change another workstation made to `image` meanwhile refuses the post and the edit stays pending).
     users->locate(QStringLiteral("user name"), name);
 }
 

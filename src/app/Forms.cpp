@@ -71,6 +71,7 @@ std::unique_ptr<QWidget> Forms::create(const QString& objectName) {
     }
     if (objectName == QLatin1String("TForm25")) {
         auto window = std::make_unique<AboutWindow>();
+        window->setConnectionSource([this] { return startWindow() ? startWindow()->connectionString() : QString(); });
         aboutWindow_ = window.get();
         return window;
     }

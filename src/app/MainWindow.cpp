@@ -46,6 +46,19 @@ bool storedPasswordMatches(const QString& stored, const QString& typed) {
     return stored == typed;
 }
 
+// Writes one column of the current user row. A post the database refuses drops the change, so it cannot be
+// posted later by whatever moves the table next.
+void postToUserRow(Dataset& users, const QString& column, const QVariant& value) {
+    users.edit();
+    try {
+        users.setValue(column, value);
+        users.post();
+    } catch (...) {
+        users.cancel();
+        throw;
+    }
+}
+
 // Picture paths come from site files written with either separator.
 QString localPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
@@ -452,9 +465,7 @@ void MainWindow::storeUserPicture(const QString& path) {
     if (!users || !users->isOpen() || users->isEmpty())
         return;
     const QString name = users->text(QStringLiteral("user name"));
-    users->edit();
-    users->setValue(QStringLiteral("image"), path);
-    users->post();
+    postToUserRow(*users, QStringLiteral("image"), path);
     users->locate(QStringLiteral("user name"), name);
 }
 
@@ -547,10 +558,7 @@ void MainWindow::usersAndPassword() {
         context_.prompter().warning(QStringLiteral("رمز مورد قبول نيست"));
         return;
     }
-    const QString hash = security::hashPassword(fresh);
-    users->edit();
-    users->setValue(QStringLiteral("password"), hash);
-    users->post();
+    postToUserRow(*users, QStringLiteral("password"), security::hashPassword(fresh));
     context_.prompter().information(QStringLiteral("تغيير رمز عبور با موفقيت انجام شد"));
 }
 

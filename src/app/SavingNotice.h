@@ -12,7 +12,10 @@ namespace dabir::app {
 class SavingNotice : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kTickMs = 2;
+    // Ten ticks of ten. A tick of 2 ms was asked for where this notice first ran, but desktop timers there
+    // fired at most about every 16 ms, so the notice stayed up about a sixth of a second: long enough to be
+    // seen, short enough to hold nobody up. A true 2 ms tick would close it before the screen drew it.
+    static constexpr int kTickMs = 16;
     static constexpr int kStep = 10;
 
     explicit SavingNotice(QWidget* parent = nullptr);

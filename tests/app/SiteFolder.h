@@ -5,6 +5,8 @@
 
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
+#include "data/security/PasswordHash.h"
+#include "data/site/AccountKeys.h"
 #include "data/site/SiteConfig.h"
 #include "support/TestDatabase.h"
 
@@ -53,6 +55,32 @@ public:
         }
         if (!title.isEmpty())
             ini.setValue(QStringLiteral("site/title"), title);
+        ini.sync();
+    }
+
+    // The usual account secrets of a site, as the admin tool writes them for a new one.
+    static inline const QString kBuiltinUser = QStringLiteral("ناویلک");
+    static inline const QString kBuiltinPassword = QStringLiteral("ک527384");
+    static inline const QString kRefusedPassword = QStringLiteral("harbor4.kit_mavel");
+    static inline const QString kGatePassword = QStringLiteral("ک527384960");
+    static inline const QString kAccessCode = QStringLiteral("67815_43");
+
+    // The [accounts] section of data/site.ini with the hashes of the usual secrets. Hashing takes a while, so
+    // the hashes are made once per test program.
+    void writeAccounts() const {
+        struct Hashes {
+            QString builtin, refused, gate, access;
+        };
+        static const Hashes hashes{security::hashPassword(kBuiltinPassword), security::hashPassword(kRefusedPassword),
+                                   security::hashPassword(kGatePassword), security::hashPassword(kAccessCode)};
+        QSettings ini(filePath(QString::fromLatin1(site::kSettingsFile)), QSettings::IniFormat);
+        ini.beginGroup(QLatin1String(site::kAccountsSection));
+        ini.setValue(QLatin1String(site::kBuiltinUserKey), kBuiltinUser);
+        ini.setValue(QLatin1String(site::kBuiltinPasswordHashKey), hashes.builtin);
+        ini.setValue(QLatin1String(site::kRefusedPasswordHashKey), hashes.refused);
+        ini.setValue(QLatin1String(site::kGatePasswordHashKey), hashes.gate);
+        ini.setValue(QLatin1String(site::kAccessCodeHashKey), hashes.access);
+        ini.endGroup();
         ini.sync();
     }
 

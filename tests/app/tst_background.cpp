@@ -15,6 +15,7 @@
 #include "platform/Prompter.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
@@ -138,7 +139,7 @@ private slots:
     void badPictureChangesNothing();
     void missingListFileFallsBackToBareNames_data() { dabir::test::addEngineRows(); }
     void missingListFileFallsBackToBareNames();
-    void newPictureCancelledDoesNothing_data() { dabir::test::addEngineRows(); }
+    void newPictureCancelledDoesNothing_data();
     void newPictureCancelledDoesNothing();
     void stretchBoxFollowsAndSetsTheMainPicture_data() { dabir::test::addEngineRows(); }
     void stretchBoxFollowsAndSetsTheMainPicture();
@@ -281,16 +282,37 @@ void BackgroundTest::missingListFileFallsBackToBareNames() {
     QCOMPARE(program.shownSize(), pictureSize(7));
 }
 
+void BackgroundTest::newPictureCancelledDoesNothing_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("earlierChoice");  // a picture was taken through the dialog before
+    for (const QString& engine : dabir::test::engines()) {
+        QTest::newRow(qPrintable(engine + QStringLiteral("/first dialog"))) << engine << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/after an earlier choice"))) << engine << true;
+    }
+}
+
 void BackgroundTest::newPictureCancelledDoesNothing() {
     QFETCH(QString, engine);
+    QFETCH(bool, earlierChoice);
     Program program(engine);
     program.background()->show();
+    const QString earlier = program.site.filePath(QStringLiteral("data/Image/8.jpg"));
+    if (earlierChoice) {
+        program.prompter.queueFile(earlier);
+        QTest::mouseClick(program.background()->newPictureButton(), Qt::LeftButton);
+        QCOMPARE(program.storedImage(kUser), earlier);
+        QTRY_VERIFY(!program.notice()->isVisible());
+    }
+    // A thumbnail after the dialog's choice: cancelling the next dialog must not bring picture 8 back.
     program.clickThumbnail(5);
     QTRY_VERIFY(!program.notice()->isVisible());
     program.prompter.clear();
 
     QTest::mouseClick(program.background()->newPictureButton(), Qt::LeftButton);  // the dialog is cancelled
     QCOMPARE(program.prompter.shown().size(), 1);
+    // The dialog opens on the earlier file, so Enter would take it again.
+    QCOMPARE(program.prompter.shown().at(0).defaultText,
+             earlierChoice ? earlier : QStringLiteral("data/Image/"));
     QVERIFY(program.prompter.boxTexts().isEmpty());
     QCOMPARE(program.storedImage(kUser), QStringLiteral("data/Image/5.jpg"));
     QCOMPARE(program.shownSize(), pictureSize(5));
@@ -331,10 +353,14 @@ void BackgroundTest::savingNoticeClosesItself() {
     QVERIFY(notice->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     for (int round = 0; round < 2; ++round) {  // every show starts the bar again from 0
+        QElapsedTimer shown;
+        shown.start();
         notice->show();
         QCOMPARE(notice->progressBar()->value(), 0);
         QVERIFY(notice->timer()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 2000);
+        // Ten ticks: up long enough to be seen (timers may fire a little early, never much).
+        QVERIFY2(shown.elapsed() >= 9 * dabir::app::SavingNotice::kTickMs, qPrintable(QString::number(shown.elapsed())));
         QCOMPARE(notice->progressBar()->value(), 100);
         QVERIFY(!notice->timer()->isActive());
     }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -33,10 +34,20 @@ void type(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// Records, besides the boxes, what the date field held while each box was up.
+struct FieldWatchingPrompter : platform::ScriptedPrompter {
+    QPointer<QLineEdit> field;
+    QStringList fieldAtBox;
+    Button show(const Box& box) override {
+        fieldAtBox << (field ? field->text() : QString());
+        return ScriptedPrompter::show(box);
+    }
+};
+
 // A letter-like window: number, date, attachment, sender code with a picker, a year drop-down and a save
 // button, with the keys declared as one table.
 struct Window {
-    platform::ScriptedPrompter prompter;
+    FieldWatchingPrompter prompter;
     platform::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};  // 1405/09/21
     AppContext context{prompter, clock};
     QWidget window;
@@ -68,6 +79,7 @@ struct Window {
         year->addItems({"05", "06"});
         QObject::connect(save, &QPushButton::clicked, [this] { ++saves; });
         dateField = new entry::DateField(context, date, attachment, highestYear);
+        prompter.field = date;
         new entry::KeyTable(context, &window,
                             {
                                 {number, date, nullptr, date},
@@ -194,22 +206,30 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("fieldAtBox");  // the field's text while each box was shown
         const QString year = QStringLiteral("سال ");
         const QString outOfRange = QStringLiteral(" خارج از محدوده است ");
         const QString month0 = QStringLiteral("ماه ") + "0" + QStringLiteral("خارج از محدوده است");
-        QTest::newRow("empty: today") << "" << "06" << "05/09/21" << QStringList{} << "attachment";
+        QTest::newRow("empty: today") << "" << "06" << "05/09/21" << QStringList{} << "attachment" << QStringList{};
+        // The year message shows over the judged date; the month message over the emptied field.
         QTest::newRow("empty: today refused on an old site")
-            << "" << "99" << "" << QStringList{year + "05" + outOfRange, month0} << "date";
-        QTest::newRow("Persian day") << P(u"\u06F1\u06F2") << "06" << "05/09/12" << QStringList{} << "attachment";
+            << "" << "99" << "" << QStringList{year + "05" + outOfRange, month0} << "date"
+            << QStringList{"05/09/21", ""};
+        QTest::newRow("Persian day") << P(u"\u06F1\u06F2") << "06" << "05/09/12" << QStringList{} << "attachment"
+                                     << QStringList{};
         QTest::newRow("Persian full date") << P(u"\u06F9\u06F6/\u06F0\u06F5/\u06F1\u06F2") << "99" << "96/05/12"
-                                           << QStringList{} << "attachment";
-        QTest::newRow("ddmmyy") << "120596" << "99" << "96/05/12" << QStringList{} << "attachment";
+                                           << QStringList{} << "attachment" << QStringList{};
+        QTest::newRow("ddmmyy") << "120596" << "99" << "96/05/12" << QStringList{} << "attachment" << QStringList{};
         QTest::newRow("year 87") << "87/01/01" << "06" << "" << QStringList{year + "87" + outOfRange, month0}
-                                 << "date";
+                                 << "date" << QStringList{"87/01/01", ""};
+        QTest::newRow("day 31 of month 07") << "96/07/31" << "99" << ""
+                                            << QStringList{QStringLiteral("روز ") + "31" +
+                                                           QStringLiteral(" با اين ماه مطابقت نميكند")}
+                                            << "date" << QStringList{"96/07/31"};
         QTest::newRow("one character") << "5" << "06" << ""
                                        << QStringList{QStringLiteral("روز را بصورت صحيح وارد كنيد"),
                                                       year + "5" + outOfRange, month0}
-                                       << "date";
+                                       << "date" << QStringList{"5", "5", ""};
     }
     void dateFieldEnter() {
         QFETCH(QString, typed);
@@ -217,6 +237,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, messages);
         QFETCH(QString, focus);
+        QFETCH(QStringList, fieldAtBox);
         Window w(highest);
         w.date->setFocus();
         type(w.date, typed);
@@ -226,6 +247,7 @@ private slots:
         for (const auto& shown : w.prompter.shown())
             QCOMPARE(shown.title, platform::Prompter::applicationTitle());
         QCOMPARE(w.focused(), focus);
+        QCOMPARE(w.prompter.fieldAtBox, fieldAtBox);
     }
 
     // Number boxes hold ASCII digits whatever the keyboard types; the cursor stays where typing left it.
@@ -257,6 +279,14 @@ private slots:
         entry::acceptPersianDigits(codeBox);
         type(codeBox, P(u"\u06F4\u06F2\u06F0\u06F1"));
         QCOMPARE(codeBox->text(), QStringLiteral("420"));
+        // A date box with the entry mask of the finance grids ("!99/99/00;1;_", in Qt's spelling: the blank
+        // follows the first semicolon): separators kept, Persian digits stored ASCII.
+        auto* masked = new QLineEdit(&window);
+        masked->setInputMask(QStringLiteral("99/99/00;_"));
+        entry::acceptPersianDigits(masked);
+        masked->setCursorPosition(0);
+        type(masked, P(u"\u06F9\u06F6\u06F0\u06F5\u06F1\u06F2"));
+        QCOMPARE(masked->text(), QStringLiteral("96/05/12"));
         // Pasted text is rewritten too.
         box->clear();
         box->insert(P(u"\u06F9\u06F6/\u06F0\u06F5"));

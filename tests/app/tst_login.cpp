@@ -70,17 +70,6 @@ struct Program {
     }
 };
 
-// data/site.ini [accounts] with the secrets kept as hashes, as the admin tool writes them.
-void writeHashedAccounts(const SiteFolder& site) {
-    QSettings ini(site.filePath(QString::fromLatin1(dabir::site::kSettingsFile)), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("accounts"));
-    ini.setValue(QStringLiteral("builtin_user"), kBuiltinName);
-    ini.setValue(QStringLiteral("builtin_password_hash"), dabir::security::hashPassword(kBuiltinPassword));
-    ini.setValue(QStringLiteral("refused_password_hash"), dabir::security::hashPassword(kRefused));
-    ini.endGroup();
-    ini.sync();
-}
-
 void addUser(SiteFolder& site, const QVariant& name, const QString& password, const QString& unit = {}) {
     auto c = site.db().connect();
     c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
@@ -136,7 +125,7 @@ private slots:
     void namelessUsersGoOnShow_data() { dabir::test::addEngineRows(); }
     void namelessUsersGoOnShow();
     void menuKeysActOnTheNameBox();
-    void accountSettingsFallBackToDefaults();
+    void accountSettingsMissingKeysMatchNothing();
     void screenshot();
 };
 
@@ -224,7 +213,7 @@ Q_DECLARE_METATYPE(Stored)
 
 void LoginTest::loggingIn_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<bool>("hashedSettings");  // [accounts] with hashes, or no section (defaults)
+    QTest::addColumn<bool>("accounts");  // [accounts] with the hashes of the usual secrets, or no section
     QTest::addColumn<Stored>("stored");        // how user_pas keeps the users' passwords
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
@@ -236,20 +225,30 @@ void LoginTest::loggingIn_data() {
     const QString ali = QStringLiteral("علی");
     const QString good = QStringLiteral("رمز 12");
     for (const QString& engine : dabir::test::engines()) {
-        for (const bool hashedSettings : {true, false}) {
+        for (const bool accounts : {true, false}) {
             auto row = [&](const char* name) -> QTestData& {
-                return QTest::newRow(qPrintable(engine + (hashedSettings ? "/hashed settings/" : "/defaults/") +
+                return QTest::newRow(qPrintable(engine + (accounts ? "/accounts/" : "/no accounts section/") +
                                                 QLatin1String(name)))
-                       << engine << hashedSettings;
+                       << engine << accounts;
             };
-            row("built-in account") << Stored::Hash << kBuiltinName << kBuiltinPassword << true << kAdministrator
-                                    << QStringLiteral("واحد یک") << false;
-            row("built-in password, other name")
-                << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword << true << QString() << QString() << true;
-            row("refused password") << Stored::Plain << QStringLiteral("کاوه") << kRefused << true << QString()
-                                    << QString() << false;
-            if (!hashedSettings)
+            if (accounts) {
+                row("built-in account") << Stored::Hash << kBuiltinName << kBuiltinPassword << true
+                                        << kAdministrator << QStringLiteral("واحد یک") << false;
+                row("built-in password, other name") << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword
+                                                     << true << QString() << QString() << true;
+                row("refused password") << Stored::Plain << QStringLiteral("کاوه") << kRefused << true << QString()
+                                        << QString() << false;
+            } else {
+                // The program knows no secret of its own: without the section there is no built-in account and
+                // no refused password, which is then a password like any other.
+                row("built-in account") << Stored::Hash << kBuiltinName << kBuiltinPassword << false << QString()
+                                        << QString() << true;
+                row("built-in password, other name") << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword
+                                                     << false << QString() << QString() << true;
+                row("refused password") << Stored::Plain << QStringLiteral("کاوه") << kRefused << true
+                                        << QStringLiteral("کاوه") << QStringLiteral("واحد یک") << false;
                 continue;
+            }
             row("hashed password") << Stored::Hash << ali << good << true << ali << QStringLiteral("واحد دو")
                                    << false;
             row("wrong password") << Stored::Hash << ali << QStringLiteral("رمز 1") << false << QString()
@@ -266,7 +265,7 @@ void LoginTest::loggingIn_data() {
 
 void LoginTest::loggingIn() {
     QFETCH(QString, engine);
-    QFETCH(bool, hashedSettings);
+    QFETCH(bool, accounts);
     QFETCH(Stored, stored);
     QFETCH(QString, name);
     QFETCH(QString, password);
@@ -280,8 +279,8 @@ void LoginTest::loggingIn() {
     SiteFolder site(engine);
     site.makeOffice();
     site.seedSettingsRow(QStringLiteral("05"));
-    if (hashedSettings)
-        writeHashedAccounts(site);
+    if (accounts)
+        site.writeAccounts();
     auto keep = [&](const QString& plain) { return stored == Stored::Hash ? dabir::security::hashPassword(plain) : plain; };
     addUser(site, QStringLiteral("کاوه"), keep(kRefused), QStringLiteral("واحد یک"));
     addUser(site, ali, keep(good), QStringLiteral("واحد دو"));
@@ -439,20 +438,39 @@ void LoginTest::menuKeysActOnTheNameBox() {
     QCOMPARE(login->userNameBox()->text(), QString());
 }
 
-void LoginTest::accountSettingsFallBackToDefaults() {
+void LoginTest::accountSettingsMissingKeysMatchNothing() {
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("data")));
     using dabir::app::login::AccountSettings;
+    // No settings file at all, then a file without the [accounts] section: only the name has a default.
+    for (const bool withFile : {false, true}) {
+        if (withFile) {
+            QSettings ini(QDir(folder.path()).filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("office/provider"), QStringLiteral("Dabir.SQLite"));
+        }
+        const AccountSettings none = AccountSettings::load(folder.path());
+        QCOMPARE(none.builtinUser(), kBuiltinName);
+        for (const QString& typed : {kBuiltinPassword, QStringLiteral("ک527384960"), QStringLiteral("67815_43"),
+                                     kRefused, QString()}) {
+            QVERIFY(!none.isBuiltinPassword(typed));
+            QVERIFY(!none.isBuiltinAccount(kBuiltinName, typed));
+            QVERIFY(!none.isGatePassword(typed));
+            QVERIFY(!none.isAccessCode(typed));
+            QVERIFY(!none.isRefusedPassword(typed));
+            QVERIFY(!none.isAdministrator(kAdministrator, typed));
+        }
+    }
     {
-        const AccountSettings defaults = AccountSettings::load(folder.path());
-        QCOMPARE(defaults.builtinUser(), kBuiltinName);
-        QVERIFY(defaults.isBuiltinAccount(kBuiltinName, kBuiltinPassword));
-        QVERIFY(defaults.isGatePassword(QStringLiteral("ک527384960")));
-        QVERIFY(defaults.isAccessCode(QStringLiteral("67815_43")));
-        QVERIFY(defaults.isRefusedPassword(kRefused));
-        QVERIFY(!defaults.isGatePassword(kBuiltinPassword));
-        QVERIFY(defaults.isAdministrator(kAdministrator, kBuiltinPassword));
-        QVERIFY(!defaults.isAdministrator(kBuiltinName, kBuiltinPassword));
+        SiteFolder usual(QStringLiteral("sqlite"));
+        usual.writeAccounts();
+        const AccountSettings accounts = AccountSettings::load(usual.path());
+        QVERIFY(accounts.isBuiltinAccount(kBuiltinName, kBuiltinPassword));
+        QVERIFY(accounts.isGatePassword(QStringLiteral("ک527384960")));
+        QVERIFY(accounts.isAccessCode(QStringLiteral("67815_43")));
+        QVERIFY(accounts.isRefusedPassword(kRefused));
+        QVERIFY(!accounts.isGatePassword(kBuiltinPassword));
+        QVERIFY(accounts.isAdministrator(kAdministrator, kBuiltinPassword));
+        QVERIFY(!accounts.isAdministrator(kBuiltinName, kBuiltinPassword));
     }
     // A site that changed its secrets: the old defaults no longer open anything.
     QSettings ini(QDir(folder.path()).filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);

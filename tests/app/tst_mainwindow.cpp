@@ -3,6 +3,7 @@
 
 #include "SiteFolder.h"
 
+#include "app/AboutWindow.h"
 #include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/Forms.h"
@@ -138,6 +139,8 @@ private slots:
     void unreadableBackgroundStillShowsEverything_data();
     void unreadableBackgroundStillShowsEverything();
     void accordionAndLeave();
+    void aboutBoxNamesTheEngine_data();
+    void aboutBoxNamesTheEngine();
 };
 
 void MainWindowTest::insertGate_data() {
@@ -167,6 +170,7 @@ void MainWindowTest::insertGate() {
     SiteFolder site(engine);
     site.makeOffice();
     site.seedSettingsRow(QStringLiteral("1405"));
+    site.writeAccounts();
     addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), insert, QStringLiteral("north"), {}});
 
     Program program;
@@ -201,8 +205,16 @@ void MainWindowTest::insertGate() {
     QVERIFY(program.prompter.boxTexts().isEmpty());
 }
 
+namespace {
+// An input box answer that stands for pressing Cancel.
+const QString kCancel = QStringLiteral("<cancel>");
+}
+
 void MainWindowTest::passwordChange_data() {
     QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("name");          // the current user name, as the login window holds it
+    QTest::addColumn<QString>("typed");         // the current password, as typed at login
+    QTest::addColumn<QString>("stored");        // `password` of the current user row, as plain text
     QTest::addColumn<bool>("storedAsHash");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QStringList>("prompts");   // the input boxes' captions
@@ -213,23 +225,52 @@ void MainWindowTest::passwordChange_data() {
     const QString fresh = QStringLiteral("رمز جديد را وارد كنيد");
     const QString done = QStringLiteral("تغيير رمز عبور با موفقيت انجام شد");
     const QString refused = QStringLiteral("رمز مورد قبول نيست");
+    const QString ali = QStringLiteral("ali");
+    const QString old = QStringLiteral("old1");
+    const QString builtin = SiteFolder::kBuiltinPassword;
+    const QString code = SiteFolder::kAccessCode;
     for (const QString& engine : dabir::test::engines()) {
         auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
-        row("wrong old password") << true << QStringList{"wrong"} << QStringList{current} << QStringList{}
-                                  << QString() << QStringList{};
-        row("right old, new one") << true << QStringList{"old1", "new2"} << QStringList{current, fresh}
-                                  << QStringList{done} << "new2" << QStringList{};
-        row("right old, empty new") << true << QStringList{"old1", ""} << QStringList{current, fresh}
-                                    << QStringList{refused} << QString() << QStringList{};
-        row("legacy plain row") << false << QStringList{"old1", "new2"} << QStringList{current, fresh}
-                                << QStringList{done} << "new2" << QStringList{};
-        row("access code opens users only") << true << QStringList{"67815_43"} << QStringList{current}
-                                            << QStringList{} << QString() << QStringList{"TForm21 modal"};
+        row("wrong old password") << ali << old << old << true << QStringList{"wrong"} << QStringList{current}
+                                  << QStringList{} << QString() << QStringList{};
+        row("right old, new one") << ali << old << old << true << QStringList{old, "new2"}
+                                  << QStringList{current, fresh} << QStringList{done} << "new2" << QStringList{};
+        row("right old, empty new") << ali << old << old << true << QStringList{old, ""}
+                                    << QStringList{current, fresh} << QStringList{refused} << QString()
+                                    << QStringList{};
+        row("right old, new cancelled") << ali << old << old << true << QStringList{old, kCancel}
+                                        << QStringList{current, fresh} << QStringList{refused} << QString()
+                                        << QStringList{};
+        row("legacy plain row") << ali << old << old << false << QStringList{old, "new2"}
+                                << QStringList{current, fresh} << QStringList{done} << "new2" << QStringList{};
+        // An empty stored password is reached by cancelling the first box.
+        row("empty stored password, cancel") << ali << QString() << QString() << false << QStringList{kCancel, "new2"}
+                                             << QStringList{current, fresh} << QStringList{done} << "new2"
+                                             << QStringList{};
+        row("access code opens users only") << ali << old << old << true << QStringList{code}
+                                            << QStringList{current} << QStringList{} << QString()
+                                            << QStringList{"TForm21 modal"};
+        // Even when the code is the user's own password, no password change follows.
+        row("access code is own password") << ali << code << code << true << QStringList{code}
+                                           << QStringList{current} << QStringList{} << QString()
+                                           << QStringList{"TForm21 modal"};
+        // Only the administrator name with the built-in password goes straight to the users window.
+        row("administrator, built-in password") << kAdministrator << builtin << old << true << QStringList{}
+                                                << QStringList{} << QStringList{} << QString()
+                                                << QStringList{"TForm21 modal"};
+        row("other user, built-in password") << ali << builtin << old << true << QStringList{"wrong"}
+                                             << QStringList{current} << QStringList{} << QString() << QStringList{};
+        row("administrator, other password") << kAdministrator << old << old << true << QStringList{old, "new2"}
+                                             << QStringList{current, fresh} << QStringList{done} << "new2"
+                                             << QStringList{};
     }
 }
 
 void MainWindowTest::passwordChange() {
     QFETCH(QString, engine);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
     QFETCH(bool, storedAsHash);
     QFETCH(QStringList, answers);
     QFETCH(QStringList, prompts);
@@ -238,16 +279,17 @@ void MainWindowTest::passwordChange() {
     QFETCH(QStringList, opened);
     SiteFolder site(engine);
     site.makeOffice();
+    site.writeAccounts();
     site.seedSettingsRow(QStringLiteral("1405"));
-    const QString old = QStringLiteral("old1");
-    addUser(site, {QStringLiteral("ali"), storedAsHash ? dabir::security::hashPassword(old) : old,
+    addUser(site, {QStringLiteral("ali"), storedAsHash ? dabir::security::hashPassword(stored) : stored,
                    QStringLiteral("true"), QStringLiteral("north"), {}});
 
     Program program;
     QVERIFY(program.start());
-    QVERIFY(program.logIn(QStringLiteral("ali"), old, QStringLiteral("ali")));
+    QVERIFY(program.logIn(name, typed, QStringLiteral("ali")));
     program.prompter.clear();
-    for (const QString& a : answers) program.prompter.queueInput(a);
+    for (const QString& a : answers)
+        program.prompter.queueInput(a == kCancel ? std::optional<QString>() : std::optional<QString>(a));
 
     // As a person: open the panel, click its entry.
     auto* panel = program.main()->categoryPanels().at(2);
@@ -265,14 +307,16 @@ void MainWindowTest::passwordChange() {
     QCOMPARE(shownPrompts, prompts);
     QCOMPARE(program.prompter.boxTexts(), boxes);
     QCOMPARE(program.opened, opened);
+    // The password box keeps what was typed at login whatever happened.
+    QCOMPARE(program.forms.loginWindow()->currentPassword(), typed);
 
-    const QString stored = storedColumn(site, QStringLiteral("ali"), QStringLiteral("password"));
+    const QString now = storedColumn(site, QStringLiteral("ali"), QStringLiteral("password"));
     if (newPassword.isEmpty()) {
-        QVERIFY(storedAsHash ? dabir::security::verifyPassword(stored, old) : stored == old);
+        QVERIFY(storedAsHash ? dabir::security::verifyPassword(now, stored) : now == stored);
     } else {
-        QVERIFY2(dabir::security::looksLikePasswordHash(stored), qPrintable(stored));
-        QVERIFY(dabir::security::verifyPassword(stored, newPassword));
-        QVERIFY(!dabir::security::verifyPassword(stored, old));
+        QVERIFY2(dabir::security::looksLikePasswordHash(now), qPrintable(now));
+        QVERIFY(dabir::security::verifyPassword(now, newPassword));
+        QVERIFY(!dabir::security::verifyPassword(now, stored));
     }
 }
 
@@ -330,27 +374,34 @@ void MainWindowTest::pictureButtons() {
 void MainWindowTest::unreadableBackgroundStillShowsEverything_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<bool>("picture");
+    const QString pw = QStringLiteral("pw");
     for (const QString& engine : dabir::test::engines()) {
         auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
-        row("empty image") << "ali" << "" << "north" << false;
-        row("missing file") << "ali" << "pics/none.jpg" << "north" << false;
-        row("not a picture") << "ali" << "data/site.ini" << "north" << false;
-        row("readable picture") << "ali" << "pics/1.jpg" << "north" << true;
-        row("administrator without data/Image") << kAdministrator << "pics/1.jpg" << "واحد مركزي" << false;
+        row("empty image") << "ali" << pw << "" << "north" << false;
+        row("missing file") << "ali" << pw << "pics/none.jpg" << "north" << false;
+        row("not a picture") << "ali" << pw << "data/site.ini" << "north" << false;
+        row("readable picture") << "ali" << pw << "pics/1.jpg" << "north" << true;
+        // Both take data/Image/1.jpg, missing here, instead of the row's readable picture.
+        row("administrator without data/Image") << kAdministrator << pw << "pics/1.jpg" << "واحد مركزي" << false;
+        row("built-in password without data/Image") << "ali" << SiteFolder::kBuiltinPassword << "pics/1.jpg"
+                                                    << "north" << false;
     }
 }
 
 void MainWindowTest::unreadableBackgroundStillShowsEverything() {
     QFETCH(QString, engine);
     QFETCH(QString, name);
+    QFETCH(QString, typed);
     QFETCH(QString, image);
     QFETCH(QString, unit);
     QFETCH(bool, picture);
     SiteFolder site(engine);
     site.makeOffice();
+    site.writeAccounts();
     site.seedSettingsRow(QStringLiteral("1405"));
     QDir(site.path()).mkpath(QStringLiteral("pics"));
     savePicture(site.filePath(QStringLiteral("pics/1.jpg")), Qt::darkCyan);
@@ -358,7 +409,7 @@ void MainWindowTest::unreadableBackgroundStillShowsEverything() {
 
     Program program;
     QVERIFY(program.start());
-    QVERIFY(program.logIn(name, QStringLiteral("pw"), QStringLiteral("ali")));
+    QVERIFY(program.logIn(name, typed, QStringLiteral("ali")));
     MainWindow* main = program.main();
 
     QCOMPARE(main->hasPicture(), picture);
@@ -411,6 +462,7 @@ void MainWindowTest::accordionAndLeave() {
     const QString shots = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         main->resize(1280, 800);
+        QTest::qWait(50);  // the resized layout settles
         main->grab().save(QDir(shots).filePath(QStringLiteral("mainwindow.png")));
     }
 
@@ -455,6 +507,49 @@ void MainWindowTest::accordionAndLeave() {
         actions->grab().save(QDir(shots).filePath(QStringLiteral("mainwindow-actions.png")));
         actions->hide();
     }
+}
+
+void MainWindowTest::aboutBoxNamesTheEngine_data() {
+    QTest::addColumn<QString>("engine");            // the site's database; empty: only the text below
+    QTest::addColumn<QString>("connectionString");
+    QTest::addColumn<QString>("line");
+    const QString label = QStringLiteral("بانک اطلاعاتي :");
+    for (const QString& engine : dabir::test::engines())
+        QTest::newRow(qPrintable(engine + QStringLiteral(" site"))) << engine << QString()
+            << label + (engine == QLatin1String("sqlite") ? QStringLiteral(" SQLite") : QStringLiteral(" PostgreSQL"));
+    QTest::newRow("sql server") << QString()
+        << "Provider=SQLOLEDB.1;Password=p;Persist Security Info=True;User ID=u;Initial Catalog=c;Data Source=s"
+        << label + QStringLiteral(" SQL Server");
+    // A text that cannot be read keeps the line as it always was.
+    QTest::newRow("unreadable") << QString() << "Data Source=s" << QStringLiteral("بانک اطلاعاتي : SQL Server");
+    QTest::newRow("empty") << QString() << QString() << QStringLiteral("بانک اطلاعاتي : SQL Server");
+}
+
+void MainWindowTest::aboutBoxNamesTheEngine() {
+    QFETCH(QString, engine);
+    QFETCH(QString, connectionString);
+    QFETCH(QString, line);
+    if (engine.isEmpty()) {
+        QCOMPARE(dabir::app::AboutWindow::databaseLine(connectionString), line);
+        return;
+    }
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("1405"));
+    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
+    Program program;
+    QVERIFY(program.start());
+    QVERIFY(program.logIn(QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("ali")));
+    QTest::mouseClick(program.main()->categoryPanels().at(3)->header(), Qt::LeftButton);
+    QVERIFY(program.click(QStringLiteral("درباره برنامه")));
+    QCOMPARE(program.opened, QStringList{QStringLiteral("TForm25 modal")});
+    auto* about = program.forms.aboutWindow();
+    about->show();
+    QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label3"))->text(), line);
+    const QString shots = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        about->grab().save(QDir(shots).filePath(QStringLiteral("about-%1.png").arg(engine)));
+    about->close();
 }
 
 QTEST_MAIN(MainWindowTest)

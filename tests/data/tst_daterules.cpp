@@ -203,11 +203,22 @@ private slots:
                  QStringLiteral("1") + persian.groupSeparator() + "250" + persian.groupSeparator() + "000");
     }
 
+    // "hh:mm:ss" on a 24-hour clock, whatever shape the engine hands the date-time column back in.
+    void timeFormat_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("date-time") << QVariant(QDateTime(entry::zeroDate(), QTime(7, 5, 9, 870))) << "07:05:09";
+        QTest::newRow("time") << QVariant(QTime(23, 59, 58)) << "23:59:58";
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("ISO text") << QVariant(QStringLiteral("1899-12-30T14:03:07")) << "14:03:07";
+        QTest::newRow("text with a blank") << QVariant(QStringLiteral("1899-12-30 14:03:07.250")) << "14:03:07";
+        QTest::newRow("time text") << QVariant(QStringLiteral("14:03:07")) << "14:03:07";
+        QTest::newRow("not a time") << QVariant(QStringLiteral("abc")) << "";
+    }
     void timeFormat() {
-        QCOMPARE(entry::formatTimeOfDay(QDateTime(entry::zeroDate(), QTime(7, 5, 9, 870))),
-                 QStringLiteral("07:05:09"));
-        QCOMPARE(entry::formatTimeOfDay(QTime(23, 59, 58)), QStringLiteral("23:59:58"));
-        QCOMPARE(entry::formatTimeOfDay(QVariant()), QString());
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        QCOMPARE(entry::formatTimeOfDay(value), expected);
     }
 
     // Era settings: an old site's file has no [dates] section; a new one carries its own years.
@@ -244,26 +255,36 @@ private slots:
         QCOMPARE(settings.letterYears, years);
     }
 
-    // The stamp on a new row, in both spellings of the date column; the row reaches the database as
-    // stamped, with the time of day to the second on the zero date.
+    // The stamp on a new row of each table that carries one (both spellings of the date column, and the
+    // message table's own columns); the row reaches the database as stamped, with the time of day to the
+    // second on the zero date.
     void registrationStamp_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("dateColumn");
+        QTest::addColumn<QStringList>("columns");  // user, date, time
+        const QStringList sabt{"user_sabt", "date_sabt", "time_sabt"};
+        const QStringList data{"user_sabt", "data_sabt", "time_sabt"};
         for (const QString& engine : test::engines()) {
-            QTest::newRow(qPrintable(engine + "/name_varede")) << engine << "name_varede" << "date_sabt";
-            QTest::newRow(qPrintable(engine + "/hesab_shahrstan")) << engine << "hesab_shahrstan" << "data_sabt";
+            auto row = [&](const char* table, const QStringList& columns) {
+                QTest::newRow(qPrintable(engine + '/' + table)) << engine << QString::fromLatin1(table) << columns;
+            };
+            row("name_varede", sabt);
+            row("tankha_varizi", sabt);
+            row("hesab_shahrstan", data);
+            row("etelaat_esterdadi", data);
+            row("Message", {"user", "data", "time"});
         }
     }
     void registrationStamp() {
         QFETCH(QString, engine);
         QFETCH(QString, table);
-        QFETCH(QString, dateColumn);
+        QFETCH(QStringList, columns);
         TestDatabase db(engine);
         Dataset rows(table);
         rows.setConnectionString(db.connectionString());
         rows.open();
-        QCOMPARE(entry::registrationDateColumn(rows), dateColumn);
+        const entry::StampColumns expected{columns[0], columns[1], columns[2]};
+        QCOMPARE(entry::stampColumns(rows), expected);
 
         // Not started: nothing is written and the caller hears why.
         QVERIFY_THROWS_EXCEPTION(DataError, entry::stampRegistration(rows, "admin", "96/05/12", {}));
@@ -277,9 +298,20 @@ private slots:
         again.setConnectionString(db.connectionString());
         again.open();
         QCOMPARE(again.recordCount(), 1);
-        QCOMPARE(again.text("user_sabt"), QStringLiteral("مدير سيستم"));
-        QCOMPARE(again.text(dateColumn).trimmed(), QStringLiteral("96/05/11"));
-        QCOMPARE(again.value("time_sabt").toDateTime(), QDateTime(entry::zeroDate(), QTime(0, 10, 5)));
+        QCOMPARE(again.text(expected.user), QStringLiteral("مدير سيستم"));
+        QCOMPARE(again.text(expected.date).trimmed(), QStringLiteral("96/05/11"));
+        QCOMPARE(again.value(expected.time).toDateTime(), QDateTime(entry::zeroDate(), QTime(0, 10, 5)));
+        QCOMPARE(entry::formatTimeOfDay(again.value(expected.time)), QStringLiteral("00:10:05"));
+    }
+
+    // A table without stamp columns is refused before anything is written.
+    void noStampColumns() {
+        TestDatabase db(QStringLiteral("sqlite"));
+        Dataset rows(QStringLiteral("user_pas"));
+        rows.setConnectionString(db.connectionString());
+        rows.open();
+        rows.append();
+        QVERIFY_THROWS_EXCEPTION(DataError, entry::stampRegistration(rows, "admin", "96/05/12", {}));
     }
 };
 

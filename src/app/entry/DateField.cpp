@@ -33,11 +33,15 @@ void DateField::enter() {
     show(expanded.messages);
     if (next_)
         next_->setFocus(Qt::OtherFocusReason);
+    // A failing check shows its message over the date it judged, then empties the field and puts the focus
+    // in it; the checks after it report on the emptied field.
     const dabir::entry::DateOutcome checked = dabir::entry::checkDate(field_->text(), highestYear_);
+    if (!checked.messages.isEmpty())
+        show(checked.messages.mid(0, 1));
     field_->setText(checked.text);
-    show(checked.messages);
     if (checked.refocus)
         field_->setFocus(Qt::OtherFocusReason);
+    show(checked.messages.mid(1));
 }
 
 }  // namespace dabir::app::entry

@@ -1,7 +1,7 @@
 #include "AccountSettings.h"
 
-#include "admin/SiteSetup.h"
 #include "data/security/PasswordHash.h"
+#include "data/site/AccountKeys.h"
 #include "data/site/SiteConfig.h"
 
 #include <QDir>
@@ -33,12 +33,7 @@ std::optional<bool> PasswordMemo::check(const QString& stored, const QString& ty
     return ok;
 }
 
-AccountSettings::AccountSettings()
-    : builtinUser_(admin::kBuiltinUser),
-      builtinPassword_{{}, admin::kDefaultBuiltinPassword},
-      refusedPassword_{{}, admin::kRefusedPassword},
-      gatePassword_{{}, admin::kGatePassword},
-      accessCode_{{}, admin::kAccessCode} {}
+AccountSettings::AccountSettings() : builtinUser_(site::kDefaultBuiltinUser) {}
 
 AccountSettings AccountSettings::load(const QString& siteFolder) {
     AccountSettings accounts;
@@ -46,17 +41,15 @@ AccountSettings AccountSettings::load(const QString& siteFolder) {
     if (!QFileInfo::exists(path))
         return accounts;
     QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(QLatin1String(admin::kAccountsGroup));
-    const QString user = ini.value(QLatin1String(admin::kBuiltinUserKey)).toString();
+    ini.beginGroup(QLatin1String(site::kAccountsSection));
+    const QString user = ini.value(QLatin1String(site::kBuiltinUserKey)).toString();
     if (!user.isEmpty())
         accounts.builtinUser_ = user;
-    for (auto [key, target] : {std::pair{admin::kBuiltinPasswordHashKey, &accounts.builtinPassword_},
-                               std::pair{admin::kRefusedPasswordHashKey, &accounts.refusedPassword_},
-                               std::pair{admin::kGatePasswordHashKey, &accounts.gatePassword_},
-                               std::pair{admin::kAccessCodeHashKey, &accounts.accessCode_}}) {
-        const QString hash = ini.value(QLatin1String(key)).toString();
-        if (!hash.isEmpty())
-            target->hash = hash;
+    for (auto [key, target] : {std::pair{site::kBuiltinPasswordHashKey, &accounts.builtinPassword_},
+                               std::pair{site::kRefusedPasswordHashKey, &accounts.refusedPassword_},
+                               std::pair{site::kGatePasswordHashKey, &accounts.gatePassword_},
+                               std::pair{site::kAccessCodeHashKey, &accounts.accessCode_}}) {
+        *target = ini.value(QLatin1String(key)).toString();
     }
     ini.endGroup();
     return accounts;
@@ -74,7 +67,7 @@ bool AccountSettings::isAdministrator(const QString& currentName, const QString&
     return currentName == administratorName() && isBuiltinPassword(currentPassword);
 }
 
-const AccountSettings::Stored& AccountSettings::stored(Secret secret) const {
+const QString& AccountSettings::storedHash(Secret secret) const {
     switch (secret) {
     case Secret::BuiltinPassword: return builtinPassword_;
     case Secret::RefusedPassword: return refusedPassword_;
@@ -85,13 +78,12 @@ const AccountSettings::Stored& AccountSettings::stored(Secret secret) const {
 }
 
 std::optional<bool> AccountSettings::check(Secret secret, const QString& typed, bool mayHash) const {
-    const Stored& s = stored(secret);
-    if (s.hash.isEmpty())
-        return s.plain == typed;
-    // A hash that the library does not recognise matches nothing (not even its own text).
-    if (!security::looksLikePasswordHash(s.hash))
+    const QString& hash = storedHash(secret);
+    // A missing key, or a text that the library does not recognise as a hash, matches nothing (not even its
+    // own text): the program knows no secret of its own to fall back on.
+    if (hash.isEmpty() || !security::looksLikePasswordHash(hash))
         return false;
-    return memo_.check(s.hash, typed, mayHash);
+    return memo_.check(hash, typed, mayHash);
 }
 
 }  // namespace dabir::app::login

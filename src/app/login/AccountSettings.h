@@ -20,7 +20,9 @@ private:
 
 // The account secrets of a site, read from the [accounts] section of data/site.ini: the built-in account,
 // the refused password, the insert-gate password and the access code of the users window. Each secret is
-// kept there as an argon2id hash; a key that is missing falls back to the value the program always had.
+// kept there as an argon2id hash, and only there: a hash key that is missing matches nothing (a site without
+// one has no built-in account, no gate password, ...). The built-in user name is no secret and keeps its
+// default when the site names none.
 //
 // Checking a typed text against a hash takes tens of milliseconds. Every answer is remembered, so asking
 // again about the same text (on every keystroke, every insert gate) costs nothing; the `mayHash` variants
@@ -29,9 +31,9 @@ class AccountSettings {
 public:
     enum class Secret { BuiltinPassword, RefusedPassword, GatePassword, AccessCode };
 
-    // Defaults only: the built-in values, as a site without an [accounts] section has them.
+    // A site without an [accounts] section: the default built-in user name, no secret matches.
     AccountSettings();
-    // Reads data/site.ini of `siteFolder`; a missing file or key keeps the default.
+    // Reads data/site.ini of `siteFolder`; a missing file or key is as in the default.
     static AccountSettings load(const QString& siteFolder = QStringLiteral("."));
 
     // The fixed name every administrator test compares with.
@@ -53,14 +55,11 @@ public:
     std::optional<bool> check(Secret secret, const QString& typed, bool mayHash) const;
 
 private:
-    struct Stored {
-        QString hash;   // argon2id text; empty when the key was missing
-        QString plain;  // the default, used when there is no hash
-    };
-    const Stored& stored(Secret secret) const;
+    const QString& storedHash(Secret secret) const;
 
     QString builtinUser_;
-    Stored builtinPassword_, refusedPassword_, gatePassword_, accessCode_;
+    // argon2id texts; empty when the key is missing
+    QString builtinPassword_, refusedPassword_, gatePassword_, accessCode_;
     mutable PasswordMemo memo_;
 };
 

@@ -27,6 +27,9 @@ CategoryPanel::CategoryPanel(const QString& caption, QWidget* parent) : QWidget(
     layout->addWidget(header_);
     layout->addWidget(body_);
 
+    // As tall as its header and shown entries, never taller: the panel group's spare room stays below.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
     connect(header_, &QToolButton::clicked, this, [this](bool on) {
         body_->setVisible(on);
         emit headerClicked();

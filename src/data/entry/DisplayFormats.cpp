@@ -33,10 +33,17 @@ QString formatTimeOfDay(const QVariant& time) {
     if (!time.isValid() || time.isNull())
         return {};
     QTime t;
-    if (time.typeId() == QMetaType::QTime)
+    if (time.typeId() == QMetaType::QTime) {
         t = time.toTime();
-    else
+    } else if (time.typeId() == QMetaType::QString) {
+        // An engine may hand the column back as text: a date and time, or the time of day alone.
+        const QString text = time.toString().trimmed();
+        t = QDateTime::fromString(text, Qt::ISODateWithMs).time();
+        if (!t.isValid())
+            t = QTime::fromString(text, Qt::ISODateWithMs);
+    } else {
         t = time.toDateTime().time();
+    }
     return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 

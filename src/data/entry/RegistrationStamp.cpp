@@ -9,22 +9,27 @@ QDate zeroDate() {
     return QDate(1899, 12, 30);
 }
 
-QString registrationDateColumn(const Dataset& row) {
-    if (row.hasColumn(QStringLiteral("date_sabt")))
-        return QStringLiteral("date_sabt");
-    if (row.hasColumn(QStringLiteral("data_sabt")))
-        return QStringLiteral("data_sabt");
-    throw DataError(QStringLiteral("Table %1 has no registration date column").arg(row.tableName()));
+StampColumns stampColumns(const Dataset& row) {
+    auto has = [&row](const char* name) { return row.hasColumn(QLatin1String(name)); };
+    if (has("user_sabt") && has("time_sabt")) {
+        if (has("date_sabt"))
+            return {QStringLiteral("user_sabt"), QStringLiteral("date_sabt"), QStringLiteral("time_sabt")};
+        if (has("data_sabt"))
+            return {QStringLiteral("user_sabt"), QStringLiteral("data_sabt"), QStringLiteral("time_sabt")};
+    }
+    if (has("user") && has("data") && has("time"))
+        return {QStringLiteral("user"), QStringLiteral("data"), QStringLiteral("time")};
+    throw DataError(QStringLiteral("Table %1 has no registration stamp columns").arg(row.tableName()));
 }
 
 void stampRegistration(Dataset& row, const QString& userName, const QString& workDate, const QDateTime& now) {
     if (row.state() != Dataset::State::Insert && row.state() != Dataset::State::Edit)
         throw DataError(QStringLiteral("Table %1 is not in insert or edit mode").arg(row.tableName()));
-    const QString dateColumn = registrationDateColumn(row);
+    const StampColumns columns = stampColumns(row);
     const QTime t = now.time();
-    row.setValue(QStringLiteral("user_sabt"), userName);
-    row.setValue(dateColumn, workDate);
-    row.setValue(QStringLiteral("time_sabt"), QDateTime(zeroDate(), QTime(t.hour(), t.minute(), t.second())));
+    row.setValue(columns.user, userName);
+    row.setValue(columns.date, workDate);
+    row.setValue(columns.time, QDateTime(zeroDate(), QTime(t.hour(), t.minute(), t.second())));
 }
 
 }  // namespace dabir::entry
