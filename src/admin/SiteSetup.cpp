@@ -104,15 +104,15 @@ void prepareSite(const QString& folder, const SiteOptions& options)
     }
 
     updateSettings(folder, [&](QSettings& settings) {
-        settings.beginGroup(QLatin1String(options.development ? kDevelopmentGroup : kOfficeGroup));
-        settings.setValue(QLatin1String(kProviderKey), providerOf(options.backend));
-        settings.setValue(QLatin1String(kUserKey), options.user);
-        settings.setValue(QLatin1String(kPasswordKey), options.password);
-        settings.setValue(QLatin1String(kCatalogKey), options.catalog);
-        settings.setValue(QLatin1String(kIntegratedSecurityKey), options.integratedSecurity);
+        settings.beginGroup(QLatin1String(options.development ? site::kDevelopmentGroup : site::kOfficeGroup));
+        settings.setValue(QLatin1String(site::kProviderKey), providerOf(options.backend));
+        settings.setValue(QLatin1String(site::kUserKey), options.user);
+        settings.setValue(QLatin1String(site::kPasswordKey), options.password);
+        settings.setValue(QLatin1String(site::kCatalogKey), options.catalog);
+        settings.setValue(QLatin1String(site::kIntegratedSecurityKey), options.integratedSecurity);
         settings.endGroup();
         if (!options.title.trimmed().isEmpty())
-            settings.setValue(QLatin1String(kSiteTitleKey), options.title.trimmed());
+            settings.setValue(QLatin1String(site::kSiteTitleKey), options.title.trimmed());
     });
 }
 

@@ -23,16 +23,6 @@ using site::kIncomingHighestYearKey;
 using site::kOutgoingHighestYearKey;
 using site::kLetterYearsKey;
 
-// Connection keys of the [office] and [development] sections.
-inline constexpr const char* kOfficeGroup = "office";
-inline constexpr const char* kDevelopmentGroup = "development";
-inline constexpr const char* kProviderKey = "provider";
-inline constexpr const char* kUserKey = "user";
-inline constexpr const char* kPasswordKey = "password";
-inline constexpr const char* kCatalogKey = "catalog";
-inline constexpr const char* kIntegratedSecurityKey = "integrated_security";
-// The organisation title shown on the main window.
-inline constexpr const char* kSiteTitleKey = "site/title";
 
 // The values written into a new site's [accounts] section: the built-in account and the password that opens
 // the insert gate, as the program always had them. Only the admin tool knows them; the program reads the

@@ -118,19 +118,19 @@ ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) 
                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 
     const bool office = kind == SiteKind::Office;
-    const QString section = office ? QStringLiteral("office") : QStringLiteral("development");
+    const QString section = office ? QLatin1String(kOfficeGroup) : QLatin1String(kDevelopmentGroup);
     settings.beginGroup(section);
 
     // The login and password live only here: a missing key is empty, never a value built into the program.
     ConnectionPrefix prefix;
-    prefix.provider = settingText(settings, QStringLiteral("provider"), {}).trimmed();
+    prefix.provider = settingText(settings, QLatin1String(kProviderKey), {}).trimmed();
     if (prefix.provider.isEmpty())
         throw DataError(QStringLiteral("The settings file \"%1\" names no provider in its [%2] section")
                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), section));
-    prefix.user = settingText(settings, QStringLiteral("user"), {});
-    prefix.password = settingText(settings, QStringLiteral("password"), {});
-    prefix.catalog = settingText(settings, QStringLiteral("catalog"), QStringLiteral("dabirkhane"));
-    prefix.integratedSecurity = settingBool(settings, QStringLiteral("integrated_security"), !office);
+    prefix.user = settingText(settings, QLatin1String(kUserKey), {});
+    prefix.password = settingText(settings, QLatin1String(kPasswordKey), {});
+    prefix.catalog = settingText(settings, QLatin1String(kCatalogKey), QStringLiteral("dabirkhane"));
+    prefix.integratedSecurity = settingBool(settings, QLatin1String(kIntegratedSecurityKey), !office);
     return prefix;
 }
 
@@ -140,7 +140,7 @@ QString readSiteTitle(const QString& siteFolder) {
     if (!QFileInfo(path).isFile())
         return fallback;
     QSettings settings(path, QSettings::IniFormat);
-    const QString title = settingText(settings, QStringLiteral("site/title"), {});
+    const QString title = settingText(settings, QLatin1String(kSiteTitleKey), {});
     return title.trimmed().isEmpty() ? fallback : title;
 }
 

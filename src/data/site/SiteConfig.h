@@ -14,6 +14,16 @@ inline constexpr const char* kDevPictureListFile = "data/image.txt.txt";
 // Connection and account settings that the program does not build in; written by dabirkhane-admin.
 inline constexpr const char* kSettingsFile = "data/site.ini";
 
+// Keys of the settings file: the connection of each kind of site, and the organisation title.
+inline constexpr const char* kOfficeGroup = "office";
+inline constexpr const char* kDevelopmentGroup = "development";
+inline constexpr const char* kProviderKey = "provider";
+inline constexpr const char* kUserKey = "user";
+inline constexpr const char* kPasswordKey = "password";
+inline constexpr const char* kCatalogKey = "catalog";
+inline constexpr const char* kIntegratedSecurityKey = "integrated_security";
+inline constexpr const char* kSiteTitleKey = "site/title";
+
 inline constexpr const char* kOfficeMarker = "darai";
 inline constexpr const char* kDevelopmentMarker = "develop";
 
