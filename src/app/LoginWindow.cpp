@@ -319,26 +319,20 @@ void LoginWindow::userNameChanged() {
 }
 
 void LoginWindow::deletePresenceRows(const QString& name) {
-    // Filtering switched on first, then the text: the filter is in force from the moment it is set.
     presence_->setFiltered(true);
     presence_->setFilter(presenceFilter(name));
     try {
         while (!presence_->isEmpty()) {
             presence_->first();
-            // Never another user's row, whatever the filter let through (names compare without letter case,
-            // as the filter does).
-            if (presence_->text(QStringLiteral("user")).compare(name, Qt::CaseInsensitive) != 0)
-                throw DataError(QStringLiteral("user2: the filter \"%1\" selected the row of another user")
-                                    .arg(presence_->filter()));
             presence_->remove();
         }
     } catch (...) {
-        presence_->setFiltered(false);
         presence_->setFilter(QString());
+        presence_->setFiltered(false);
         throw;
     }
-    presence_->setFiltered(false);
     presence_->setFilter(QString());
+    presence_->setFiltered(false);
 }
 
 std::optional<bool> LoginWindow::locateUser(const QString& name, const QString& typed, bool mayHash) {
