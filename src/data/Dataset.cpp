@@ -370,7 +370,10 @@ void Dataset::readAll() {
     if (query.lastError().isValid())
         throwSqlError(table_, query.lastError());
     rows_ = std::move(rows);
-    rowOfKey_.clear();
+    keysAscending_ = true;
+    if (keyColumn_ >= 0)
+        for (int r = 1; r < rows_.size() && keysAscending_; ++r)
+            keysAscending_ = rows_[r - 1].values[keyColumn_].toLongLong() < rows_[r].values[keyColumn_].toLongLong();
     pending_.reset();
 }
 
@@ -379,16 +382,21 @@ int Dataset::positionOfKey(const QVariant& key) const {
     const qint64 wanted = key.toLongLong(&ok);
     if (!ok)
         return -1;
-    if (rowOfKey_.isEmpty() && !rows_.isEmpty()) {
-        rowOfKey_.reserve(rows_.size());
-        for (int r = 0; r < rows_.size(); ++r)
-            if (rows_[r].values[keyColumn_].isValid())
-                rowOfKey_.insert(rows_[r].values[keyColumn_].toLongLong(), r);
+    int row = -1;
+    if (keysAscending_) {
+        const auto at = std::lower_bound(rows_.cbegin(), rows_.cend(), wanted, [this](const Row& r, qint64 k) {
+            return r.values[keyColumn_].toLongLong() < k;
+        });
+        if (at != rows_.cend() && at->values[keyColumn_].toLongLong() == wanted)
+            row = static_cast<int>(at - rows_.cbegin());
+    } else {
+        for (int r = 0; r < rows_.size() && row < 0; ++r)
+            if (rows_[r].values[keyColumn_].toLongLong() == wanted)
+                row = r;
     }
-    const auto found = rowOfKey_.constFind(wanted);
-    if (found == rowOfKey_.constEnd() || rows_[*found].deleted)
+    if (row < 0 || rows_[row].deleted)
         return -1;
-    const auto at = std::find(view_.cbegin(), view_.cend(), *found);
+    const auto at = std::find(view_.cbegin(), view_.cend(), row);
     return at == view_.cend() ? -1 : static_cast<int>(at - view_.cbegin());
 }
 
@@ -397,7 +405,6 @@ void Dataset::close() {
         return;
     pending_.reset();
     rows_.clear();
-    rowOfKey_.clear();
     view_.clear();
     current_ = -1;
     bof_ = eof_ = true;
@@ -832,8 +839,11 @@ void Dataset::insertRow() {
     }
     stored.original = stored.values;
     stored.changed = QVector<bool>(columns_.size(), false);
-    if (keyColumn_ >= 0 && !rowOfKey_.isEmpty() && stored.values[keyColumn_].isValid())
-        rowOfKey_.insert(stored.values[keyColumn_].toLongLong(), static_cast<int>(rows_.size()));
+    if (keyColumn_ >= 0) {
+        const qint64 key = stored.values[keyColumn_].toLongLong();
+        if (keysAscending_ && !rows_.isEmpty() && rows_.back().values[keyColumn_].toLongLong() >= key)
+            keysAscending_ = false;
+    }
     rows_.push_back(std::move(stored));
     view_.push_back(static_cast<int>(rows_.size()) - 1);
     current_ = static_cast<int>(view_.size()) - 1;

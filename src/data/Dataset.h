@@ -4,7 +4,6 @@
 #include "filter/Filter.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -158,7 +157,7 @@ private:
     int visibleColumns_ = 0;  // the declared ones; a key read only for finding rows comes after them
 
     QVector<Row> rows_;        // every row read
-    mutable QHash<qint64, int> rowOfKey_;  // key value -> index into rows_, built on the first locate by key
+    bool keysAscending_ = true;            // rows_ in key order (read ordered by key; new keys are larger)
     QVector<int> view_;        // indexes into rows_ of the visible rows, in order
     int current_ = -1;         // index into view_
     std::unique_ptr<Row> pending_;  // the row being inserted or edited
