@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstanceGuard.h"
+#include "windows/WindowCatalog.h"
 
 int main(int argc, char** argv) {
     dabir::app::Application app(argc, argv);
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     app.setPrompter(&prompter);
     dabir::app::AppContext context(prompter, clock);
 
-    dabir::app::Forms forms(context);
+    dabir::app::Forms forms(context, dabir::windows::makeWindow);
     forms.startWindow()->show();
     const int status = app.exec();
     app.setPrompter(nullptr);

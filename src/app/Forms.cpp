@@ -27,7 +27,7 @@ const QStringList& Forms::startupOrder() {
     return order;
 }
 
-Forms::Forms(AppContext& context) : context_(context) {
+Forms::Forms(AppContext& context, WindowMaker maker) : context_(context), maker_(std::move(maker)) {
     const QStringList& order = startupOrder();
     windows_.reserve(order.size());
     for (const QString& name : order) windows_.push_back(create(name));
@@ -74,6 +74,10 @@ std::unique_ptr<QWidget> Forms::create(const QString& objectName) {
         window->setConnectionSource([this] { return startWindow() ? startWindow()->connectionString() : QString(); });
         aboutWindow_ = window.get();
         return window;
+    }
+    if (maker_) {
+        if (auto window = maker_(objectName, *this))
+            return window;
     }
     return std::make_unique<PlaceholderWindow>(objectName);
 }

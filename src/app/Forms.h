@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,12 @@ class StartWindow;
 // goes (last created, first destroyed). Windows reach each other only through it.
 class Forms {
 public:
-    explicit Forms(AppContext& context);
+    // Makes the windows that live outside the shell (letters, reference lists, users, finance) by object
+    // name; nullptr for a name it does not know, which then stays a placeholder. The program passes the
+    // whole catalog; a test of the shell alone passes none.
+    using WindowMaker = std::function<std::unique_ptr<QWidget>(const QString& objectName, Forms& forms)>;
+
+    explicit Forms(AppContext& context, WindowMaker maker = {});
     ~Forms();
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
@@ -39,6 +45,11 @@ public:
 
     // Any window by its object name; nullptr for a name not in the list.
     QWidget* window(const QString& objectName) const;
+    // A window by its object name as its own class; nullptr when absent or of another class.
+    template <typename Window>
+    Window* find(const QString& objectName) const {
+        return qobject_cast<Window*>(window(objectName));
+    }
     // All windows in creation order.
     std::vector<QWidget*> windows() const;
 
@@ -46,6 +57,7 @@ private:
     std::unique_ptr<QWidget> create(const QString& objectName);
 
     AppContext& context_;
+    WindowMaker maker_;
     std::vector<std::unique_ptr<QWidget>> windows_;
     StartWindow* startWindow_ = nullptr;
     MainWindow* mainWindow_ = nullptr;

@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "LoginWindow.h"
 #include "StartWindow.h"
+#include "WindowShow.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
 #include "main/CategoryPanel.h"
@@ -62,24 +63,6 @@ void postToUserRow(Dataset& users, const QString& column, const QVariant& value)
 // Picture paths come from site files written with either separator.
 QString localPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
-// Quits a local event loop when the watched window is hidden or destroyed.
-class HideWatcher : public QObject {
-public:
-    HideWatcher(QWidget* window, QEventLoop& loop) : QObject(window), loop_(loop) {
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide)
-            loop_.quit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop& loop_;
-};
 
 }  // namespace
 
@@ -489,23 +472,10 @@ void MainWindow::stepPicture(int delta) {
 // --- entries ------------------------------------------------------------------------------------------------
 
 void MainWindow::openNormally(QWidget* window, bool modal) {
-    if (!modal) {
-        window->setWindowModality(Qt::NonModal);
-        window->show();
-        window->raise();
-        window->activateWindow();
-        return;
-    }
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    QPointer<HideWatcher> watcher = new HideWatcher(window, loop);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    if (window->isVisible())
-        loop.exec();
-    delete watcher;
-    window->setWindowModality(Qt::NonModal);
+    if (modal)
+        showModal(window);
+    else
+        showModeless(window);
 }
 
 void MainWindow::openWindow(const QString& objectName, bool modal) {

@@ -412,6 +412,7 @@ void Dataset::close() {
     visibleColumns_ = 0;
     keyColumn_ = -1;
     setState(State::Inactive);
+    emit viewChanged();
     emit afterClose();
 }
 
@@ -561,6 +562,7 @@ void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
     current_ = target;
     bof_ = true;
     eof_ = view_.isEmpty();
+    emit viewChanged();
     emit afterScroll();
 }
 
@@ -773,12 +775,15 @@ void Dataset::post() {
     if (state_ != State::Edit && state_ != State::Insert)
         return;
     checkWidths(*pending_);
-    if (state_ == State::Insert)
+    const bool inserting = state_ == State::Insert;
+    if (inserting)
         insertRow();
     else
         updateRow();
     pending_.reset();
     setState(State::Browse);
+    if (inserting)
+        emit viewChanged();
     emit afterPost();
     emit afterScroll();
 }
@@ -939,6 +944,7 @@ void Dataset::remove() {
         current_ = static_cast<int>(view_.size()) - 1;
     eof_ = view_.isEmpty();
     bof_ = view_.isEmpty() || current_ == 0;
+    emit viewChanged();
     emit afterDelete();
     emit afterScroll();
 }
@@ -967,9 +973,33 @@ QString Dataset::text(const QString& column) const {
     requireOpen("read");
     const int i = columnIndexOrThrow(column);
     const Row* row = currentRow();
-    if (!row)
-        return {};
-    const QVariant& v = row->values[i];
+    return row ? textOf(i, row->values[i]) : QString();
+}
+
+const Dataset::Row* Dataset::rowAt(int position) const {
+    if (pending_ && ((state_ == State::Edit && position == current_) ||
+                     (state_ == State::Insert && position == view_.size())))
+        return pending_.get();
+    if (position < 0 || position >= view_.size())
+        return nullptr;
+    return &rows_[view_[position]];
+}
+
+QVariant Dataset::valueAt(int position, const QString& column) const {
+    requireOpen("read");
+    const int i = columnIndexOrThrow(column);
+    const Row* row = rowAt(position);
+    return row ? row->values[i] : QVariant();
+}
+
+QString Dataset::textAt(int position, const QString& column) const {
+    requireOpen("read");
+    const int i = columnIndexOrThrow(column);
+    const Row* row = rowAt(position);
+    return row ? textOf(i, row->values[i]) : QString();
+}
+
+QString Dataset::textOf(int i, const QVariant& v) const {
     if (!v.isValid() || v.isNull())
         return {};
     switch (columns_[i].type) {

@@ -100,6 +100,11 @@ public:
     // text() as empty; setting needs edit or insert state and converts to the column's type.
     QVariant value(const QString& column) const;
     QString text(const QString& column) const;
+    // The same for any visible row (0-based position in the current order), without moving the cursor:
+    // what grids read. The current row reads its pending values; a row being inserted is read at the
+    // position after the last visible row.
+    QVariant valueAt(int position, const QString& column) const;
+    QString textAt(int position, const QString& column) const;
     bool isNull(const QString& column) const { return !value(column).isValid() || value(column).isNull(); }
     void setValue(const QString& column, const QVariant& value);
     void clearValue(const QString& column) { setValue(column, QVariant()); }
@@ -119,6 +124,8 @@ signals:
     void afterPost();
     void afterDelete();
     void valueChanged(const QString& column);
+    void viewChanged();       // the set or order of visible rows changed (open, close, filter, sort, refresh,
+                              // a row posted as new or deleted)
 
 private:
     struct Row;
@@ -131,6 +138,8 @@ private:
     int columnIndexOrThrow(const QString& name) const;
     int positionOfKey(const QVariant& key) const;  // position in the view, -1 when not visible
     const Row* currentRow() const;
+    const Row* rowAt(int position) const;
+    QString textOf(int column, const QVariant& value) const;
     Row* currentRow();
     void readAll();
     void applyFilter(const QString& text, bool on);

@@ -2,7 +2,7 @@
 // path a choice stores in the current user row, what a bad picture leaves behind, the stretch box, the
 // notice closing itself and the ways out of the about box.
 
-#include "SiteFolder.h"
+#include "support/SiteFolder.h"
 
 #include "app/AboutWindow.h"
 #include "app/AppContext.h"

@@ -2,7 +2,7 @@
 // rows it deletes and writes, the password colours, the built-in account, hashed and legacy passwords, the
 // refused password and the failure notice.
 
-#include "SiteFolder.h"
+#include "support/SiteFolder.h"
 
 #include "app/AppContext.h"
 #include "app/Application.h"

@@ -1,7 +1,7 @@
 // The main window after a login: the insert gate of the action list, the password change, the picture
 // buttons and a show whose background picture cannot be loaded.
 
-#include "SiteFolder.h"
+#include "support/SiteFolder.h"
 
 #include "app/AboutWindow.h"
 #include "app/AppContext.h"

@@ -1,7 +1,7 @@
 // The start window against a real site folder and database: which files it reads, the connection string it
 // assembles, the work date it writes, the hand-over and the server panel.
 
-#include "SiteFolder.h"
+#include "support/SiteFolder.h"
 
 #include "app/AppContext.h"
 #include "app/Application.h"

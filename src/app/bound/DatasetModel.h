@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FieldBinding.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace dabir::app::bound {
+
+// One grid column: the table column it shows, its title, its display format, and for an editable grid the
+// texts its drop-down offers (empty: a plain text cell).
+struct GridColumn {
+    QString column;
+    QString title;
+    DisplayFormat format = DisplayFormat::Plain;
+    QStringList choices = {};
+};
+
+// A table object seen as a grid model: one grid row per visible row, in the table's order, read on demand
+// (a grid over a million letters reads only the rows it paints). Editing a cell moves the table to that row,
+// puts it into edit and writes the value, under the error guard.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DatasetModel(const AppContext& context, Dataset& table, QVector<GridColumn> columns, QObject* parent = nullptr);
+
+    void setEditable(bool on);
+    bool editable() const { return editable_; }
+    const QVector<GridColumn>& columns() const { return columns_; }
+    Dataset& table() const { return table_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    void rowsReset();
+    void currentValueChanged();
+
+    const AppContext& context_;
+    Dataset& table_;
+    QVector<GridColumn> columns_;
+    bool editable_ = false;
+    int rows_ = 0;
+};
+
+}  // namespace dabir::app::bound

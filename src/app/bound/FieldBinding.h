@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace dabir {
+class Dataset;
+}
+
+namespace dabir::app {
+class AppContext;
+}
+
+namespace dabir::app::bound {
+
+// How a bound box shows its column's value.
+enum class DisplayFormat {
+    Plain,
+    Amount,     // "#,": grouped whole units while the box has no focus, the plain number while typing
+    TimeOfDay,  // "hh:mm:ss"
+};
+
+// Entry boxes bound to the columns of one table object's current row: every box shows the value of the
+// row the table stands on (after navigation, opening, closing and every change of a value), and typing in
+// a box writes into the row, putting it into edit first (into insert when the table is empty). A typed text
+// the column cannot take (letters in a number column) stays in the box and is written again, with the data
+// layer's error, when the box loses the focus or the window commits before saving.
+class FieldBinding : public QObject {
+    Q_OBJECT
+public:
+    FieldBinding(const AppContext& context, Dataset& table, QObject* parent = nullptr);
+
+    void bind(QLineEdit* box, const QString& column, DisplayFormat format = DisplayFormat::Plain);
+    void bind(QComboBox* box, const QString& column);  // an editable drop-down
+    void bind(QLabel* label, const QString& column, DisplayFormat format = DisplayFormat::Plain);
+
+    // Writes every box whose text the row does not hold yet; throws the data layer's error.
+    void commit();
+    // Shows the current row again in every box.
+    void reload();
+
+    Dataset& table() const { return table_; }
+    QString columnOf(const QWidget* box) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Link {
+        QPointer<QWidget> box;
+        QString column;
+        DisplayFormat format = DisplayFormat::Plain;
+        bool pending = false;  // typed text not yet in the row
+    };
+
+    void add(QWidget* box, const QString& column, DisplayFormat format);
+    void typed(int link, const QString& text);
+    void write(Link& link, const QString& text);
+    void show(Link& link);
+    void showColumn(const QString& column);
+    QString textFor(const Link& link) const;
+    static QString boxText(const QWidget* box);
+    static void setBoxText(QWidget* box, const QString& text);
+
+    const AppContext& context_;
+    Dataset& table_;
+    QVector<Link> links_;
+    QHash<const QObject*, int> byBox_;
+    bool showing_ = false;
+};
+
+}  // namespace dabir::app::bound

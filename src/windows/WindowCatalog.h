@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+namespace dabir::app {
+class Forms;
+}
+
+namespace dabir::windows {
+
+// Every window the program has beyond the shell's own, by object name: what main() hands the registry.
+// nullptr for a name that is not one of them.
+std::unique_ptr<QWidget> makeWindow(const QString& objectName, app::Forms& forms);
+
+}  // namespace dabir::windows
