@@ -124,6 +124,7 @@ void writeAccountSettings(const QString& siteFolder, const QString& builtinPassw
     const QString gateHash = security::hashPassword(kGatePassword);
     const QString refusedHash = security::hashPassword(kRefusedPassword);
     const QString accessHash = security::hashPassword(kAccessCode);
+    const QString searchHash = security::hashPassword(kSearchCode);
     updateSettings(siteFolder, [&](QSettings& settings) {
         settings.beginGroup(QLatin1String(kAccountsGroup));
         settings.setValue(QLatin1String(kBuiltinUserKey), kBuiltinUser);
@@ -131,6 +132,7 @@ void writeAccountSettings(const QString& siteFolder, const QString& builtinPassw
         settings.setValue(QLatin1String(kGatePasswordHashKey), gateHash);
         settings.setValue(QLatin1String(kRefusedPasswordHashKey), refusedHash);
         settings.setValue(QLatin1String(kAccessCodeHashKey), accessHash);
+        settings.setValue(QLatin1String(site::kSearchCodeHashKey), searchHash);
         settings.endGroup();
     });
 }

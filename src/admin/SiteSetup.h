@@ -33,6 +33,8 @@ inline const QString kGatePassword = QStringLiteral("ک527384960");
 // The password that the login window ignores without a word, and the code that opens the users window.
 inline const QString kRefusedPassword = QStringLiteral("harbor4.kit_mavel");
 inline const QString kAccessCode = QStringLiteral("67815_43");
+// The record search's code for deleting letters of a new site.
+inline const QString kSearchCode = QStringLiteral("4713");
 
 // Folder of the numbered background pictures, as the picture-list files name it.
 inline const QString kPictureFolder = QStringLiteral("data/Image/");

@@ -17,7 +17,9 @@
 #include "platform/Prompter.h"
 #include "windows/WindowCatalog.h"
 
+#include <QApplication>
 #include <QCalendar>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -93,6 +95,21 @@ public:
         });
         open();
         QVERIFY2(ran || !window->isVisible(), "the modal window's steps did not run");
+    }
+
+    // Types `text` into a widget key by key, as a keyboard would: ASCII through QTest, other letters
+    // (Persian) as key events carrying the letter, which QTest::keyClicks cannot send.
+    static void typeText(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(widget, c.toLatin1());
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+            QApplication::sendEvent(widget, &release);
+        }
     }
 
     // A push button of `window` by its caption.

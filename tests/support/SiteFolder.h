@@ -64,15 +64,17 @@ public:
     static inline const QString kRefusedPassword = QStringLiteral("harbor4.kit_mavel");
     static inline const QString kGatePassword = QStringLiteral("ک527384960");
     static inline const QString kAccessCode = QStringLiteral("67815_43");
+    static inline const QString kSearchCode = QStringLiteral("4713");
 
     // The [accounts] section of data/site.ini with the hashes of the usual secrets. Hashing takes a while, so
     // the hashes are made once per test program.
     void writeAccounts() const {
         struct Hashes {
-            QString builtin, refused, gate, access;
+            QString builtin, refused, gate, access, search;
         };
         static const Hashes hashes{security::hashPassword(kBuiltinPassword), security::hashPassword(kRefusedPassword),
-                                   security::hashPassword(kGatePassword), security::hashPassword(kAccessCode)};
+                                   security::hashPassword(kGatePassword), security::hashPassword(kAccessCode),
+                                   security::hashPassword(kSearchCode)};
         QSettings ini(filePath(QString::fromLatin1(site::kSettingsFile)), QSettings::IniFormat);
         ini.beginGroup(QLatin1String(site::kAccountsSection));
         ini.setValue(QLatin1String(site::kBuiltinUserKey), kBuiltinUser);
@@ -80,6 +82,7 @@ public:
         ini.setValue(QLatin1String(site::kRefusedPasswordHashKey), hashes.refused);
         ini.setValue(QLatin1String(site::kGatePasswordHashKey), hashes.gate);
         ini.setValue(QLatin1String(site::kAccessCodeHashKey), hashes.access);
+        ini.setValue(QLatin1String(site::kSearchCodeHashKey), hashes.search);
         ini.endGroup();
         ini.sync();
     }

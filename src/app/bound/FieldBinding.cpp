@@ -32,7 +32,11 @@ void FieldBinding::add(QWidget* box, const QString& column, DisplayFormat format
 void FieldBinding::bind(QLineEdit* box, const QString& column, DisplayFormat format) {
     const int index = static_cast<int>(links_.size());
     add(box, column, format);
-    connect(box, &QLineEdit::textEdited, this, [this, index](const QString& text) { typed(index, text); });
+    // textChanged, not textEdited: what a date field's Enter writes into the box belongs in the row too.
+    connect(box, &QLineEdit::textChanged, this, [this, index](const QString& text) {
+        if (!showing_)
+            typed(index, text);
+    });
 }
 
 void FieldBinding::bind(QComboBox* box, const QString& column) {

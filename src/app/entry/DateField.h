@@ -30,6 +30,7 @@ public:
 
     QLineEdit* field() const { return field_; }
     const QString& highestYear() const { return highestYear_; }
+    void setHighestYear(const QString& year) { highestYear_ = year; }
 
 private:
     const AppContext& context_;

@@ -48,7 +48,8 @@ AccountSettings AccountSettings::load(const QString& siteFolder) {
     for (auto [key, target] : {std::pair{site::kBuiltinPasswordHashKey, &accounts.builtinPassword_},
                                std::pair{site::kRefusedPasswordHashKey, &accounts.refusedPassword_},
                                std::pair{site::kGatePasswordHashKey, &accounts.gatePassword_},
-                               std::pair{site::kAccessCodeHashKey, &accounts.accessCode_}}) {
+                               std::pair{site::kAccessCodeHashKey, &accounts.accessCode_},
+                               std::pair{site::kSearchCodeHashKey, &accounts.searchCode_}}) {
         *target = ini.value(QLatin1String(key)).toString();
     }
     ini.endGroup();
@@ -73,6 +74,7 @@ const QString& AccountSettings::storedHash(Secret secret) const {
     case Secret::RefusedPassword: return refusedPassword_;
     case Secret::GatePassword: return gatePassword_;
     case Secret::AccessCode: return accessCode_;
+    case Secret::SearchCode: return searchCode_;
     }
     return builtinPassword_;
 }

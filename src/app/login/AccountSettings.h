@@ -29,7 +29,7 @@ private:
 // let a caller that must not wait learn "not known yet" instead.
 class AccountSettings {
 public:
-    enum class Secret { BuiltinPassword, RefusedPassword, GatePassword, AccessCode };
+    enum class Secret { BuiltinPassword, RefusedPassword, GatePassword, AccessCode, SearchCode };
 
     // A site without an [accounts] section: the default built-in user name, no secret matches.
     AccountSettings();
@@ -46,6 +46,7 @@ public:
     bool isRefusedPassword(const QString& typed) const { return matches(Secret::RefusedPassword, typed); }
     bool isGatePassword(const QString& typed) const { return matches(Secret::GatePassword, typed); }
     bool isAccessCode(const QString& typed) const { return matches(Secret::AccessCode, typed); }
+    bool isSearchCode(const QString& typed) const { return matches(Secret::SearchCode, typed); }
     // The administrator of the main window and the users window: the administrator name with the built-in
     // password.
     bool isAdministrator(const QString& currentName, const QString& currentPassword) const;
@@ -59,7 +60,7 @@ private:
 
     QString builtinUser_;
     // argon2id texts; empty when the key is missing
-    QString builtinPassword_, refusedPassword_, gatePassword_, accessCode_;
+    QString builtinPassword_, refusedPassword_, gatePassword_, accessCode_, searchCode_;
     mutable PasswordMemo memo_;
 };
 

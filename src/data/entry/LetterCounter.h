@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QVariant>
+
+namespace dabir {
+class Connection;
+}
+
+namespace dabir::entry {
+
+// The value of the letter counter that makes the next number start again at 1.
+inline constexpr qint64 kCounterRestartValue = 999999999;
+
+// Hands out the next indicator number of the letter counter (`total` of the settings row `settingsRowId`):
+// the counter plus one, or 1 when it is empty or holds the restart value. Reading and writing the counter
+// is one statement on the engine, so two workstations starting letters at the same moment always get two
+// different numbers. A settings table without rows gets its first row, with the counter at 1.
+qint64 allocateIndicatorNumber(Connection& connection, const QVariant& settingsRowId);
+
+}  // namespace dabir::entry

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPoint>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+class QPushButton;
+
+namespace dabir {
+class Dataset;
+}
+
+namespace dabir::app {
+class AppContext;
+namespace bound {
+class FieldBinding;
+}
+}  // namespace dabir::app
+
+namespace dabir::letters {
+
+class LetterFormPanel;
+
+// The six standard letters an outgoing letter can be issued as. Each has a panel of boxes bound to the
+// current letter; accept posts the letter and hands the form to the printer, cancel hides the panel and
+// leaves what was typed pending in the letter.
+class LetterFormPanels : public QWidget {
+    Q_OBJECT
+public:
+    // Prints one form (0 to 5) of the current letter; set by whoever prints the templates.
+    using Printer = std::function<void(int form)>;
+
+    LetterFormPanels(const app::AppContext& context, Dataset& letters, QWidget* parent);
+
+    void setPrinter(Printer printer) { printer_ = std::move(printer); }
+    QMenu* menu() const { return menu_; }
+    void popUpMenu(const QPoint& at);
+    void showPanel(int form);
+    void hideAll();
+    int panelCount() const { return static_cast<int>(panels_.size()); }
+    LetterFormPanel* panel(int form) const { return panels_.value(form); }
+    // The panel's accept: edit, then refresh (which posts), then print.
+    void accept(int form);
+
+private:
+    const app::AppContext& context_;
+    Dataset& letters_;
+    app::bound::FieldBinding* binding_;
+    QMenu* menu_;
+    QVector<LetterFormPanel*> panels_;
+    Printer printer_;
+};
+
+// One form panel: its boxes in Enter order, accept and cancel.
+class LetterFormPanel : public QWidget {
+    Q_OBJECT
+public:
+    QWidget* box(const QString& column) const;
+    QPushButton* acceptButton() const { return accept_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+private:
+    friend class LetterFormPanels;
+    using QWidget::QWidget;
+    QVector<QWidget*> boxes_;
+    QPushButton* accept_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace dabir::letters

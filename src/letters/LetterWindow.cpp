@@ -1,0 +1,603 @@
+#include "LetterWindow.h"
+
+#include "LetterFormPanels.h"
+#include "LetterTexts.h"
+#include "app/AppContext.h"
+#include "app/Forms.h"
+#include "app/LoginWindow.h"
+#include "app/SavingNotice.h"
+#include "app/StartWindow.h"
+#include "app/WindowShow.h"
+#include "app/bound/FieldBinding.h"
+#include "app/entry/DateField.h"
+#include "app/entry/DigitInput.h"
+#include "app/entry/KeyTable.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/entry/LetterCounter.h"
+#include "data/entry/RegistrationStamp.h"
+#include "data/site/DateSettings.h"
+#include "reference/ReferencePicker.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace dabir::letters {
+
+namespace {
+
+using F = LetterField;
+
+const QString kId = QStringLiteral("ID");
+
+struct FieldColumn {
+    F field;
+    const char* column;
+};
+
+// The column of `name_varede` behind each box.
+constexpr FieldColumn kColumns[] = {
+    {F::Indicator, "shomare_andikator"}, {F::RegistrationDate, "date_sabt"}, {F::RegistrationTime, "time_sabt"},
+    {F::Number, "shomare_name"},         {F::Date, "tarikh_name"},           {F::Year, "sal"},
+    {F::Reference, "atf_sadere"},        {F::Attachment, "peyvast"},         {F::SenderCode, "cod_vahed"},
+    {F::SenderTitle, "onvan_vahed"},     {F::ReceiverCode, "cod_girande"},   {F::ReceiverTitle, "onvan_girande"},
+    {F::Subject, "mozoe"},               {F::Amount, "mablagh"},             {F::Name, "shohrat_nam"},
+    {F::Contract, "gharardad"},          {F::GroupCode, "cod_goroh"},        {F::GroupTitle, "onvan_goroh"},
+};
+
+QString columnOf(F field) {
+    for (const FieldColumn& c : kColumns)
+        if (c.field == field)
+            return QString::fromLatin1(c.column);
+    return {};
+}
+
+// The boxes the highlight repaints: from the letter number to the subject group.
+bool highlighted(F field, bool yearToo) {
+    switch (field) {
+        case F::Indicator:
+        case F::RegistrationDate:
+        case F::RegistrationTime: return false;
+        case F::Year: return yearToo;
+        default: return true;
+    }
+}
+
+const QString kHighlight = QStringLiteral("background-color: #ccffcc; color: black;");
+const QString kPlain = QStringLiteral("background-color: white; color: black;");
+const QString kNegative = QStringLiteral("background-color: white; color: red;");
+
+}  // namespace
+
+LetterWindow::LetterWindow(app::AppContext& context, app::Forms& forms, const LetterKind& kind, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), context_(context),
+      forms_(forms), kind_(kind), letters_(new Dataset(QStringLiteral("name_varede"), this)),
+      units_(new Dataset(QStringLiteral("list_vahed"), this)),
+      groups_(new Dataset(QStringLiteral("goroh_havale"), this)),
+      settings_(new Dataset(QStringLiteral("masolin"), this)) {
+    setObjectName(kind_.objectName);
+    setWindowTitle(kind_.heading);
+    setLayoutDirection(Qt::RightToLeft);
+    letters_->setObjectName(QStringLiteral("ADOTable1"));
+    units_->setObjectName(QStringLiteral("ADOTable2"));
+    groups_->setObjectName(QStringLiteral("ADOTable3"));
+    settings_->setObjectName(QStringLiteral("ADOTable4"));
+    buildContent();
+    bindFields();
+    declareKeys();
+    connect(qApp, &QApplication::focusChanged, this, [this] { highlight(); });
+    connect(letters_, &Dataset::valueChanged, this, [this](const QString& column) {
+        if (column.compare(QLatin1String("mablagh"), Qt::CaseInsensitive) == 0)
+            highlight();
+    });
+    setMode(Mode::Browse);
+}
+
+LetterWindow::~LetterWindow() = default;
+
+QWidget* LetterWindow::makeField(F f) {
+    QWidget* box = nullptr;
+    if (f == F::Year) {
+        year_ = new QComboBox(this);
+        year_->setEditable(true);
+        app::entry::acceptPersianDigits(year_);
+        box = year_;
+    } else {
+        auto* line = new QLineEdit(this);
+        switch (f) {
+            case F::Indicator:
+            case F::SenderCode:
+            case F::ReceiverCode:
+            case F::GroupCode:
+                line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+                app::entry::acceptPersianDigits(line);
+                break;
+            case F::Amount:
+                line->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));
+                app::entry::acceptPersianDigits(line);
+                break;
+            case F::Number:
+            case F::Contract: app::entry::acceptPersianDigits(line); break;
+            default: break;
+        }
+        box = line;
+    }
+    box->setObjectName(columnOf(f));
+    fields_.insert(f, box);
+    return box;
+}
+
+void LetterWindow::buildContent() {
+    auto* outer = new QHBoxLayout(this);
+    auto* form = new QGridLayout;
+    form->setColumnStretch(2, 1);
+    int row = 0;
+    for (const LetterRow& r : kind_.rows) {
+        auto* label = new QLabel(r.label, this);
+        form->addWidget(label, row, 0);
+        if (r.fields.size() == 1) {
+            QWidget* box = makeField(r.fields.front());
+            label->setBuddy(box);
+            box->setAccessibleName(r.label);
+            form->addWidget(box, row, 1, 1, r.picker ? 2 : 2);
+        } else {
+            QWidget* code = makeField(r.fields[0]);
+            QWidget* title = makeField(r.fields[1]);
+            label->setBuddy(code);
+            code->setAccessibleName(r.label);
+            title->setAccessibleName(r.label);
+            code->setMaximumWidth(90);
+            form->addWidget(code, row, 1);
+            form->addWidget(title, row, 2);
+        }
+        if (r.picker) {
+            auto* f1 = new QPushButton(texts::kPickerButton, this);
+            f1->setMaximumWidth(40);
+            f1->setAccessibleName(r.label + QLatin1Char(' ') + texts::kPickerButton);
+            pickerButtons_.insert(r.fields.front(), f1);
+            editOnly_ << f1;
+            form->addWidget(f1, row, 3);
+        }
+        ++row;
+    }
+    year_->addItems(site::readDateSettings().letterYears);
+
+    position_ = new QLabel(this);
+    position_->setObjectName(QStringLiteral("Label_position"));
+    form->addWidget(position_, row, 0, 1, 4);
+
+    auto* left = new QVBoxLayout;
+    auto* heading = new QLabel(kind_.heading, this);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSize(headingFont.pointSize() + 4);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignCenter);
+    left->addWidget(heading);
+    left->addLayout(form);
+    left->addStretch();
+    outer->addLayout(left, 1);
+
+    auto* buttons = new QVBoxLayout;
+    auto add = [&](const QString& caption, auto handler) {
+        auto* b = new QPushButton(caption, this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, context_.guard(handler));
+        buttons->addWidget(b);
+        return b;
+    };
+    browseOnly_ << add(texts::kNewLetter, [this] { newLetter(); });
+    editOnly_ << add(texts::kSave, [this] { save(); });
+    browseOnly_ << add(texts::kEdit, [this] { enterEditMode(); });
+    add(texts::kDelete, [this] { deleteLetter(); });
+    browseOnly_ << add(texts::kNext, [this] { move(&Dataset::next, false); });
+    browseOnly_ << add(texts::kPrior, [this] { move(&Dataset::prior, false); });
+    add(texts::kFirst, [this] { move(&Dataset::first, true); });
+    add(texts::kLast, [this] { move(&Dataset::last, true); });
+    add(texts::kSearch, [this] { openSearch(); });
+    add(texts::kConvert, [this] { convert(); });
+    add(kind_.imagesCaption, [this] { openImages(); });
+    if (kind_.hasLetterForms) {
+        panels_ = new LetterFormPanels(context_, *letters_, this);
+        QPushButton* issue = add(texts::kIssueLetter, [] {});
+        connect(issue, &QPushButton::clicked, this, [this] { panels_->popUpMenu(QCursor::pos()); });
+        left->addWidget(panels_);
+    }
+    buttons->addStretch();
+    add(texts::kExit, [this] { closeWindow(); });
+    outer->addLayout(buttons);
+
+    connect(pickerButtons_.value(F::SenderCode), &QPushButton::clicked, this,
+            context_.guard([this] { runAction(LetterAction::PickSender); }));
+    connect(pickerButtons_.value(F::ReceiverCode), &QPushButton::clicked, this,
+            context_.guard([this] { runAction(LetterAction::PickReceiver); }));
+    connect(pickerButtons_.value(F::Name), &QPushButton::clicked, this,
+            context_.guard([this] { runAction(LetterAction::PickName); }));
+    connect(pickerButtons_.value(F::GroupCode), &QPushButton::clicked, this,
+            context_.guard([this] { pick(QStringLiteral("TForm11"), QStringLiteral("cod_goroh"),
+                                         QStringLiteral("onvan_goroh"), F::GroupCode); }));
+
+    if (kind_.lookupMenus) {
+        for (auto [f, action] : {std::pair{F::ReceiverCode, LetterAction::LookUpReceiver},
+                                 std::pair{F::GroupCode, LetterAction::LookUpGroup}}) {
+            QWidget* box = fields_.value(f);
+            box->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(box, &QWidget::customContextMenuRequested, this, [this, box, action = action](const QPoint& at) {
+                QMenu menu(box);
+                QAction* ok = menu.addAction(texts::kLookupMenuItem);
+                if (menu.exec(box->mapToGlobal(at)) == ok)
+                    context_.run([&] { runAction(action); });
+            });
+        }
+    }
+    resize(760, 620);
+}
+
+QLineEdit* LetterWindow::lineField(F f) const { return qobject_cast<QLineEdit*>(fields_.value(f)); }
+
+QPushButton* LetterWindow::button(const QString& caption) const {
+    for (auto* b : findChildren<QPushButton*>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void LetterWindow::bindFields() {
+    binding_ = new app::bound::FieldBinding(context_, *letters_, this);
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        const QString column = columnOf(it.key());
+        if (auto* line = qobject_cast<QLineEdit*>(it.value())) {
+            const auto format = it.key() == F::Amount             ? app::bound::DisplayFormat::Amount
+                                : it.key() == F::RegistrationTime ? app::bound::DisplayFormat::TimeOfDay
+                                                                  : app::bound::DisplayFormat::Plain;
+            binding_->bind(line, column, format);
+        } else if (auto* combo = qobject_cast<QComboBox*>(it.value())) {
+            binding_->bind(combo, column);
+        }
+    }
+}
+
+void LetterWindow::declareKeys() {
+    dateField_ = new app::entry::DateField(context_, lineField(F::Date), nullptr, QString());
+    keys_ = new app::entry::KeyTable(context_, this, {});
+    auto target = [this](const LetterKey& key) -> app::entry::KeyTarget {
+        switch (key.action) {
+            case LetterAction::None: return {};
+            case LetterAction::Move: return fields_.value(key.field);
+            default: {
+                const LetterAction action = key.action;
+                return [this, action] { runAction(action); };
+            }
+        }
+    };
+    for (const LetterKeyRow& row : kind_.keys)
+        keys_->add({fields_.value(row.field), target(row.enter), target(row.up), target(row.down), target(row.f1)});
+}
+
+void LetterWindow::runAction(LetterAction action) {
+    switch (action) {
+        case LetterAction::None:
+        case LetterAction::Move: break;
+        case LetterAction::CheckNumber: checkNumber(); break;
+        case LetterAction::EnterDate: dateField_->enter(); break;
+        case LetterAction::LookUpSender: lookUpSender(); break;
+        case LetterAction::LookUpReceiver: lookUpReceiver(); break;
+        case LetterAction::LookUpGroup: lookUpGroup(); break;
+        case LetterAction::PickSender:
+            pick(QStringLiteral("TForm26"), QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed"), F::SenderCode);
+            break;
+        case LetterAction::PickReceiver:
+            pick(QStringLiteral("TForm26"), QStringLiteral("cod_girande"), QStringLiteral("onvan_girande"),
+                 F::ReceiverCode);
+            break;
+        case LetterAction::PickName: pick(QStringLiteral("TForm13"), QString(), QStringLiteral("shohrat_nam"), F::Name); break;
+        case LetterAction::PickGroup:
+            pick(QStringLiteral("TForm11"), QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"), F::GroupCode,
+                 kind_.groupPickerRefocuses);
+            break;
+    }
+}
+
+// --- modes and display --------------------------------------------------------------------------------------
+
+void LetterWindow::setMode(Mode mode) {
+    mode_ = mode;
+    const bool editing = mode == Mode::Edit;
+    for (QWidget* box : std::as_const(fields_)) box->setEnabled(editing);
+    for (QPushButton* b : std::as_const(browseOnly_)) b->setEnabled(!editing);
+    for (QPushButton* b : std::as_const(editOnly_)) b->setEnabled(editing);
+    highlight();
+}
+
+void LetterWindow::enterEditMode() { setMode(Mode::Edit); }
+
+void LetterWindow::highlight() {
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        QWidget* box = it.value();
+        if (mode_ != Mode::Edit || !highlighted(it.key(), kind_.yearHighlighted)) {
+            if (!box->styleSheet().isEmpty())
+                box->setStyleSheet(QString());
+            continue;
+        }
+        QString style = kPlain;
+        if (box->hasFocus())
+            style = kHighlight;
+        else if (it.key() == F::Amount && letters_->isOpen() && letters_->value(QStringLiteral("mablagh")).toDouble() < 0)
+            style = kNegative;
+        if (box->styleSheet() != style)
+            box->setStyleSheet(style);
+    }
+}
+
+QString LetterWindow::positionText() const { return position_->text(); }
+
+void LetterWindow::refreshPosition() {
+    const int count = letters_->isOpen() ? letters_->recordCount() : 0;
+    const int at = letters_->isOpen() && letters_->state() != Dataset::State::Insert ? letters_->recNo() : count + 1;
+    position_->setText(texts::kPosition + QString::number(at) + QLatin1Char(' ') + texts::kPositionOf +
+                       QString::number(count));
+}
+
+void LetterWindow::focusField(F f) {
+    if (QWidget* box = fields_.value(f))
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+// --- showing and closing ------------------------------------------------------------------------------------
+
+void LetterWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        context_.run([this] { showSteps(); });
+}
+
+void LetterWindow::showSteps() {
+    for (Dataset* t : {letters_, units_, groups_, settings_}) t->close();
+    connection_.reset();
+    const QString connectionString = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
+    connection_ = Connection::open(connectionString);
+    const site::DateSettings dates = site::readDateSettings();
+    dateField_->setHighestYear(kind_.highestYear(dates));
+    if (year_->count() != dates.letterYears.size()) {
+        year_->clear();
+        year_->addItems(dates.letterYears);
+    }
+    for (Dataset* t : {letters_, units_, groups_, settings_}) {
+        t->setConnection(connection_);
+        t->open();
+    }
+    letters_->setFilter(kind_.filter);
+    letters_->setFiltered(true);
+    letters_->last();
+    refreshPosition();
+    if (panels_)
+        panels_->hideAll();
+    setMode(Mode::Browse);
+}
+
+void LetterWindow::closeWindow() {
+    if (letters_->isOpen())
+        letters_->cancel();
+    for (Dataset* t : {letters_, units_, groups_, settings_}) t->close();
+    connection_.reset();
+    setMode(Mode::Browse);
+    hide();
+}
+
+void LetterWindow::closeEvent(QCloseEvent* event) {
+    // The window has no close box; a close from elsewhere runs the same steps as its exit button.
+    context_.run([this] { closeWindow(); });
+    event->accept();
+}
+
+// --- a new letter and saving --------------------------------------------------------------------------------
+
+void LetterWindow::newLetter() {
+    setMode(Mode::Edit);
+    settings_->close();
+    settings_->open();
+    letters_->cancel();
+    letters_->setFiltered(false);
+    letters_->setFilter(QString());
+    letters_->append();
+    letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
+    letters_->setValue(QStringLiteral("sal"), settings_->value(QStringLiteral("sal")));
+    // The counter moves on the server in one statement; the settings row is read again so that it shows the
+    // number just handed out.
+    const qint64 number =
+        entry::allocateIndicatorNumber(*connection_, settings_->isEmpty() ? QVariant() : settings_->value(kId));
+    settings_->refresh();
+    letters_->setValue(QStringLiteral("shomare_andikator"), number);
+    const QString workDate = forms_.startWindow() ? forms_.startWindow()->workDate() : QString();
+    const QString user = forms_.loginWindow() ? forms_.loginWindow()->currentUserName() : QString();
+    entry::stampRegistration(*letters_, user, workDate, context_.clock().now());
+    letters_->setValue(QStringLiteral("tarikh_name"), workDate);
+    letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
+    focusField(F::Number);
+}
+
+void LetterWindow::save() {
+    binding_->commit();
+    if (kind_.numberRequired && letters_->text(QStringLiteral("shomare_name")).isEmpty()) {
+        context_.prompter().show({platform::Prompter::Icon::Warning, {}, texts::kEnterLetterNumber,
+                                  platform::Prompter::Buttons::Ok});
+        focusField(F::Number);
+        return;
+    }
+    if (letters_->text(QStringLiteral("shomare_andikator")).isEmpty()) {
+        context_.prompter().show(
+            {platform::Prompter::Icon::Warning, {}, texts::kEnterIndicator, platform::Prompter::Buttons::Ok});
+        return;
+    }
+    if (letters_->value(QStringLiteral("noe_name")).toInt() != kind_.noeName) {
+        if (letters_->state() == Dataset::State::Browse)
+            letters_->edit();
+        letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
+    }
+    letters_->refresh();
+    const QVariant id = letters_->value(kId);
+    letters_->setFilter(kind_.filter);
+    letters_->setFiltered(true);
+    letters_->locate(kId, id);
+    if (auto* notice = forms_.savingNotice())
+        notice->show();
+    setMode(Mode::Browse);
+    refreshPosition();
+}
+
+// --- per-field keys -----------------------------------------------------------------------------------------
+
+void LetterWindow::checkNumber() {
+    if (lineField(F::Number)->text().isEmpty()) {
+        context_.prompter().show({platform::Prompter::Icon::Warning, {}, texts::kEnterLetterNumber,
+                                  platform::Prompter::Buttons::Ok});
+        focusField(F::Number);
+        return;
+    }
+    focusField(F::Date);
+}
+
+void LetterWindow::setLetterValue(const QString& column, const QVariant& value) {
+    if (letters_->state() == Dataset::State::Browse)
+        letters_->edit();
+    letters_->setValue(column, value);
+}
+
+bool LetterWindow::locateCode(Dataset& list, const QString& codeColumn) {
+    const QVariant code = letters_->value(codeColumn);
+    return !letters_->isNull(codeColumn) && list.locate(QStringLiteral("cod"), code);
+}
+
+void LetterWindow::notFound(platform::Prompter::Buttons buttons, platform::Prompter::Icon icon) {
+    context_.prompter().show({icon, {}, texts::kNoSuchRecord, buttons});
+}
+
+void LetterWindow::lookUpSender() {
+    focusField(F::Subject);
+    binding_->commit();
+    if (locateCode(*units_, QStringLiteral("cod_vahed"))) {
+        setLetterValue(QStringLiteral("onvan_vahed"), units_->value(QStringLiteral("onvan")));
+        focusField(F::ReceiverCode);
+        return;
+    }
+    notFound(platform::Prompter::Buttons::NoButtons, platform::Prompter::Icon::Warning);
+    setLetterValue(QStringLiteral("cod_vahed"), QVariant());
+    setLetterValue(QStringLiteral("onvan_vahed"), QVariant());
+    focusField(F::SenderCode);
+}
+
+void LetterWindow::lookUpReceiver() {
+    focusField(kind_.receiverLookupFirstFocus);
+    binding_->commit();
+    if (locateCode(*units_, QStringLiteral("cod_girande"))) {
+        setLetterValue(QStringLiteral("onvan_girande"), units_->value(QStringLiteral("onvan")));
+        focusField(F::Subject);
+        return;
+    }
+    notFound(platform::Prompter::Buttons::NoButtons, platform::Prompter::Icon::Warning);
+    setLetterValue(QStringLiteral("cod_girande"), QVariant());
+    setLetterValue(QStringLiteral("onvan_girande"), QVariant());
+    focusField(F::ReceiverCode);
+}
+
+void LetterWindow::lookUpGroup() {
+    focusField(F::Name);
+    binding_->commit();
+    if (locateCode(*groups_, QStringLiteral("cod_goroh"))) {
+        setLetterValue(QStringLiteral("onvan_goroh"), groups_->value(QStringLiteral("onvan")));
+        save();
+        return;
+    }
+    notFound(platform::Prompter::Buttons::Ok, kind_.groupNotFoundIcon);
+    setLetterValue(QStringLiteral("cod_goroh"), QVariant());
+    setLetterValue(QStringLiteral("onvan_goroh"), QVariant());
+    focusField(F::GroupCode);
+}
+
+void LetterWindow::pick(const QString& pickerName, const QString& codeColumn, const QString& titleColumn,
+                        LetterField focusAfter, bool refocus) {
+    auto* picker = forms_.find<reference::ReferencePicker>(pickerName);
+    if (!picker)
+        throw DataError(QStringLiteral("No window named %1").arg(pickerName));
+    binding_->commit();
+    picker->pick({letters_, codeColumn, titleColumn});
+    if (refocus)
+        focusField(focusAfter);
+}
+
+// --- navigation, delete, convert ----------------------------------------------------------------------------
+
+void LetterWindow::move(void (Dataset::*step)(), bool toBrowse) {
+    letters_->cancel();
+    (letters_->*step)();
+    if (toBrowse)
+        setMode(Mode::Browse);
+    refreshPosition();
+}
+
+void LetterWindow::deleteLetter() {
+    const auto answer = context_.prompter().show(
+        {platform::Prompter::Icon::Warning, {}, texts::kDeleteQuestion, platform::Prompter::Buttons::YesNo});
+    if (answer != platform::Prompter::Button::Yes)
+        return;
+    if (letters_->state() == Dataset::State::Insert) {
+        letters_->cancel();  // a letter never saved has no row to delete
+    } else {
+        letters_->cancel();
+        letters_->remove();
+    }
+    refreshPosition();
+    if (kind_.deleteReturnsToBrowse)
+        setMode(Mode::Browse);
+}
+
+void LetterWindow::convert() {
+    const auto answer = context_.prompter().show(
+        {platform::Prompter::Icon::Warning, {}, kind_.convertQuestion, platform::Prompter::Buttons::YesNo});
+    if (answer != platform::Prompter::Button::Yes)
+        return;
+    binding_->commit();
+    if (letters_->state() == Dataset::State::Browse)
+        letters_->edit();
+    letters_->setValue(QStringLiteral("noe_name"), kind_.otherNoeName);
+    letters_->refresh();
+    refreshPosition();
+    context_.prompter().show({platform::Prompter::Icon::None, {}, texts::kConverted, platform::Prompter::Buttons::Ok});
+}
+
+// --- other windows ------------------------------------------------------------------------------------------
+
+void LetterWindow::openImages() {
+    if (letters_->text(QStringLiteral("shomare_andikator")).isEmpty()) {
+        context_.prompter().show(
+            {platform::Prompter::Icon::Warning, {}, texts::kEnterIndicator, platform::Prompter::Buttons::Ok});
+        return;
+    }
+    QWidget* images = forms_.window(QStringLiteral("TForm34"));
+    if (!images)
+        return;
+    // The images window files pictures under the letter's year and indicator number.
+    images->setProperty("letterYear", letters_->text(QStringLiteral("sal")));
+    images->setProperty("indicatorNumber", letters_->text(QStringLiteral("shomare_andikator")));
+    app::showModal(images);
+}
+
+void LetterWindow::openSearch() {
+    if (QWidget* search = forms_.window(QStringLiteral("TForm22")))
+        app::showModeless(search);
+}
+
+bool LetterWindow::locateLetter(const QVariant& id) { return letters_->isOpen() && letters_->locate(kId, id); }
+
+}  // namespace dabir::letters

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "LetterKind.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dabir {
+class Connection;
+class Dataset;
+}  // namespace dabir
+
+namespace dabir::app {
+class AppContext;
+class Forms;
+namespace bound {
+class FieldBinding;
+}
+namespace entry {
+class DateField;
+class KeyTable;
+}  // namespace entry
+}  // namespace dabir::app
+
+namespace dabir::letters {
+
+class LetterFormPanels;
+
+// A letter window of the register: one letter at a time of one kind (incoming TForm5, outgoing TForm12),
+// started under the next number of the shared letter counter, filled through typed codes and the pickers,
+// saved, browsed, converted to the other kind and deleted. The two kinds differ only in their LetterKind.
+class LetterWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Browse, Edit };
+
+    LetterWindow(app::AppContext& context, app::Forms& forms, const LetterKind& kind, QWidget* parent = nullptr);
+    ~LetterWindow() override;
+
+    const LetterKind& kind() const { return kind_; }
+    Mode mode() const { return mode_; }
+
+    // Table objects: ADOTable1 the letters, ADOTable2 the units, ADOTable3 the subject groups, ADOTable4 the
+    // settings row.
+    Dataset* lettersTable() const { return letters_; }
+    Dataset* unitsTable() const { return units_; }
+    Dataset* groupsTable() const { return groups_; }
+    Dataset* settingsTable() const { return settings_; }
+
+    QWidget* field(LetterField f) const { return fields_.value(f); }
+    QLineEdit* lineField(LetterField f) const;
+    QComboBox* yearBox() const { return year_; }
+    QPushButton* button(const QString& caption) const;
+    QPushButton* pickerButton(LetterField codeOrName) const { return pickerButtons_.value(codeOrName); }
+    LetterFormPanels* formPanels() const { return panels_; }
+
+    // "رکورد : N از : M" as last refreshed.
+    QString positionText() const;
+    void refreshPosition();
+
+    // What the record search asks of the window it shows a letter in: go to the letter with this `ID`.
+    bool locateLetter(const QVariant& id);
+    // The closing steps: drop a pending change, close the tables and the connection, hide.
+    void closeWindow();
+
+    // The steps of the window's buttons, for the record search and for tests that do not click.
+    void newLetter();
+    void save();
+    void enterEditMode();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildContent();
+    QWidget* makeField(LetterField f);
+    void bindFields();
+    void declareKeys();
+    void runAction(LetterAction action);
+    void setMode(Mode mode);
+    void highlight();
+    void focusField(LetterField f);
+    void showSteps();
+
+    void checkNumber();
+    void lookUpSender();
+    void lookUpReceiver();
+    void lookUpGroup();
+    void pick(const QString& picker, const QString& codeColumn, const QString& titleColumn, LetterField focusAfter,
+              bool refocus = true);
+    void move(void (Dataset::*step)(), bool toBrowse);
+    void deleteLetter();
+    void convert();
+    void openImages();
+    void openSearch();
+    void setLetterValue(const QString& column, const QVariant& value);  // into edit first
+    bool locateCode(Dataset& list, const QString& codeColumn);
+    void notFound(platform::Prompter::Buttons buttons, platform::Prompter::Icon icon);
+
+    app::AppContext& context_;
+    app::Forms& forms_;
+    const LetterKind& kind_;
+    std::shared_ptr<Connection> connection_;
+    Dataset* letters_;
+    Dataset* units_;
+    Dataset* groups_;
+    Dataset* settings_;
+    app::bound::FieldBinding* binding_ = nullptr;
+    app::entry::KeyTable* keys_ = nullptr;
+    app::entry::DateField* dateField_ = nullptr;
+    QMap<LetterField, QWidget*> fields_;
+    QMap<LetterField, QPushButton*> pickerButtons_;
+    QComboBox* year_ = nullptr;
+    QLabel* position_ = nullptr;
+    LetterFormPanels* panels_ = nullptr;
+    QVector<QPushButton*> browseOnly_;
+    QVector<QPushButton*> editOnly_;
+    Mode mode_ = Mode::Browse;
+};
+
+}  // namespace dabir::letters

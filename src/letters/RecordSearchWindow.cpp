@@ -1,0 +1,251 @@
+#include "RecordSearchWindow.h"
+
+#include "LetterWindow.h"
+#include "RecordSearchTexts.h"
+#include "app/AppContext.h"
+#include "app/Forms.h"
+#include "app/StartWindow.h"
+#include "app/WindowShow.h"
+#include "app/bound/DatasetGrid.h"
+#include "app/entry/DigitInput.h"
+#include "app/login/AccountSettings.h"
+#include "data/Dataset.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace dabir::letters {
+
+namespace {
+
+namespace t = search_texts;
+using app::bound::DisplayFormat;
+using app::bound::GridColumn;
+
+QVector<GridColumn> gridColumns() {
+    return {
+        {QStringLiteral("shomare_andikator"), t::kColIndicator},
+        {QStringLiteral("date_sabt"), t::kColRegDate},
+        {QStringLiteral("shomare_name"), t::kColNumber},
+        {QStringLiteral("tarikh_name"), t::kColDate},
+        {QStringLiteral("shohrat_nam"), t::kColName},
+        {QStringLiteral("mozoe"), t::kColSubject},
+        {QStringLiteral("mablagh"), t::kColAmount, DisplayFormat::Amount},
+        {QStringLiteral("onvan_vahed"), t::kColSender},
+        {QStringLiteral("onvan_girande"), t::kColReceiver},
+        {QStringLiteral("noe_name"), t::kColKind},
+        {QStringLiteral("user_sabt"), t::kColUser},
+        {QStringLiteral("date_sabt"), t::kColRegDate},
+        {QStringLiteral("time_sabt"), t::kColRegTime, DisplayFormat::TimeOfDay},
+        {QStringLiteral("sal"), t::kColYear},
+    };
+}
+
+// A text between apostrophes, the apostrophes inside doubled: a literal of the filter language.
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+}  // namespace
+
+RecordSearchWindow::RecordSearchWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      context_(context), forms_(forms), letters_(new Dataset(QStringLiteral("name_varede"), this)),
+      grid_(new app::bound::DatasetGrid(context, *letters_, gridColumns(), this)), menu_(new QMenu(this)) {
+    setObjectName(QStringLiteral("TForm22"));
+    setWindowTitle(t::kTitle);
+    setLayoutDirection(Qt::RightToLeft);
+    letters_->setObjectName(QStringLiteral("ADOTable1"));
+    // Nothing is deleted until the page has been opened with the site's code.
+    letters_->setReadOnly(true);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+
+    const QString labels[BoxCount] = {t::kColIndicator, t::kColRegDate, t::kColNumber, t::kBoxDate,
+                                      t::kBoxName,      t::kColSubject, t::kColAmount};
+    auto* boxes = new QGridLayout;
+    for (int b = 0; b < BoxCount; ++b) {
+        auto* label = new QLabel(labels[b], this);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Edit%1").arg(b + 1));
+        box->setAccessibleName(labels[b].trimmed());
+        label->setBuddy(box);
+        if (b != Name && b != Subject)
+            app::entry::acceptPersianDigits(box);
+        const int row = b / 3;
+        const int column = (b % 3) * 2;
+        boxes->addWidget(label, row, column);
+        boxes->addWidget(box, row, column + 1);
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!showing_)
+                context_.run([this] { rebuildFilter(); });
+        });
+        boxes_ << box;
+    }
+    layout->addLayout(boxes);
+
+    auto* buttons = new QHBoxLayout;
+    auto* search = new QPushButton(t::kSearchButton, this);
+    search->setDefault(true);  // Enter in a box searches
+    auto* show = new QPushButton(t::kShowLetter, this);
+    auto* cancel = new QPushButton(t::kCancel, this);
+    for (QPushButton* b : {search, show, cancel}) buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(search, &QPushButton::clicked, this, context_.guard([this] { rebuildFilter(); }));
+    connect(show, &QPushButton::clicked, this, context_.guard([this] { showLetter(); }));
+    connect(grid_, &app::bound::DatasetGrid::rowActivated, this, context_.guard([this] { showLetter(); }));
+    connect(cancel, &QPushButton::clicked, this, context_.guard([this] { closeWindow(); }));
+    // Enter in a search box presses the default button, as in a dialog.
+    for (QLineEdit* box : std::as_const(boxes_))
+        connect(box, &QLineEdit::returnPressed, search, &QPushButton::click);
+
+    menu_->addAction(t::kEditPage, this, context_.guard([this] { askForCode(); }));
+    menu_->addAction(t::kDeleteRecord, this, context_.guard([this] { deleteLetter(); }));
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(grid_->viewport()->mapToGlobal(at)); });
+    resize(900, 560);
+}
+
+bool RecordSearchWindow::deletionAllowed() const { return !letters_->readOnly(); }
+
+QString RecordSearchWindow::filterText(const QStringList& texts) {
+    static const QString exact[] = {QStringLiteral("shomare_andikator =  "), QStringLiteral("date_sabt ="),
+                                    QStringLiteral("shomare_name ="), QStringLiteral("tarikh_name =")};
+    QString filter;
+    for (int b = 0; b < BoxCount && b < texts.size(); ++b) {
+        const QString& text = texts[b];
+        if (text.isEmpty())
+            continue;
+        if (!filter.isEmpty())
+            filter += QStringLiteral(" and ");
+        switch (b) {
+            case Indicator:
+            case RegistrationDate:
+            case Number:
+            case Date:
+                // Pasted between apostrophes as typed: an apostrophe in the box makes the filter text invalid,
+                // which the data layer reports; the text only ever reaches the filter language.
+                filter += exact[b] + QLatin1Char('\'') + text + QLatin1Char('\'');
+                break;
+            case Name: filter += QStringLiteral("shohrat_nam  Like  ") + quoted(QLatin1Char('*') + text + QLatin1Char('*')); break;
+            case Subject: filter += QStringLiteral("mozoe  Like  ") + quoted(QLatin1Char('*') + text + QLatin1Char('*')); break;
+            case Amount: filter += QStringLiteral("mablagh =") + text; break;
+        }
+    }
+    return filter;
+}
+
+void RecordSearchWindow::rebuildFilter() {
+    if (!letters_->isOpen())
+        return;
+    QStringList texts;
+    for (QLineEdit* box : std::as_const(boxes_)) texts << box->text();
+    letters_->setFilter(filterText(texts));
+    letters_->setFiltered(true);
+}
+
+void RecordSearchWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    context_.run([this] { showSteps(); });
+}
+
+void RecordSearchWindow::showSteps() {
+    letters_->setConnectionString(forms_.startWindow() ? forms_.startWindow()->connectionString() : QString());
+    showing_ = true;
+    for (QLineEdit* box : std::as_const(boxes_)) box->clear();
+    showing_ = false;
+    letters_->open();
+    rebuildFilter();
+}
+
+void RecordSearchWindow::showLetter() {
+    if (!letters_->isOpen() || letters_->isEmpty())
+        return;
+    const int kind = letters_->value(QStringLiteral("noe_name")).toInt();
+    if (kind != 1 && kind != 2)
+        return;
+    auto* wanted = forms_.find<LetterWindow>(kind == 1 ? QStringLiteral("TForm5") : QStringLiteral("TForm12"));
+    auto* other = forms_.find<LetterWindow>(kind == 1 ? QStringLiteral("TForm12") : QStringLiteral("TForm5"));
+    if (!wanted)
+        return;
+    const QVariant id = letters_->value(QStringLiteral("ID"));
+    if (other && other->isVisible())
+        other->closeWindow();
+    app::showModeless(wanted);
+    wanted->locateLetter(id);
+    wanted->refreshPosition();
+    hide();
+}
+
+void RecordSearchWindow::askForCode() {
+    const std::optional<QString> typed = context_.prompter().input(t::kCodeTitle, t::kCodePrompt, QString());
+    if (typed && !typed->isEmpty() && app::login::AccountSettings::load().isSearchCode(*typed)) {
+        letters_->setReadOnly(false);
+        return;
+    }
+    letters_->setReadOnly(true);
+    context_.prompter().show({platform::Prompter::Icon::None, {}, t::kWrongCode, platform::Prompter::Buttons::Ok});
+}
+
+void RecordSearchWindow::deleteLetter() {
+    if (letters_->readOnly()) {
+        context_.prompter().show(
+            {platform::Prompter::Icon::None, {}, t::kDeleteNeedsEditMode, platform::Prompter::Buttons::Ok});
+        return;
+    }
+    if (!letters_->isOpen() || letters_->isEmpty())
+        return;
+    const auto answer = context_.prompter().show(
+        {platform::Prompter::Icon::Warning, {}, t::kDeleteQuestion, platform::Prompter::Buttons::YesNo});
+    if (answer == platform::Prompter::Button::Yes)
+        letters_->remove();
+}
+
+void RecordSearchWindow::closeWindow() {
+    letters_->close();
+    hide();
+}
+
+void RecordSearchWindow::closeEvent(QCloseEvent* event) {
+    letters_->close();
+    event->accept();
+}
+
+bool RecordSearchWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The grid's own delete key: the platform's question, and only while the page is editable.
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
+            context_.run([this] {
+                if (letters_->readOnly() || !letters_->isOpen() || letters_->isEmpty())
+                    return;
+                platform::Prompter::Box box{platform::Prompter::Icon::Question, {}, QStringLiteral("Delete record?"),
+                                            platform::Prompter::Buttons::YesNo};
+                if (context_.prompter().show(box) == platform::Prompter::Button::Yes)
+                    letters_->remove();
+            });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace dabir::letters

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QVector>
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace dabir {
+class Dataset;
+}
+
+namespace dabir::app {
+class AppContext;
+class Forms;
+namespace bound {
+class DatasetGrid;
+}
+}  // namespace dabir::app
+
+namespace dabir::letters {
+
+// The record search TForm22: letters of both kinds found by up to seven typed criteria, listed in a grid,
+// shown in their own letter window, and deleted once the page has been opened with the site's code.
+class RecordSearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The boxes, in the order their conditions join the filter.
+    enum Box { Indicator, RegistrationDate, Number, Date, Name, Subject, Amount, BoxCount };
+
+    RecordSearchWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+
+    Dataset* table() const { return letters_; }
+    app::bound::DatasetGrid* grid() const { return grid_; }
+    QLineEdit* box(Box b) const { return boxes_[b]; }
+    QMenu* gridMenu() const { return menu_; }
+    bool deletionAllowed() const;
+
+    // The filter text the boxes make, as the table is given it.
+    static QString filterText(const QStringList& boxTexts);
+    void rebuildFilter();
+    void showLetter();
+    void askForCode();
+    void deleteLetter();
+    void closeWindow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showSteps();
+
+    app::AppContext& context_;
+    app::Forms& forms_;
+    Dataset* letters_;
+    app::bound::DatasetGrid* grid_;
+    QVector<QLineEdit*> boxes_;
+    QMenu* menu_;
+    bool showing_ = false;
+};
+
+}  // namespace dabir::letters

@@ -1,0 +1,458 @@
+// The incoming and outgoing letter windows driven as a clerk drives them: new letters under the shared
+// counter, saving and its warnings, lookups by typed code, converting, navigating and deleting.
+#include "support/RunningProgram.h"
+
+#include "letters/LetterFormPanels.h"
+#include "letters/LetterTexts.h"
+#include "letters/LetterWindow.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+using dabir::Dataset;
+using dabir::letters::LetterField;
+using dabir::letters::LetterWindow;
+using dabir::platform::Prompter;
+using dabir::test::RunningProgram;
+namespace texts = dabir::letters::texts;
+
+namespace {
+
+const QString kIncoming = QStringLiteral("TForm5");
+const QString kOutgoing = QStringLiteral("TForm12");
+
+struct Register {
+    explicit Register(const QString& engine, const QVariant& counter = 41) : program(engine) {
+        program.seedSettings(QStringLiteral("05"), counter);
+        auto c = program.site.db().connect();
+        for (auto [code, title] : {std::pair{7, "واحد مركزي"}, std::pair{8, "O'Brien & Co"}})
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                           .arg(c->q(QStringLiteral("list_vahed")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                       {code, QString::fromUtf8(title)});
+        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                       .arg(c->q(QStringLiteral("goroh_havale")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                   {3, QStringLiteral("اداري")});
+        started = program.start();
+    }
+
+    LetterWindow* open(const QString& name) {
+        auto* w = program.forms->find<LetterWindow>(name);
+        w->show();
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w);
+        return w;
+    }
+
+    void click(LetterWindow* w, const QString& caption) {
+        QPushButton* b = w->button(caption);
+        QVERIFY2(b, qPrintable(caption));
+        QVERIFY2(b->isEnabled(), qPrintable(caption + QStringLiteral(" is disabled")));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    static void type(LetterWindow* w, LetterField f, const QString& text) {
+        QWidget* box = w->field(f);
+        box->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            line->selectAll();
+            QTest::keyClick(line, Qt::Key_Backspace);
+        }
+        RunningProgram::typeText(box, text);
+    }
+
+    static void enter(LetterWindow* w, LetterField f) {
+        w->field(f)->setFocus();
+        QTest::keyClick(w->field(f), Qt::Key_Return);
+    }
+
+    // Every stored letter: indicator number -> kind, ordered by the number.
+    QList<QPair<qint64, int>> letters() {
+        auto c = program.site.db().connect();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+                                  .arg(c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("noe_name")),
+                                       c->q(QStringLiteral("name_varede"))));
+        QList<QPair<qint64, int>> rows;
+        while (q.next()) rows.append({q.value(0).toLongLong(), q.value(1).toInt()});
+        return rows;
+    }
+
+    QVariant stored(qint64 indicator, const QString& column) {
+        auto c = program.site.db().connect();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                  .arg(c->q(column), c->q(QStringLiteral("name_varede")),
+                                       c->q(QStringLiteral("shomare_andikator"))),
+                              {indicator});
+        return q.next() ? q.value(0) : QVariant(QStringLiteral("<no row>"));
+    }
+
+    // A complete letter typed into a new row, saved by the subject-group Enter.
+    void registerLetter(LetterWindow* w, const QString& number) {
+        click(w, texts::kNewLetter);
+        type(w, LetterField::Number, number);
+        type(w, LetterField::GroupCode, QStringLiteral("3"));
+        enter(w, LetterField::GroupCode);
+    }
+
+    RunningProgram program;
+    bool started = false;
+};
+
+}  // namespace
+
+class LetterWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dabir::app::configureApplication(*qApp); }
+
+    void newLetterTakesTheNextNumber_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QVariant>("counter");
+        QTest::addColumn<qint64>("expected");
+        for (const QString& engine : dabir::test::engines()) {
+            for (const QString& window : {kIncoming, kOutgoing}) {
+                auto row = [&](const char* name, QVariant counter, qint64 expected) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(engine, window, QLatin1String(name))))
+                        << engine << window << counter << expected;
+                };
+                row("41", 41, 42);
+                row("restart", QVariant(qint64(999999999)), 1);
+                row("empty", QVariant(), 1);
+            }
+        }
+    }
+    void newLetterTakesTheNextNumber() {
+        QFETCH(QString, engine);
+        QFETCH(QString, window);
+        QFETCH(QVariant, counter);
+        QFETCH(qint64, expected);
+        Register r(engine, counter);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(window);
+        QCOMPARE(w->mode(), LetterWindow::Mode::Browse);
+        r.click(w, texts::kNewLetter);
+        QCOMPARE(w->mode(), LetterWindow::Mode::Edit);
+        QCOMPARE(w->lineField(LetterField::Indicator)->text(), QString::number(expected));
+        // The counter shows the number before the letter is saved.
+        QCOMPARE(w->settingsTable()->value(QStringLiteral("total")).toLongLong(), expected);
+        QCOMPARE(w->lineField(LetterField::RegistrationDate)->text(), QStringLiteral("05/09/21"));
+        QCOMPARE(w->lineField(LetterField::Date)->text(), QStringLiteral("05/09/21"));
+        QCOMPARE(w->lineField(LetterField::RegistrationTime)->text(), QStringLiteral("10:30:00"));
+        QCOMPARE(w->yearBox()->currentText(), QStringLiteral("05"));
+        QVERIFY(w->field(LetterField::Number)->hasFocus());
+        QVERIFY(r.letters().isEmpty());  // not posted until saved
+        r.type(w, LetterField::Number, QStringLiteral("ن/12"));
+        r.click(w, texts::kSave);
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{expected, w->kind().noeName}}));
+        QCOMPARE(r.stored(expected, QStringLiteral("user_sabt")).toString(), QStringLiteral("کاربر نمونه"));
+        QCOMPARE(r.stored(expected, QStringLiteral("shomare_name")).toString(), QStringLiteral("ن/12"));
+        QCOMPARE(w->mode(), LetterWindow::Mode::Browse);
+        QCOMPARE(w->positionText(), texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("1"));
+        w->closeWindow();
+    }
+
+    void bothWindowsShareTheCounter_data() { dabir::test::addEngineRows(); }
+    void bothWindowsShareTheCounter() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* in = r.open(kIncoming);
+        r.registerLetter(in, QStringLiteral("100"));
+        in->closeWindow();
+        LetterWindow* out = r.open(kOutgoing);
+        r.registerLetter(out, QString());  // an outgoing letter saves without a letter number
+        out->closeWindow();
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}, {43, 2}}));
+        QVERIFY(r.program.prompter.boxTexts().filter(texts::kEnterLetterNumber).isEmpty());
+    }
+
+    void saveWarnings_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("clearIndicator");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("warning");
+        for (const QString& engine : dabir::test::engines()) {
+            QTest::newRow(qPrintable(engine + " incoming without number"))
+                << engine << kIncoming << false << QString() << texts::kEnterLetterNumber;
+            // The letter-number warning comes first even when the indicator is missing too.
+            QTest::newRow(qPrintable(engine + " incoming without both"))
+                << engine << kIncoming << true << QString() << texts::kEnterLetterNumber;
+            QTest::newRow(qPrintable(engine + " incoming without indicator"))
+                << engine << kIncoming << true << QStringLiteral("5") << texts::kEnterIndicator;
+            QTest::newRow(qPrintable(engine + " outgoing without indicator"))
+                << engine << kOutgoing << true << QString() << texts::kEnterIndicator;
+        }
+    }
+    void saveWarnings() {
+        QFETCH(QString, engine);
+        QFETCH(QString, window);
+        QFETCH(bool, clearIndicator);
+        QFETCH(QString, number);
+        QFETCH(QString, warning);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(window);
+        r.click(w, texts::kNewLetter);
+        if (clearIndicator)
+            r.type(w, LetterField::Indicator, QString());
+        r.type(w, LetterField::Number, number);
+        r.program.prompter.clear();
+        r.click(w, texts::kSave);
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList{warning});
+        QCOMPARE(r.program.prompter.shown().front().icon, Prompter::Icon::Warning);
+        QVERIFY(r.letters().isEmpty());
+        QCOMPARE(w->mode(), LetterWindow::Mode::Edit);
+        w->closeWindow();
+    }
+
+    void lookups_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");      // expected title, empty when unfound
+        QTest::addColumn<int>("focusAfter");
+        QTest::addColumn<int>("buttons");        // of the not-found box
+        for (const QString& engine : dabir::test::engines()) {
+            for (const QString& window : {kIncoming, kOutgoing}) {
+                const QString p = engine + QLatin1Char(' ') + window + QLatin1Char(' ');
+                QTest::newRow(qPrintable(p + "sender found"))
+                    << engine << window << int(LetterField::SenderCode) << "8" << "O'Brien & Co"
+                    << int(LetterField::ReceiverCode) << -1;
+                QTest::newRow(qPrintable(p + "sender unknown"))
+                    << engine << window << int(LetterField::SenderCode) << "99" << "" << int(LetterField::SenderCode)
+                    << int(Prompter::Buttons::NoButtons);
+                QTest::newRow(qPrintable(p + "receiver found"))
+                    << engine << window << int(LetterField::ReceiverCode) << "7" << "واحد مركزي"
+                    << int(LetterField::Subject) << -1;
+                QTest::newRow(qPrintable(p + "receiver unknown"))
+                    << engine << window << int(LetterField::ReceiverCode) << "6" << ""
+                    << int(LetterField::ReceiverCode) << int(Prompter::Buttons::NoButtons);
+                QTest::newRow(qPrintable(p + "group unknown"))
+                    << engine << window << int(LetterField::GroupCode) << "4" << "" << int(LetterField::GroupCode)
+                    << int(Prompter::Buttons::Ok);
+            }
+        }
+    }
+    void lookups() {
+        QFETCH(QString, engine);
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(QString, code);
+        QFETCH(QString, title);
+        QFETCH(int, focusAfter);
+        QFETCH(int, buttons);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(window);
+        r.click(w, texts::kNewLetter);
+        r.type(w, LetterField::Number, QStringLiteral("1"));
+        r.program.prompter.clear();
+        const auto codeField = LetterField(field);
+        const auto titleField = LetterField(field + 1);
+        r.type(w, codeField, code);
+        r.enter(w, codeField);
+        QVERIFY(w->field(LetterField(focusAfter))->hasFocus());
+        QCOMPARE(w->lineField(titleField)->text(), title);
+        if (buttons < 0) {
+            QVERIFY(r.program.prompter.shown().isEmpty());
+            QCOMPARE(w->lineField(codeField)->text(), code);
+        } else {
+            QCOMPARE(r.program.prompter.boxTexts(), QStringList{texts::kNoSuchRecord});
+            QCOMPARE(int(r.program.prompter.shown().front().buttons), buttons);
+            QCOMPARE(w->lineField(codeField)->text(), QString());
+            QVERIFY(w->lettersTable()->isNull(w->lineField(codeField)->objectName()));
+        }
+        QVERIFY(r.letters().isEmpty());  // only a known subject group saves
+        w->closeWindow();
+    }
+
+    void groupEnterSaves_data() { dabir::test::addEngineRows(); }
+    void groupEnterSaves() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        r.registerLetter(w, QStringLiteral("77"));
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}}));
+        QCOMPARE(r.stored(42, QStringLiteral("onvan_goroh")).toString(), QStringLiteral("اداري"));
+        QCOMPARE(w->mode(), LetterWindow::Mode::Browse);
+        w->closeWindow();
+    }
+
+    void convertBothWays_data() { dabir::test::addEngineRows(); }
+    void convertBothWays() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* in = r.open(kIncoming);
+        r.registerLetter(in, QStringLiteral("1"));
+        r.registerLetter(in, QStringLiteral("2"));
+        QCOMPARE(in->lettersTable()->recordCount(), 2);
+        r.program.prompter.clear();
+        r.program.prompter.queueButton(Prompter::Button::Yes);
+        r.click(in, texts::kConvert);  // the current letter is 43
+        QCOMPARE(r.program.prompter.boxTexts(),
+                 (QStringList{texts::kConvertToOutgoingQuestion, texts::kConverted}));
+        QCOMPARE(in->lettersTable()->recordCount(), 1);
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}, {43, 2}}));
+        QCOMPARE(r.stored(43, QStringLiteral("shomare_name")).toString(), QStringLiteral("2"));
+        in->closeWindow();
+
+        LetterWindow* out = r.open(kOutgoing);
+        QCOMPARE(out->lettersTable()->recordCount(), 1);
+        QCOMPARE(out->lineField(LetterField::Indicator)->text(), QStringLiteral("43"));
+        // Answering No changes nothing.
+        r.program.prompter.queueButton(Prompter::Button::No);
+        r.click(out, texts::kConvert);
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}, {43, 2}}));
+        r.program.prompter.queueButton(Prompter::Button::Yes);
+        r.click(out, texts::kConvert);
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}, {43, 1}}));
+        QCOMPARE(out->lettersTable()->recordCount(), 0);
+        out->closeWindow();
+    }
+
+    // After starting a new letter, "first" drops it and the window browses letters of both kinds until the
+    // next save or showing.
+    void firstAfterNewLetterShowsBothKinds_data() { dabir::test::addEngineRows(); }
+    void firstAfterNewLetterShowsBothKinds() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* out = r.open(kOutgoing);
+        r.registerLetter(out, QString());
+        out->closeWindow();
+        LetterWindow* in = r.open(kIncoming);
+        r.registerLetter(in, QStringLiteral("1"));
+        QCOMPARE(in->lettersTable()->recordCount(), 1);
+        r.click(in, texts::kNewLetter);
+        r.click(in, texts::kFirst);
+        QCOMPARE(in->mode(), LetterWindow::Mode::Browse);
+        QCOMPARE(in->positionText(), texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("2"));
+        QCOMPARE(in->lineField(LetterField::Indicator)->text(), QStringLiteral("42"));  // the outgoing one
+        r.click(in, texts::kNext);
+        QCOMPARE(in->lineField(LetterField::Indicator)->text(), QStringLiteral("43"));
+        QCOMPARE(r.letters().size(), 2);  // the dropped letter left only a gap in the numbers
+        in->closeWindow();
+        LetterWindow* again = r.open(kIncoming);
+        QCOMPARE(again->lettersTable()->recordCount(), 1);
+        again->closeWindow();
+    }
+
+    void deleteLetter_data() { dabir::test::addEngineRows(); }
+    void deleteLetter() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        r.registerLetter(w, QStringLiteral("1"));
+        r.registerLetter(w, QStringLiteral("2"));
+        r.program.prompter.queueButton(Prompter::Button::No);
+        r.click(w, texts::kDelete);
+        QCOMPARE(r.letters().size(), 2);
+        r.program.prompter.clear();
+        r.program.prompter.queueButton(Prompter::Button::Yes);
+        r.click(w, texts::kDelete);
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList{texts::kDeleteQuestion});
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}}));
+        QCOMPARE(w->positionText(), texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("1"));
+        w->closeWindow();
+    }
+
+    void modesEnableTheRightButtons() {
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        auto enabled = [w](const QString& caption) { return w->button(caption)->isEnabled(); };
+        QVERIFY(enabled(texts::kNewLetter) && enabled(texts::kEdit) && enabled(texts::kNext));
+        QVERIFY(!enabled(texts::kSave) && !w->pickerButton(LetterField::SenderCode)->isEnabled());
+        QVERIFY(!w->field(LetterField::Number)->isEnabled());
+        r.click(w, texts::kEdit);
+        QVERIFY(!enabled(texts::kNewLetter) && !enabled(texts::kEdit) && !enabled(texts::kNext));
+        QVERIFY(enabled(texts::kSave) && w->pickerButton(LetterField::SenderCode)->isEnabled());
+        QVERIFY(enabled(texts::kFirst) && enabled(texts::kDelete) && enabled(texts::kConvert));
+        QVERIFY(w->field(LetterField::Number)->isEnabled());
+        // Edit mode alone does not put the row into edit.
+        QCOMPARE(w->lettersTable()->state(), Dataset::State::Browse);
+        w->closeWindow();
+    }
+
+    void imagesNeedAnIndicator() {
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        r.click(w, texts::kNewLetter);
+        r.type(w, LetterField::Indicator, QString());
+        r.program.prompter.clear();
+        r.click(w, texts::kImagesIncoming);
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList{texts::kEnterIndicator});
+        w->closeWindow();
+    }
+
+    // Outgoing letter dates stop at the site's outgoing year; incoming ones at the incoming year.
+    void dateBounds_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("incoming 98") << kIncoming << "98/01/01" << true;
+        QTest::newRow("outgoing 98") << kOutgoing << "98/01/01" << false;
+        QTest::newRow("outgoing 97") << kOutgoing << "97/01/01" << true;
+    }
+    void dateBounds() {
+        QFETCH(QString, window);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(window);
+        r.click(w, texts::kNewLetter);
+        r.type(w, LetterField::Date, typed);
+        r.enter(w, LetterField::Date);
+        QCOMPARE(w->lineField(LetterField::Date)->text(), accepted ? typed : QString());
+        QCOMPARE(w->lettersTable()->text(QStringLiteral("tarikh_name")), accepted ? typed : QString());
+        w->closeWindow();
+    }
+
+    // Accept in a form panel posts the letter even in browse mode; cancel leaves typed values pending and a
+    // navigation drops them.
+    void letterFormPanels_data() { dabir::test::addEngineRows(); }
+    void letterFormPanels() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kOutgoing);
+        r.registerLetter(w, QString());
+        auto* panels = w->formPanels();
+        QVERIFY(panels);
+        QCOMPARE(panels->panelCount(), 6);
+        int printed = -1;
+        panels->setPrinter([&](int form) { printed = form; });
+        panels->showPanel(3);  // opening an account
+        auto* name = qobject_cast<QLineEdit*>(panels->panel(3)->box(QStringLiteral("shohrat_nam")));
+        QVERIFY(name && name->isVisible() && name->isEnabled());
+        name->setFocus();
+        RunningProgram::typeText(name, QStringLiteral("رضا"));
+        QTest::keyClick(name, Qt::Key_Return);  // the last box accepts
+        QCOMPARE(printed, 3);
+        QCOMPARE(r.stored(42, QStringLiteral("shohrat_nam")).toString(), QStringLiteral("رضا"));
+
+        panels->showPanel(1);
+        auto* reason = qobject_cast<QLineEdit*>(panels->panel(1)->box(QStringLiteral("elat")));
+        reason->setFocus();
+        QTest::keyClicks(reason, QStringLiteral("x"));
+        QTest::mouseClick(panels->panel(1)->cancelButton(), Qt::LeftButton);
+        QVERIFY(!panels->panel(1)->isVisible());
+        QCOMPARE(w->lettersTable()->text(QStringLiteral("elat")), QStringLiteral("x"));
+        r.click(w, texts::kLast);
+        QCOMPARE(w->lettersTable()->text(QStringLiteral("elat")), QString());
+        QCOMPARE(r.stored(42, QStringLiteral("elat")).toString(), QString());
+        w->closeWindow();
+    }
+};
+
+QTEST_MAIN(LetterWindowTest)
+#include "tst_letterwindow.moc"

@@ -1,0 +1,261 @@
+// The record search: its seven boxes turned into filter texts that narrow the list as the user types, the
+// code that opens the page for deleting, and showing a found letter in its own window.
+#include "support/RunningProgram.h"
+
+#include "app/bound/DatasetGrid.h"
+#include "letters/LetterTexts.h"
+#include "letters/LetterWindow.h"
+#include "letters/RecordSearchTexts.h"
+#include "letters/RecordSearchWindow.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+
+using dabir::Dataset;
+using dabir::letters::LetterWindow;
+using dabir::letters::RecordSearchWindow;
+using dabir::platform::Prompter;
+using dabir::test::RunningProgram;
+namespace st = dabir::letters::search_texts;
+
+namespace {
+
+struct Letter {
+    int indicator;
+    int kind;
+    const char* number;
+    const char* date;
+    const char* name;
+    const char* subject;
+    int amount;
+    const char* registered;
+};
+
+const Letter kLetters[] = {
+    {41, 1, "100", "05/09/01", "علي رضايي", "درخواست وام", 1500000, "05/09/02"},
+    {42, 2, "200", "05/09/03", "O'Brien", "پاسخ", 0, "05/09/03"},
+    {43, 1, "300", "05/09/03", "كاظم موسوي", "درخواست مرخصي", 250, "05/09/04"},
+    {44, 2, "", "05/10/01", "شركت نمونه", "قرارداد", 1500000, "05/10/01"},
+};
+
+struct Search {
+    explicit Search(const QString& engine) : program(engine) {
+        program.seedSettings(QStringLiteral("05"), 44);
+        auto c = program.site.db().connect();
+        for (const Letter& l : kLetters)
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(c->q(QStringLiteral("name_varede")), c->q(QStringLiteral("shomare_andikator")),
+                                c->q(QStringLiteral("noe_name")), c->q(QStringLiteral("shomare_name")),
+                                c->q(QStringLiteral("tarikh_name")), c->q(QStringLiteral("shohrat_nam")),
+                                c->q(QStringLiteral("mozoe")), c->q(QStringLiteral("mablagh")),
+                                c->q(QStringLiteral("date_sabt")))
+                           .arg(c->q(QStringLiteral("sal"))),
+                       {l.indicator, l.kind, QString::fromUtf8(l.number), QString::fromUtf8(l.date),
+                        QString::fromUtf8(l.name), QString::fromUtf8(l.subject), l.amount,
+                        QString::fromUtf8(l.registered), QStringLiteral("05")});
+        started = program.start();
+        window = program.forms->find<RecordSearchWindow>(QStringLiteral("TForm22"));
+    }
+
+    void open() {
+        window->show();
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+    }
+
+    QList<int> listed() const {
+        QList<int> found;
+        Dataset* t = window->table();
+        for (int i = 0; i < t->recordCount(); ++i) found << t->valueAt(i, QStringLiteral("shomare_andikator")).toInt();
+        return found;
+    }
+
+    int storedCount() {
+        auto c = program.site.db().connect();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c->q(QStringLiteral("name_varede"))));
+        q.next();
+        return q.value(0).toInt();
+    }
+
+    void menu(const QString& item) {
+        for (QAction* a : window->gridMenu()->actions())
+            if (a->text() == item) {
+                a->trigger();
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("no menu item ") + item));
+    }
+
+    RunningProgram program;
+    RecordSearchWindow* window = nullptr;
+    bool started = false;
+};
+
+}  // namespace
+
+class RecordSearchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dabir::app::configureApplication(*qApp); }
+
+    // Box texts (indicator, registration date, number, letter date, name, subject, amount), the filter
+    // text they make, and the letters it lists.
+    void boxesNarrowTheList_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QList<int>>("found");
+        for (const QString& engine : dabir::test::engines()) {
+            auto row = [&](const char* name, QStringList boxes, const char* filter, QList<int> found) {
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
+                    << engine << boxes << QString::fromUtf8(filter) << found;
+            };
+            row("all empty", {"", "", "", "", "", "", ""}, "", {41, 42, 43, 44});
+            row("indicator", {"42", "", "", "", "", "", ""}, "shomare_andikator =  '42'", {42});
+            row("indicator and name", {"41", "", "", "", "علي", "", ""},
+                "shomare_andikator =  '41' and shohrat_nam  Like  '*علي*'", {41});
+            row("registration date", {"", "05/09/03", "", "", "", "", ""}, "date_sabt ='05/09/03'", {42});
+            row("registration date without zeros", {"", "5/9/3", "", "", "", "", ""}, "date_sabt ='5/9/3'", {});
+            row("letter number", {"", "", "300", "", "", "", ""}, "shomare_name ='300'", {43});
+            row("letter date", {"", "", "", "05/09/03", "", "", ""}, "tarikh_name ='05/09/03'", {42, 43});
+            row("subject part", {"", "", "", "", "", "درخواست", ""}, "mozoe  Like  '*درخواست*'", {41, 43});
+            row("amount", {"", "", "", "", "", "", "1500000"}, "mablagh =1500000", {41, 44});
+            row("name with apostrophe", {"", "", "", "", "'", "", ""}, "shohrat_nam  Like  '*''*'", {42});
+            row("everything", {"44", "05/10/01", "", "05/10/01", "نمونه", "قرار", "1500000"},
+                "shomare_andikator =  '44' and date_sabt ='05/10/01' and tarikh_name ='05/10/01' and "
+                "shohrat_nam  Like  '*نمونه*' and mozoe  Like  '*قرار*' and mablagh =1500000",
+                {44});
+        }
+    }
+    void boxesNarrowTheList() {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, filter);
+        QFETCH(QList<int>, found);
+        QCOMPARE(RecordSearchWindow::filterText(boxes), filter);
+        Search s(engine);
+        QVERIFY(s.started);
+        s.open();
+        QCOMPARE(s.listed(), (QList<int>{41, 42, 43, 44}));
+        // Typing alone narrows the list, box by box, without a button.
+        for (int b = 0; b < boxes.size(); ++b) {
+            if (boxes[b].isEmpty())
+                continue;
+            QLineEdit* box = s.window->box(RecordSearchWindow::Box(b));
+            box->setFocus();
+            RunningProgram::typeText(box, boxes[b]);
+        }
+        QCOMPARE(s.window->table()->filter(), filter);
+        QCOMPARE(s.listed(), found);
+        QCOMPARE(s.window->grid()->model()->rowCount(), found.size());
+        QVERIFY(s.program.prompter.shown().isEmpty());
+        // Emptying the boxes lists every letter again.
+        for (int b = 0; b < RecordSearchWindow::BoxCount; ++b) s.window->box(RecordSearchWindow::Box(b))->clear();
+        QCOMPARE(s.listed(), (QList<int>{41, 42, 43, 44}));
+    }
+
+    // An apostrophe in an exact box, or letters in the amount, make the filter text invalid: the data
+    // layer's error, nothing else.
+    void invalidFilterTexts_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letter number apostrophe") << int(RecordSearchWindow::Number) << "'";
+        QTest::newRow("indicator apostrophe") << int(RecordSearchWindow::Indicator) << "4'";
+        QTest::newRow("amount letters") << int(RecordSearchWindow::Amount) << "abc";
+    }
+    void invalidFilterTexts() {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        Search s(QStringLiteral("sqlite"));
+        QVERIFY(s.started);
+        s.open();
+        s.window->box(RecordSearchWindow::Box(box))->setText(typed);
+        QVERIFY(!s.program.prompter.shown().isEmpty());
+        QCOMPARE(s.program.prompter.shown().front().icon, Prompter::Icon::Error);
+        QCOMPARE(s.storedCount(), 4);
+    }
+
+    void accessCodeAndDeletion_data() { dabir::test::addEngineRows(); }
+    void accessCodeAndDeletion() {
+        QFETCH(QString, engine);
+        Search s(engine);
+        QVERIFY(s.started);
+        s.open();
+        auto& prompter = s.program.prompter;
+        // Read-only until the code is given.
+        s.menu(st::kDeleteRecord);
+        QCOMPARE(prompter.boxTexts(), QStringList{st::kDeleteNeedsEditMode});
+        QTest::keyClick(s.window->grid(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(prompter.boxTexts().size(), 1);
+
+        prompter.clear();
+        prompter.queueInput(QStringLiteral("1234"));
+        s.menu(st::kEditPage);
+        QCOMPARE(prompter.shown().front().title, st::kCodeTitle);
+        QCOMPARE(prompter.shown().front().text, st::kCodePrompt);
+        QCOMPARE(prompter.boxTexts(), QStringList{st::kWrongCode});
+        QVERIFY(!s.window->deletionAllowed());
+
+        prompter.clear();
+        prompter.queueInput(dabir::test::SiteFolder::kSearchCode);
+        s.menu(st::kEditPage);
+        QVERIFY(prompter.boxTexts().isEmpty());
+        QVERIFY(s.window->deletionAllowed());
+        s.window->table()->first();
+        prompter.queueButton(Prompter::Button::No);
+        s.menu(st::kDeleteRecord);
+        QCOMPARE(s.storedCount(), 4);
+        prompter.clear();
+        prompter.queueButton(Prompter::Button::Yes);
+        s.menu(st::kDeleteRecord);
+        QCOMPARE(prompter.boxTexts(), QStringList{st::kDeleteQuestion});
+        QCOMPARE(s.storedCount(), 3);
+        QCOMPARE(s.listed(), (QList<int>{42, 43, 44}));
+        // The grid's own delete key asks the platform's question.
+        prompter.queueButton(Prompter::Button::Yes);
+        QTest::keyClick(s.window->grid(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(s.storedCount(), 2);
+
+        // The state outlives closing and showing again; a wrong code takes it away.
+        s.window->closeWindow();
+        s.open();
+        QVERIFY(s.window->deletionAllowed());
+        prompter.queueInput(std::nullopt);
+        s.menu(st::kEditPage);
+        QVERIFY(!s.window->deletionAllowed());
+    }
+
+    // Double-clicking an outgoing letter while the incoming window is open closes that window and shows
+    // the outgoing one on the letter.
+    void showLetterInItsWindow_data() { dabir::test::addEngineRows(); }
+    void showLetterInItsWindow() {
+        QFETCH(QString, engine);
+        Search s(engine);
+        QVERIFY(s.started);
+        auto* incoming = s.program.forms->find<LetterWindow>(QStringLiteral("TForm5"));
+        auto* outgoing = s.program.forms->find<LetterWindow>(QStringLiteral("TForm12"));
+        incoming->show();
+        QVERIFY(incoming->lettersTable()->isOpen());
+        s.open();
+        s.window->box(RecordSearchWindow::Name)->setText(QStringLiteral("O'Brien"));
+        QCOMPARE(s.listed(), QList<int>{42});
+        auto* grid = s.window->grid();
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        // A double click is a press and release, then a second press that arrives as the double click.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(!incoming->isVisible());
+        QVERIFY(!incoming->lettersTable()->isOpen());
+        QVERIFY(outgoing->isVisible());
+        QVERIFY(!s.window->isVisible());
+        QCOMPARE(outgoing->lettersTable()->text(QStringLiteral("shomare_andikator")), QStringLiteral("42"));
+        QCOMPARE(outgoing->positionText(), dabir::letters::texts::kPosition + QStringLiteral("1 ") +
+                                               dabir::letters::texts::kPositionOf + QStringLiteral("2"));
+        outgoing->closeWindow();
+    }
+};
+
+QTEST_MAIN(RecordSearchTest)
+#include "tst_recordsearch.moc"
