@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/schema/SchemaCheck.h"
+#include "data/site/LetterSettings.h"
 #include "data/site/SiteConfig.h"
 
 #include <QDir>
@@ -123,6 +124,12 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
     writeDateSettings(siteFolder, dates);
     out << "date settings: highest year " << dates.incomingHighestYear << ", letter years "
         << dates.letterYears.join(QLatin1Char(',')) << Qt::endl;
+
+    // The bank drop-down of the outgoing letter forms: the customer's own branches, written once for a new
+    // site (and kept when the site already names them).
+    if (site::readBankBranches(siteFolder).isEmpty())
+        site::writeBankBranches(siteFolder, kDemoBankBranches);
+    out << "bank branches: " << site::readBankBranches(siteFolder).size() << " names under [letters]" << Qt::endl;
 
     if (options.demo) {
         const int pictures = writeDemoPictures(siteFolder);

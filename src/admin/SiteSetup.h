@@ -5,6 +5,7 @@
 #include "data/site/DateSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace dabir::admin {
 
@@ -33,6 +34,11 @@ inline const QString kGatePassword = QStringLiteral("ک527384960");
 // The password that the login window ignores without a word, and the code that opens the users window.
 inline const QString kRefusedPassword = QStringLiteral("harbor4.kit_mavel");
 inline const QString kAccessCode = QStringLiteral("67815_43");
+// The bank branches a new site offers in the outgoing letter forms until the office writes its own
+// (three branches of one national bank, two of interest-free loan banks).
+inline const QStringList kDemoBankBranches = {
+    QStringLiteral("بانک ملی شعبه مرکزی"), QStringLiteral("بانک ملی شعبه بازار"), QStringLiteral("بانک ملی شعبه دانشگاه"),
+    QStringLiteral("بانک قرض الحسنه مهر شعبه مرکزی"), QStringLiteral("بانک قرض الحسنه رسالت شعبه مرکزی")};
 // The record search's code for deleting letters of a new site.
 inline const QString kSearchCode = QStringLiteral("4713");
 

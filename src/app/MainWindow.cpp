@@ -243,6 +243,8 @@ QWidget* MainWindow::buildSideBar() {
     connectEntry(tools->addEntry(QStringLiteral("معرفي كاربران")), [this] { usersAndPassword(); });
     connectEntry(tools->addEntry(QStringLiteral("تغيير سال مالي")), nothing);
     connectEntry(tools->addEntry(QStringLiteral("تصوير پس زمينه")), modal(QStringLiteral("TForm14")));
+    // The presence rows, where a user is sent a message or a disconnect notice.
+    connectEntry(tools->addEntry(QStringLiteral("ليست كاربران متصل به شبكه")), modeless(QStringLiteral("TForm15")));
 
     CategoryPanel* help = addPanel(QStringLiteral("راهنماي برنامه"));
     connectEntry(help->addEntry(QStringLiteral("مشخصات سيستم")), nothing);

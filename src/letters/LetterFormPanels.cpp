@@ -131,6 +131,7 @@ LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& lett
                 box = combo;
             } else {
                 auto* line = new QLineEdit(frame);
+                line->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
                 if (name == QLatin1String("mablagh")) {
                     line->setValidator(
                         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));
@@ -184,6 +185,7 @@ void LetterFormPanels::popUpMenu(const QPoint& at) { menu_->popup(at); }
 void LetterFormPanels::showPanel(int form) {
     if (LetterFormPanel* p = panels_.value(form)) {
         p->show();
+        emit panelShown();
         if (!p->boxes_.isEmpty())
             p->boxes_.front()->setFocus(Qt::OtherFocusReason);
     }

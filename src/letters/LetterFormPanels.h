@@ -44,6 +44,9 @@ public:
     // The panel's accept: edit, then refresh (which posts), then print.
     void accept(int form);
 
+signals:
+    void panelShown();
+
 private:
     const app::AppContext& context_;
     Dataset& letters_;

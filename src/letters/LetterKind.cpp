@@ -78,6 +78,7 @@ LetterKind makeOutgoing() {
     k.hasLetterForms = true;
     k.lookupMenus = true;
     k.receiverLookupFirstFocus = F::Reference;
+    k.afterDate = F::Year;
     k.groupNotFoundIcon = platform::Prompter::Icon::None;
     k.groupPickerRefocuses = false;
     k.rows = registrationRows();

@@ -83,6 +83,7 @@ struct LetterKind {
     bool hasLetterForms = false;    // the issue-letter menu and its panels
     bool lookupMenus = false;       // right-click "ok" on the receiver and group codes
     LetterField receiverLookupFirstFocus = LetterField::Subject;  // where a receiver lookup commits to
+    LetterField afterDate = LetterField::Reference;  // where the letter date's Enter moves before its check
     platform::Prompter::Icon groupNotFoundIcon = platform::Prompter::Icon::Warning;
     bool groupPickerRefocuses = true;
     QVector<LetterRow> rows;        // screen order from the top

@@ -114,6 +114,8 @@ QWidget* LetterWindow::makeField(F f) {
         box = year_;
     } else {
         auto* line = new QLineEdit(this);
+        // Every box reads from the right, numbers and dates too, as the rest of the form does.
+        line->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         switch (f) {
             case F::Indicator:
             case F::SenderCode:
@@ -150,7 +152,8 @@ void LetterWindow::buildContent() {
             QWidget* box = makeField(r.fields.front());
             label->setBuddy(box);
             box->setAccessibleName(r.label);
-            form->addWidget(box, row, 1, 1, r.picker ? 2 : 2);
+            box->setMinimumWidth(320);
+            form->addWidget(box, row, 1, 1, 2);
         } else {
             QWidget* code = makeField(r.fields[0]);
             QWidget* title = makeField(r.fields[1]);
@@ -158,6 +161,7 @@ void LetterWindow::buildContent() {
             code->setAccessibleName(r.label);
             title->setAccessibleName(r.label);
             code->setMaximumWidth(90);
+            title->setMinimumWidth(220);
             form->addWidget(code, row, 1);
             form->addWidget(title, row, 2);
         }
@@ -212,7 +216,12 @@ void LetterWindow::buildContent() {
         panels_ = new LetterFormPanels(context_, *letters_, this);
         QPushButton* issue = add(texts::kIssueLetter, [] {});
         connect(issue, &QPushButton::clicked, this, [this] { panels_->popUpMenu(QCursor::pos()); });
-        left->addWidget(panels_);
+        // A panel beside the form widens the window rather than squeezing the letter's boxes.
+        connect(panels_, &LetterFormPanels::panelShown, this, [this] {
+            if (width() < sizeHint().width())
+                resize(sizeHint().width(), height());
+        });
+        outer->addWidget(panels_, 0, Qt::AlignTop);  // beside the letter's own boxes
     }
     buttons->addStretch();
     add(texts::kExit, [this] { closeWindow(); });
@@ -269,7 +278,7 @@ void LetterWindow::bindFields() {
 }
 
 void LetterWindow::declareKeys() {
-    dateField_ = new app::entry::DateField(context_, lineField(F::Date), nullptr, QString());
+    dateField_ = new app::entry::DateField(context_, lineField(F::Date), fields_.value(kind_.afterDate), QString());
     keys_ = new app::entry::KeyTable(context_, this, {});
     auto target = [this](const LetterKey& key) -> app::entry::KeyTarget {
         switch (key.action) {
@@ -594,8 +603,16 @@ void LetterWindow::openImages() {
 }
 
 void LetterWindow::openSearch() {
-    if (QWidget* search = forms_.window(QStringLiteral("TForm22")))
-        app::showModeless(search);
+    QWidget* search = forms_.window(QStringLiteral("TForm22"));
+    if (!search)
+        return;
+    // Shown without waiting; but while this window is modal, only a window that is modal itself takes
+    // input, so the search becomes modal then (it still returns at once).
+    const bool overModal = QApplication::activeModalWidget() != nullptr;
+    search->setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
+    search->show();
+    search->raise();
+    search->activateWindow();
 }
 
 bool LetterWindow::locateLetter(const QVariant& id) { return letters_->isOpen() && letters_->locate(kId, id); }

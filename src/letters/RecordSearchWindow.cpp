@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dabir::letters {
@@ -69,6 +70,12 @@ RecordSearchWindow::RecordSearchWindow(app::AppContext& context, app::Forms& for
     letters_->setReadOnly(true);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->installEventFilter(this);
+    // Typing filters at once, but keys that arrive while a large register is being filtered are taken
+    // together: one filter for the text they leave, not one per key.
+    refilter_ = new QTimer(this);
+    refilter_->setSingleShot(true);
+    refilter_->setInterval(0);
+    connect(refilter_, &QTimer::timeout, this, context_.guard([this] { rebuildFilter(); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
@@ -90,7 +97,7 @@ RecordSearchWindow::RecordSearchWindow(app::AppContext& context, app::Forms& for
         boxes->addWidget(box, row, column + 1);
         connect(box, &QLineEdit::textChanged, this, [this] {
             if (!showing_)
-                context_.run([this] { rebuildFilter(); });
+                refilter_->start();
         });
         boxes_ << box;
     }
@@ -119,6 +126,8 @@ RecordSearchWindow::RecordSearchWindow(app::AppContext& context, app::Forms& for
             [this](const QPoint& at) { menu_->popup(grid_->viewport()->mapToGlobal(at)); });
     resize(900, 560);
 }
+
+bool RecordSearchWindow::filterPending() const { return refilter_->isActive(); }
 
 bool RecordSearchWindow::deletionAllowed() const { return !letters_->readOnly(); }
 
@@ -150,6 +159,7 @@ QString RecordSearchWindow::filterText(const QStringList& texts) {
 }
 
 void RecordSearchWindow::rebuildFilter() {
+    refilter_->stop();
     if (!letters_->isOpen())
         return;
     QStringList texts;

@@ -6,6 +6,7 @@
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 namespace dabir {
 class Dataset;
@@ -39,7 +40,9 @@ public:
 
     // The filter text the boxes make, as the table is given it.
     static QString filterText(const QStringList& boxTexts);
+    // Every change of a box asks for this; the filter is applied once the keys already waiting are typed.
     void rebuildFilter();
+    bool filterPending() const;
     void showLetter();
     void askForCode();
     void deleteLetter();
@@ -59,6 +62,7 @@ private:
     app::bound::DatasetGrid* grid_;
     QVector<QLineEdit*> boxes_;
     QMenu* menu_;
+    QTimer* refilter_ = nullptr;
     bool showing_ = false;
 };
 

@@ -413,6 +413,10 @@ private slots:
         r.type(w, LetterField::Date, typed);
         r.enter(w, LetterField::Date);
         QCOMPARE(w->lineField(LetterField::Date)->text(), accepted ? typed : QString());
+        // An accepted date moves on (to the reference, or the year in the outgoing window); a refused one
+        // keeps the focus.
+        const LetterField next = window == kIncoming ? LetterField::Reference : LetterField::Year;
+        QVERIFY(w->field(accepted ? next : LetterField::Date)->hasFocus());
         QCOMPARE(w->lettersTable()->text(QStringLiteral("tarikh_name")), accepted ? typed : QString());
         w->closeWindow();
     }

@@ -147,12 +147,14 @@ private slots:
             box->setFocus();
             RunningProgram::typeText(box, boxes[b]);
         }
+        QTRY_VERIFY(!s.window->filterPending());
         QCOMPARE(s.window->table()->filter(), filter);
         QCOMPARE(s.listed(), found);
         QCOMPARE(s.window->grid()->model()->rowCount(), found.size());
         QVERIFY(s.program.prompter.shown().isEmpty());
         // Emptying the boxes lists every letter again.
         for (int b = 0; b < RecordSearchWindow::BoxCount; ++b) s.window->box(RecordSearchWindow::Box(b))->clear();
+        QTRY_VERIFY(!s.window->filterPending());
         QCOMPARE(s.listed(), (QList<int>{41, 42, 43, 44}));
     }
 
@@ -172,7 +174,7 @@ private slots:
         QVERIFY(s.started);
         s.open();
         s.window->box(RecordSearchWindow::Box(box))->setText(typed);
-        QVERIFY(!s.program.prompter.shown().isEmpty());
+        QTRY_VERIFY(!s.program.prompter.shown().isEmpty());
         QCOMPARE(s.program.prompter.shown().front().icon, Prompter::Icon::Error);
         QCOMPARE(s.storedCount(), 4);
     }
@@ -240,6 +242,7 @@ private slots:
         QVERIFY(incoming->lettersTable()->isOpen());
         s.open();
         s.window->box(RecordSearchWindow::Name)->setText(QStringLiteral("O'Brien"));
+        QTRY_VERIFY(!s.window->filterPending());
         QCOMPARE(s.listed(), QList<int>{42});
         auto* grid = s.window->grid();
         const QRect cell = grid->visualRect(grid->model()->index(0, 0));

@@ -1,0 +1,120 @@
+#include "MessageNoticeWindow.h"
+
+#include "MessagePoll.h"
+#include "MessageStore.h"
+
+#include "app/AppContext.h"
+#include "app/Forms.h"
+#include "app/MainWindow.h"
+#include "app/StartWindow.h"
+#include "app/WindowShow.h"
+#include "data/DataError.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dabir::users {
+
+namespace {
+
+QLabel* valueLabel(const QString& objectName, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: #1f3b8a;"));
+    return label;
+}
+
+}  // namespace
+
+MessageNoticeWindow::MessageNoticeWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context), forms_(forms) {
+    setObjectName(QStringLiteral("TForm20"));
+    setWindowTitle(QStringLiteral("پيام جديد"));
+    setLayoutDirection(Qt::RightToLeft);
+    buildContent();
+
+    poll_ = new MessagePoll(context_, forms_, *this, this);
+    if (app::MainWindow* main = forms_.mainWindow())
+        connect(main, &app::MainWindow::messagePollDue, poll_, &MessagePoll::poll);
+}
+
+void MessageNoticeWindow::buildContent() {
+    auto* byCaption = new QLabel(QStringLiteral("پيام توسط :"), this);
+    sender_ = valueLabel(QStringLiteral("SenderLabel"), this);
+    auto* dateCaption = new QLabel(QStringLiteral("در تاريخ :"), this);
+    date_ = valueLabel(QStringLiteral("DateLabel"), this);
+    auto* timeCaption = new QLabel(QStringLiteral("در ساعت :"), this);
+    time_ = valueLabel(QStringLiteral("TimeLabel"), this);
+    auto* sent = new QLabel(QStringLiteral("ارسال شده"), this);
+    sender_->setAccessibleName(byCaption->text());
+    date_->setAccessibleName(dateCaption->text());
+    time_->setAccessibleName(timeCaption->text());
+
+    auto* line = new QHBoxLayout;
+    for (QLabel* label : {byCaption, sender_, dateCaption, date_, timeCaption, time_, sent}) line->addWidget(label);
+    line->addStretch(1);
+
+    auto* textCaption = new QLabel(QStringLiteral("متن پيام :"), this);
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("Memo1"));
+    text_->setReadOnly(true);
+    text_->setFixedHeight(text_->fontMetrics().lineSpacing() * 4);
+    textCaption->setBuddy(text_);
+    text_->setAccessibleName(textCaption->text());
+
+    reply_ = new QPushButton(QStringLiteral("پاسخ دادن"), this);
+    reply_->setObjectName(QStringLiteral("ReplyButton"));
+    back_ = new QPushButton(QStringLiteral("بازگشت"), this);
+    back_->setObjectName(QStringLiteral("BackButton"));
+    connect(reply_, &QPushButton::clicked, this, context_.guard([this] { reply(); }));
+    connect(back_, &QPushButton::clicked, this, context_.guard([this] { back(); }));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(reply_);
+    buttons->addWidget(back_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(line);
+    layout->addWidget(textCaption);
+    layout->addWidget(text_);
+    layout->addLayout(buttons);
+    setMinimumWidth(460);
+}
+
+void MessageNoticeWindow::announce(qint64 id) {
+    const QString connection = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
+    const auto row = MessageStore::over(connection).read(id);
+    if (!row)
+        throw DataError(QStringLiteral("Message %1 is no longer in the table").arg(id));
+    shownId_ = id;
+    sender_->setText(row->sender);
+    date_->setText(row->date);
+    time_->setText(row->time.isValid() ? row->time.toString(QStringLiteral("HH:mm:ss")) : QString());
+    text_->setPlainText(row->text);
+    app::showModeless(this);
+}
+
+QString MessageNoticeWindow::senderText() const { return sender_->text(); }
+QString MessageNoticeWindow::dateText() const { return date_->text(); }
+QString MessageNoticeWindow::timeText() const { return time_->text(); }
+QString MessageNoticeWindow::messageText() const { return text_->toPlainText(); }
+
+void MessageNoticeWindow::reply() {
+    hide();
+    QWidget* send = forms_.window(QStringLiteral("TForm19"));
+    if (!send)
+        throw DataError(QStringLiteral("No window named TForm19"));
+    app::showModal(send);
+}
+
+void MessageNoticeWindow::back() { hide(); }
+
+}  // namespace dabir::users

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace dabir::app {
+class AppContext;
+class Forms;
+}  // namespace dabir::app
+
+namespace dabir::users {
+
+class MessagePoll;
+
+// The new-message window (TForm20): who sent the message the poll found, when, and its text, with a reply
+// button that opens the send-message window. The window owns the poll and hears the main window's ticks.
+class MessageNoticeWindow : public QWidget {
+    Q_OBJECT
+public:
+    MessageNoticeWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+
+    // Reads the message with this ID and shows the window, modeless. Throws the data layer's error when the
+    // row cannot be read; the window then stays as it was.
+    void announce(qint64 id);
+    qint64 shownMessageId() const { return shownId_; }
+
+    MessagePoll* poll() const { return poll_; }
+    QString senderText() const;
+    QString dateText() const;
+    QString timeText() const;
+    QString messageText() const;
+
+    // "پاسخ دادن": closes the window and opens the send-message window, modal.
+    void reply();
+    // "بازگشت": closes the window.
+    void back();
+
+private:
+    void buildContent();
+
+    app::AppContext& context_;
+    app::Forms& forms_;
+    MessagePoll* poll_;
+    qint64 shownId_ = 0;
+    QLabel* sender_ = nullptr;
+    QLabel* date_ = nullptr;
+    QLabel* time_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    QPushButton* reply_ = nullptr;
+    QPushButton* back_ = nullptr;
+};
+
+}  // namespace dabir::users
