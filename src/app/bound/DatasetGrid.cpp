@@ -1,5 +1,7 @@
 #include "DatasetGrid.h"
 
+#include "ChoiceDelegate.h"
+
 #include "app/AppContext.h"
 #include "data/Dataset.h"
 
@@ -9,8 +11,12 @@
 namespace dabir::app::bound {
 
 DatasetGrid::DatasetGrid(const AppContext& context, Dataset& table, QVector<GridColumn> columns, QWidget* parent)
-    : QTableView(parent), context_(context), model_(new DatasetModel(context, table, std::move(columns), this)) {
+    : QTableView(parent),
+      context_(context),
+      model_(new DatasetModel(context, table, std::move(columns), this)),
+      delegate_(new ChoiceDelegate(*model_, this)) {
     setModel(model_);
+    setItemDelegate(delegate_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -32,6 +38,13 @@ void DatasetGrid::setEditable(bool on) {
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);
+}
+
+void DatasetGrid::commitEdit() {
+    if (QWidget* editor = delegate_->openEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void DatasetGrid::followTable() {

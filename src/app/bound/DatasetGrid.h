@@ -6,6 +6,8 @@
 
 namespace dabir::app::bound {
 
+class ChoiceDelegate;
+
 // The grid of a table object: whole-row selection kept in step with the table's current row both ways
 // (a click moves the table, which posts a pending change first; navigation moves the selection), column
 // widths the user can drag, read-only unless made editable. Ctrl+Delete asks the platform's question and
@@ -19,6 +21,9 @@ public:
     Dataset& table() const { return model_->table(); }
     void setEditable(bool on);
     bool editable() const { return model_->editable(); }
+    // Writes what an open cell editor holds into the table's row and closes the editor: what a window's
+    // save does before it posts.
+    void commitEdit();
 
 signals:
     void rowActivated();  // a double click on a row
@@ -32,6 +37,7 @@ private:
 
     const AppContext& context_;
     DatasetModel* model_;
+    ChoiceDelegate* delegate_;
     bool following_ = false;
 };
 

@@ -61,6 +61,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || !table_.isOpen())
         return {};
     const GridColumn& c = columns_[index.column()];
+    if (c.seal) {
+        if (role == Qt::DisplayRole)
+            return table_.textAt(index.row(), c.column).isEmpty() ? QString() : kSecretMask;
+        return role == Qt::EditRole ? QVariant(QString()) : QVariant();
+    }
     if (role == Qt::DisplayRole) {
         switch (c.format) {
             case DisplayFormat::Amount: return entry::formatAmount(table_.valueAt(index.row(), c.column));
@@ -91,15 +96,19 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !editable_)
         return false;
-    const QString column = columns_[index.column()].column;
+    const GridColumn& c = columns_[index.column()];
+    const QString typed = value.toString();
+    if (c.seal && typed.isEmpty())
+        return true;
     return context_.run([&] {
+        const QString stored = c.seal ? c.seal(typed) : typed;
         if (table_.state() != Dataset::State::Insert || index.row() != table_.recordCount()) {
             if (table_.recNo() != index.row() + 1)
                 table_.setRecNo(index.row() + 1);
         }
         if (table_.state() == Dataset::State::Browse)
             table_.edit();
-        table_.setValue(column, value.toString());
+        table_.setValue(c.column, stored);
     });
 }
 

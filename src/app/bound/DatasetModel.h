@@ -7,16 +7,22 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace dabir::app::bound {
 
 // One grid column: the table column it shows, its title, its display format, and for an editable grid the
 // texts its drop-down offers (empty: a plain text cell).
+//
+// A column with a `seal` is secret (a password): the grid never reads its stored text out. A cell holding a
+// value shows kSecretMask, editing starts from an empty box, and a typed text reaches the row as what `seal`
+// makes of it (a hash); an empty text leaves the stored value as it was.
 struct GridColumn {
     QString column;
     QString title;
     DisplayFormat format = DisplayFormat::Plain;
     QStringList choices = {};
+    std::function<QString(const QString& typed)> seal = {};
 };
 
 // A table object seen as a grid model: one grid row per visible row, in the table's order, read on demand
@@ -25,6 +31,9 @@ struct GridColumn {
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // What a secret column's cell shows for a stored value, whatever its length.
+    static inline const QString kSecretMask = QStringLiteral("********");
+
     DatasetModel(const AppContext& context, Dataset& table, QVector<GridColumn> columns, QObject* parent = nullptr);
 
     void setEditable(bool on);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+namespace dabir::app::bound {
+
+class DatasetModel;
+
+// The cell editors of a grid over a table object. A column with choices edits in a drop-down of its texts,
+// open for typing another text as well (the column itself takes any text); every other column keeps the
+// plain editor. It remembers the editor that is open, so the grid can write it into the row before a save.
+class ChoiceDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    ChoiceDelegate(const DatasetModel& model, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+    // The cell editor now open; nullptr when none is.
+    QWidget* openEditor() const { return open_; }
+
+private:
+    QStringList choicesOf(const QModelIndex& index) const;
+
+    const DatasetModel& model_;
+    mutable QPointer<QWidget> open_;
+};
+
+}  // namespace dabir::app::bound

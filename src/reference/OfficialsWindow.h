@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLineEdit;
+class QPushButton;
+
+namespace dabir {
+class Dataset;
+}
+
+namespace dabir::app {
+class AppContext;
+class Forms;
+namespace bound {
+class FieldBinding;
+}
+}  // namespace dabir::app
+
+namespace dabir::reference {
+
+// The officials window (TForm23): the settings row of masolin with the organisation's name lines, the
+// officials' names, the working year and the letter counter. It opens for viewing with every box locked; the
+// edit action opens the officials, the year and the counter, the save action leaves the row (which writes a
+// change), and the close action drops what was not saved. A hidden box for `programing` opens only on
+// Ctrl+Shift+F10.
+class OfficialsWindow : public QDialog {
+    Q_OBJECT
+public:
+    OfficialsWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+
+    // ADOTable1: masolin, columns ID to total.
+    Dataset* table() const { return table_; }
+    // The box bound to a column of the settings row; nullptr for a column without one.
+    QLineEdit* box(const QString& column) const;
+    QPushButton* editButton() const { return edit_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* closeButton() const { return close_; }
+    bool editing() const;
+
+    // The actions, as their buttons and keys run them (under the error guard).
+    void startEditing();
+    void save();
+    void closeWindow();
+    void showHiddenBox();
+
+    // Columns whose boxes the edit action opens.
+    static const QStringList& editableColumns();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void buildContent();
+    void buildKeys();
+    QLineEdit* addBox(const QString& column, const QString& accessibleName);
+    void lockBoxes();
+
+    app::AppContext& context_;
+    app::Forms& forms_;
+    Dataset* table_;
+    app::bound::FieldBinding* binding_;
+    QPushButton* edit_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QLineEdit* programing_ = nullptr;
+};
+
+}  // namespace dabir::reference

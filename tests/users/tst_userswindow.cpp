@@ -1,0 +1,435 @@
+// The users window in the running program: the rights rules of save, exit and the right buttons, new and
+// deleted users, and passwords, which the grid never shows and stores only as hashes.
+
+#include "support/RunningProgram.h"
+
+#include "app/bound/DatasetGrid.h"
+#include "app/bound/DatasetModel.h"
+#include "data/security/PasswordHash.h"
+#include "users/UsersWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QSqlQuery>
+#include <QTest>
+
+using dabir::Dataset;
+using dabir::app::bound::DatasetModel;
+using dabir::platform::Prompter;
+using dabir::test::RunningProgram;
+using dabir::users::Right;
+using dabir::users::UsersWindow;
+
+namespace {
+
+const QString kUser = QStringLiteral("زهرا");
+const QStringList kRightColumns{QStringLiteral("insert"), QStringLiteral("read"), QStringLiteral("delet"),
+                                QStringLiteral("all")};
+
+// Key presses that carry Persian letters (QTest's own helpers know only Latin keys).
+void typeInto(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        const Qt::Key key = ch.unicode() < 0x80 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, widget, key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Types as a person does: each character goes wherever the focus is at that moment (the first key on a grid
+// cell opens its editor, the rest land in the editor).
+void typeAtFocus(const QString& text) {
+    for (const QChar ch : text) typeInto(QApplication::focusWidget(), QString(ch));
+}
+
+// One user_pas row; an empty right or password is stored as NULL.
+void addUser(RunningProgram& p, const QString& name, const QString& password, const QStringList& rights) {
+    auto c = p.site.db().connect();
+    QVariantList values{name, password.isEmpty() ? QVariant() : QVariant(password)};
+    QStringList names{c->q(QStringLiteral("user name")), c->q(QStringLiteral("password"))};
+    for (int i = 0; i < kRightColumns.size(); ++i) {
+        names << c->q(kRightColumns[i]);
+        values << (rights.value(i).isEmpty() ? QVariant() : QVariant(rights.value(i)));
+    }
+    c->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                   .arg(c->q(QStringLiteral("user_pas")), names.join(QStringLiteral(", "))),
+               values);
+}
+
+// The stored values of `columns` of the user's row; {"<no row>"} when there is none.
+QStringList stored(RunningProgram& p, const QString& name, const QStringList& columns) {
+    auto c = p.site.db().connect();
+    QStringList quoted;
+    for (const QString& column : columns) quoted << c->q(column);
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(quoted.join(QStringLiteral(", ")), c->q(QStringLiteral("user_pas")),
+                                   c->q(QStringLiteral("user name"))),
+                          {name});
+    if (!q.next())
+        return {QStringLiteral("<no row>")};
+    QStringList values;
+    for (int i = 0; i < columns.size(); ++i) values << q.value(i).toString();
+    return values;
+}
+
+int userCount(RunningProgram& p) {
+    auto c = p.site.db().connect();
+    QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c->q(QStringLiteral("user_pas"))));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+QStringList enabledRights(UsersWindow* w) {
+    QStringList enabled;
+    for (const Right right : dabir::users::kRights)
+        if (w->rightButton(right)->isEnabled())
+            enabled << dabir::users::rightColumn(right);
+    return enabled;
+}
+
+// Shows the window as the main window's entry does (its table then opens) and puts the table on `name`.
+UsersWindow* openOn(RunningProgram& p, const QString& name) {
+    auto* w = p.forms->find<UsersWindow>(QStringLiteral("TForm21"));
+    if (!w)
+        return nullptr;
+    w->show();
+    if (!QTest::qWaitForWindowActive(w) || !w->table()->isOpen())
+        return nullptr;
+    if (!name.isEmpty() && !w->table()->locate(QStringLiteral("user name"), name))
+        return nullptr;
+    return w;
+}
+
+int gridColumnOf(UsersWindow* w, const QString& column) {
+    const auto& columns = w->grid()->datasetModel()->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].column == column)
+            return i;
+    return -1;
+}
+
+QModelIndex cellOf(UsersWindow* w, const QString& column) {
+    return w->grid()->datasetModel()->index(w->table()->recNo() - 1, gridColumnOf(w, column));
+}
+
+// Opens the cell editor of the current row's column with a double click, as a person does.
+QWidget* openCellEditor(UsersWindow* w, const QString& column) {
+    const QModelIndex cell = cellOf(w, column);
+    w->grid()->scrollTo(cell);
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, w->grid()->visualRect(cell).center());
+    QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, w->grid()->visualRect(cell).center());
+    return QApplication::focusWidget();
+}
+
+// Enter in an open cell editor: the grid writes the editor into the row as its next event.
+void enterInCell(UsersWindow* w) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->grid(); }));
+}
+
+// Every text the grid gives out for any cell, in any role a view, a tooltip or a screen reader reads.
+QStringList everythingTheGridShows(UsersWindow* w) {
+    QStringList texts;
+    const DatasetModel* model = w->grid()->datasetModel();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            for (const int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole),
+                                   int(Qt::AccessibleTextRole), int(Qt::StatusTipRole), int(Qt::WhatsThisRole)})
+                texts << model->index(r, c).data(role).toString();
+    return texts;
+}
+
+}  // namespace
+
+class UsersWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dabir::app::configureApplication(*qApp); }
+
+    void rightsRules_data();
+    void rightsRules();
+    void newUserCanLogIn_data() { dabir::test::addEngineRows(); }
+    void newUserCanLogIn();
+    void passwordCell_data();
+    void passwordCell();
+    void deletingAsksFirst_data();
+    void deletingAsksFirst();
+    void exitWithoutAnyUser_data() { dabir::test::addEngineRows(); }
+    void exitWithoutAnyUser();
+    void screenshot();
+};
+
+void UsersWindowTest::rightsRules_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("before");  // insert, read, delet, all
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("after");   // as stored afterwards
+    QTest::addColumn<QStringList>("enabled"); // right buttons enabled afterwards
+
+    const QString t = QStringLiteral("true"), f = QStringLiteral("false"), T = QStringLiteral("True"),
+                  F = QStringLiteral("False");
+    const QStringList everything = kRightColumns;
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
+        };
+        // Save grants the three others only for exactly "true" in `all`; it always ticks `read`.
+        row("save, all true") << QStringList{f, f, f, t} << "save" << QStringList{t, t, t, t} << everything;
+        row("save, all True") << QStringList{f, f, f, T} << "save" << QStringList{f, T, f, T} << QStringList{};
+        row("save, read already TRUE") << QStringList{t, QStringLiteral("TRUE"), f, f} << "save"
+                                       << QStringList{t, QStringLiteral("TRUE"), f, f} << QStringList{"insert"};
+        row("save, rights empty") << QStringList{"", "", "", ""} << "save" << QStringList{"", T, "", ""}
+                                  << QStringList{};
+        // Exit reads `all` as the check box does: any letter case.
+        row("exit, all True") << QStringList{f, f, f, T} << "exit" << QStringList{t, t, t, T} << QStringList{};
+        row("exit, all false") << QStringList{t, f, t, f} << "exit" << QStringList{t, T, t, f} << QStringList{};
+        // A right button flips through the check box and posts; nothing else changes.
+        row("flip insert") << QStringList{t, t, t, t} << "flip insert" << QStringList{F, t, t, t}
+                           << QStringList{"read", "delet", "all"};
+        row("flip all") << QStringList{t, t, t, t} << "flip all" << QStringList{t, t, t, F}
+                        << QStringList{"insert", "read", "delet"};
+        // "true" chosen in the grid enables the button again (the row is posted only by a save).
+        row("choose true in the grid") << QStringList{f, T, f, f} << "choose read true" << QStringList{f, T, f, f}
+                                       << QStringList{"read"};
+        row("choose true, then F2") << QStringList{f, T, f, f} << "choose read true, F2" << QStringList{f, t, f, f}
+                                    << QStringList{"read"};
+    }
+}
+
+void UsersWindowTest::rightsRules() {
+    QFETCH(QString, engine);
+    QFETCH(QStringList, before);
+    QFETCH(QString, action);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, enabled);
+
+    RunningProgram p(engine);
+    p.seedSettings();
+    addUser(p, QStringLiteral("دیگری"), QString(), {QStringLiteral("false"), QStringLiteral("false"),
+                                                    QStringLiteral("false"), QStringLiteral("true")});
+    addUser(p, kUser, QString(), before);
+    QVERIFY(p.start());
+    UsersWindow* w = openOn(p, kUser);
+    QVERIFY(w);
+
+    if (action == QLatin1String("save")) {
+        QTest::mouseClick(RunningProgram::button(w, QStringLiteral("ذخيره F2")), Qt::LeftButton);
+    } else if (action == QLatin1String("exit")) {
+        QTest::mouseClick(RunningProgram::button(w, QStringLiteral("خروج Esc")), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->table()->isOpen());
+    } else if (action.startsWith(QLatin1String("flip "))) {
+        const Right right = action.endsWith(QLatin1String("insert")) ? Right::Insert : Right::All;
+        QTest::mouseClick(w->rightButton(right), Qt::LeftButton);
+        QCOMPARE(w->table()->text(QStringLiteral("user name")), kUser);  // the same row stays selected
+    } else {
+        QWidget* editor = openCellEditor(w, QStringLiteral("read"));
+        auto* box = qobject_cast<QComboBox*>(editor) ? qobject_cast<QComboBox*>(editor)
+                                                     : editor->findChild<QComboBox*>();
+        if (!box && editor)
+            box = qobject_cast<QComboBox*>(editor->parentWidget());
+        QVERIFY2(box, "the rights cell opens a drop-down");
+        QCOMPARE(box->currentText(), QStringLiteral("True"));
+        box->setCurrentIndex(box->findText(QStringLiteral("true")));
+        enterInCell(w);
+        QCOMPARE(w->table()->text(QStringLiteral("read")), QStringLiteral("true"));
+        if (action.endsWith(QLatin1String("F2")))
+            QTest::keyClick(w->grid(), Qt::Key_F2);
+    }
+
+    QCOMPARE(p.prompter.boxTexts(), QStringList());
+    QCOMPARE(stored(p, kUser, kRightColumns), after);
+    QCOMPARE(enabledRights(w), enabled);
+    QCOMPARE(stored(p, QStringLiteral("دیگری"), kRightColumns),
+             (QStringList{QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("false"),
+                          QStringLiteral("true")}));
+}
+
+void UsersWindowTest::newUserCanLogIn() {
+    QFETCH(QString, engine);
+    const QString password = QStringLiteral("رمز 7x");
+
+    RunningProgram p(engine);
+    p.seedSettings();
+    QVERIFY(p.start());
+    const int before = userCount(p);
+    UsersWindow* w = openOn(p, QString());
+    QVERIFY(w);
+
+    // F5: an empty row, the focus in its user-name cell.
+    QTest::keyClick(w->grid(), Qt::Key_F5);
+    QCOMPARE(w->table()->state(), Dataset::State::Insert);
+    QCOMPARE(QApplication::focusWidget(), w->grid());
+    QCOMPARE(w->grid()->currentIndex(), w->grid()->datasetModel()->index(w->table()->recordCount(), 0));
+
+    typeAtFocus(kUser);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // on to the password cell
+    typeAtFocus(password);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);  // straight from the open cell editor
+    QCOMPARE(p.prompter.boxTexts(), QStringList());
+    QCOMPARE(userCount(p), before + 1);
+
+    const QStringList row = stored(p, kUser, {QStringLiteral("password"), QStringLiteral("read")});
+    QVERIFY2(dabir::security::looksLikePasswordHash(row[0]), qPrintable(row[0]));
+    QVERIFY(dabir::security::verifyPassword(row[0], password));
+    QCOMPARE(row[1], QStringLiteral("True"));
+
+    // Nothing the grid gives out holds the hash, or the password.
+    const QStringList shown = everythingTheGridShows(w);
+    QVERIFY(!shown.contains(row[0]));
+    QVERIFY(!shown.join(QLatin1Char('|')).contains(QLatin1String("argon2")));
+    QVERIFY(!shown.contains(password));
+    QCOMPARE(cellOf(w, QStringLiteral("password")).data().toString(), DatasetModel::kSecretMask);
+
+    QTest::keyClick(w->grid(), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+
+    // The new user logs in at the login window.
+    auto* login = p.forms->loginWindow();
+    login->show();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    typeInto(login->userNameBox(), kUser);
+    QCOMPARE(QApplication::focusWidget(), login->passwordBox());
+    typeInto(login->passwordBox(), password);
+    QTest::mouseClick(RunningProgram::button(login, QStringLiteral("Enter قبول")), Qt::LeftButton);
+    QCOMPARE(login->state(), dabir::app::LoginWindow::State::Accepted);
+    QCOMPARE(p.forms->loginWindow()->currentUserName(), kUser);
+}
+
+void UsersWindowTest::passwordCell_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("storedBefore");  // "hash:x" for the hash of x
+    QTest::addColumn<QString>("shownBefore");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");         // the error box's text, empty for none
+    QTest::addColumn<QString>("verifies");      // the password the stored text then verifies; empty: unchanged
+
+    const QString mask = DatasetModel::kSecretMask;
+    const QString tooLong(51, QLatin1Char('k'));
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
+        };
+        row("hash replaced") << "hash:old" << mask << "new 1" << "" << "new 1";
+        row("plain text of an older site replaced") << "old" << mask << "تازه" << "" << "تازه";
+        row("no password yet") << "" << "" << "pw" << "" << "pw";
+        // The editor starts empty: leaving it empty keeps the password.
+        row("empty text keeps the hash") << "hash:old" << mask << "" << "" << "";
+        row("empty text keeps a plain password") << "old" << mask << "" << "" << "";
+        row("longer than 50") << "hash:old" << mask << tooLong
+                              << "user_pas: the value of 'password' is longer than 50 characters" << "";
+        row("50 characters") << "hash:old" << mask << QString(50, QLatin1Char('k')) << "" << QString(50, QLatin1Char('k'));
+    }
+}
+
+void UsersWindowTest::passwordCell() {
+    QFETCH(QString, engine);
+    QFETCH(QString, storedBefore);
+    QFETCH(QString, shownBefore);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    QFETCH(QString, verifies);
+
+    RunningProgram p(engine);
+    p.seedSettings();
+    const QString before = storedBefore.startsWith(QLatin1String("hash:"))
+                               ? dabir::security::hashPassword(storedBefore.mid(5))
+                               : storedBefore;
+    addUser(p, kUser, before, {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true"),
+                               QStringLiteral("true")});
+    QVERIFY(p.start());
+    UsersWindow* w = openOn(p, kUser);
+    QVERIFY(w);
+    QCOMPARE(cellOf(w, QStringLiteral("password")).data().toString(), shownBefore);
+
+    QWidget* editor = openCellEditor(w, QStringLiteral("password"));
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    QVERIFY2(line, "the password cell opens a text editor");
+    QCOMPARE(line->text(), QString());
+    typeInto(line, typed);
+    enterInCell(w);
+    QTest::keyClick(w->grid(), Qt::Key_F2);
+
+    const QString after = stored(p, kUser, {QStringLiteral("password")}).value(0);
+    if (error.isEmpty()) {
+        QCOMPARE(p.prompter.boxTexts(), QStringList());
+    } else {
+        QCOMPARE(p.prompter.boxTexts().value(0), error);
+        QCOMPARE(p.prompter.shown().value(0).icon, Prompter::Icon::Error);
+    }
+    if (verifies.isEmpty()) {
+        QCOMPARE(after, before);
+    } else {
+        QVERIFY(dabir::security::looksLikePasswordHash(after));
+        QVERIFY(dabir::security::verifyPassword(after, verifies));
+    }
+    QVERIFY(!everythingTheGridShows(w).contains(after) || after.isEmpty());
+}
+
+void UsersWindowTest::deletingAsksFirst_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("yes");
+    for (const QString& engine : dabir::test::engines()) {
+        QTest::newRow(qPrintable(engine + QStringLiteral("/yes deletes"))) << engine << true;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/no keeps"))) << engine << false;
+    }
+}
+
+void UsersWindowTest::deletingAsksFirst() {
+    QFETCH(QString, engine);
+    QFETCH(bool, yes);
+
+    RunningProgram p(engine);
+    p.seedSettings();
+    addUser(p, kUser, QStringLiteral("x"), {});
+    addUser(p, QStringLiteral("دیگری"), QStringLiteral("y"), {});
+    QVERIFY(p.start());
+    const int before = userCount(p);
+    UsersWindow* w = openOn(p, kUser);
+    QVERIFY(w);
+
+    p.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
+    QTest::keyClick(w->grid(), Qt::Key_F7);
+    QCOMPARE(p.prompter.boxTexts(), QStringList{QStringLiteral("آيا كاربر مورد نظر حذف شود ؟")});
+    QCOMPARE(p.prompter.shown().value(0).buttons, Prompter::Buttons::YesNo);
+    QCOMPARE(p.prompter.shown().value(0).icon, Prompter::Icon::Warning);
+    QCOMPARE(userCount(p), yes ? before - 1 : before);
+    QCOMPARE(stored(p, kUser, {QStringLiteral("password")}),
+             yes ? QStringList{QStringLiteral("<no row>")} : QStringList{QStringLiteral("x")});
+    QCOMPARE(stored(p, QStringLiteral("دیگری"), {QStringLiteral("password")}), QStringList{QStringLiteral("y")});
+}
+
+// A users table without any row: exit has nothing to tick or post, and the window closes.
+void UsersWindowTest::exitWithoutAnyUser() {
+    QFETCH(QString, engine);
+    RunningProgram p(engine);
+    p.seedSettings();
+    QVERIFY(p.start());
+    auto c = p.site.db().connect();
+    c->execute(QStringLiteral("DELETE FROM %1").arg(c->q(QStringLiteral("user_pas"))));
+    UsersWindow* w = openOn(p, QString());
+    QVERIFY(w);
+    QCOMPARE(enabledRights(w), QStringList());
+    QTest::keyClick(w->grid(), Qt::Key_Escape);
+    QCOMPARE(p.prompter.boxTexts(), QStringList());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(userCount(p), 0);
+}
+
+void UsersWindowTest::screenshot() {
+    RunningProgram p(QStringLiteral("sqlite"));
+    p.seedSettings();
+    addUser(p, QStringLiteral("مدير دبيرخانه"), dabir::security::hashPassword(QStringLiteral("x")),
+            {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("false")});
+    addUser(p, kUser, QString(), {QStringLiteral("false"), QStringLiteral("True"), QStringLiteral("false"),
+                                  QStringLiteral("false")});
+    QVERIFY(p.start());
+    UsersWindow* w = openOn(p, QStringLiteral("مدير دبيرخانه"));
+    QVERIFY(w);
+    const QString folder = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        w->grab().save(QDir(folder).filePath(QStringLiteral("users-window.png")));
+}
+
+QTEST_MAIN(UsersWindowTest)
+#include "tst_userswindow.moc"
