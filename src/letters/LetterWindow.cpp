@@ -541,6 +541,7 @@ void LetterWindow::pick(const QString& pickerName, const QString& codeColumn, co
         throw DataError(QStringLiteral("No window named %1").arg(pickerName));
     binding_->commit();
     picker->pick({letters_, codeColumn, titleColumn});
+    activateWindow();  // back from the picker
     if (refocus)
         focusField(focusAfter);
 }

@@ -5,6 +5,7 @@
 #include "letters/LetterFormPanels.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
+#include "reference/ReferencePicker.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -418,6 +419,92 @@ private slots:
         const LetterField next = window == kIncoming ? LetterField::Reference : LetterField::Year;
         QVERIFY(w->field(accepted ? next : LetterField::Date)->hasFocus());
         QCOMPARE(w->lettersTable()->text(QStringLiteral("tarikh_name")), accepted ? typed : QString());
+        w->closeWindow();
+    }
+
+    // F1 in a code box, or its button, opens the picker with this window's row as the target; accept fills
+    // that field's columns only and the focus comes back to the box.
+    void pickers_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("typedName");  // into the companies picker's name box
+        QTest::addColumn<QStringList>("expected");  // column=value pairs of the letter afterwards
+        QTest::addColumn<int>("focusAfter");         // -1: the focus stays where it was
+        for (const QString& engine : dabir::test::engines()) {
+            const QString p = engine + QLatin1Char(' ');
+            QTest::newRow(qPrintable(p + "incoming sender by F1"))
+                << engine << kIncoming << int(LetterField::SenderCode) << true << "TForm26" << QString()
+                << QStringList{"cod_vahed=8", "onvan_vahed=O'Brien & Co", "cod_girande=", "onvan_girande="}
+                << int(LetterField::SenderCode);
+            QTest::newRow(qPrintable(p + "outgoing receiver by button"))
+                << engine << kOutgoing << int(LetterField::ReceiverCode) << false << "TForm26" << QString()
+                << QStringList{"cod_girande=8", "onvan_girande=O'Brien & Co", "cod_vahed=", "onvan_vahed="}
+                << int(LetterField::ReceiverCode);
+            QTest::newRow(qPrintable(p + "incoming group by F1"))
+                << engine << kIncoming << int(LetterField::GroupCode) << true << "TForm11" << QString()
+                << QStringList{"cod_goroh=3", QStringLiteral("onvan_goroh=اداري")} << int(LetterField::GroupCode);
+            QTest::newRow(qPrintable(p + "outgoing group by F1 keeps the focus"))
+                << engine << kOutgoing << int(LetterField::GroupCode) << true << "TForm11" << QString()
+                << QStringList{"cod_goroh=3", QStringLiteral("onvan_goroh=اداري")} << -1;
+            QTest::newRow(qPrintable(p + "typed company name"))
+                << engine << kOutgoing << int(LetterField::Name) << true << "TForm13" << QStringLiteral("بانک رفاه")
+                << QStringList{QStringLiteral("shohrat_nam=بانک رفاه")} << int(LetterField::Name);
+        }
+    }
+    void pickers() {
+        QFETCH(QString, engine);
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(bool, byKey);
+        QFETCH(QString, picker);
+        QFETCH(QString, typedName);
+        QFETCH(QStringList, expected);
+        QFETCH(int, focusAfter);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(window);
+        r.click(w, texts::kNewLetter);
+        auto* chooser = r.program.forms->find<dabir::reference::ReferencePicker>(picker);
+        QVERIFY(chooser);
+        QWidget* box = w->field(LetterField(field));
+        RunningProgram::whileModal(
+            chooser,
+            [&] {
+                if (byKey) {
+                    box->setFocus();
+                    QTest::keyClick(box, Qt::Key_F1);
+                } else {
+                    QTest::mouseClick(w->pickerButton(LetterField(field)), Qt::LeftButton);
+                }
+            },
+            [&] {
+                QCOMPARE(chooser->target().rows.data(), w->lettersTable());
+                if (!typedName.isEmpty()) {
+                    chooser->nameSearchBox()->setText(typedName);
+                } else {
+                    Dataset* list = chooser->listTable();
+                    list->last();  // code 8 in the units, the only group otherwise
+                }
+                QTest::mouseClick(chooser->acceptButton(), Qt::LeftButton);
+            });
+        QVERIFY(!chooser->isVisible());
+        QVERIFY(!chooser->target().rows);
+        for (const QString& pair : expected) {
+            const QString column = pair.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(w->lettersTable()->text(column), pair.section(QLatin1Char('='), 1));
+        }
+        if (focusAfter >= 0)
+            QTRY_VERIFY(w->field(LetterField(focusAfter))->hasFocus());
+        // The picked values reach the database with the letter.
+        r.type(w, LetterField::Number, QStringLiteral("9"));
+        r.click(w, texts::kSave);
+        for (const QString& pair : expected) {
+            const QString column = pair.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(r.stored(42, column).toString(), pair.section(QLatin1Char('='), 1));
+        }
         w->closeWindow();
     }
 
