@@ -84,7 +84,9 @@ struct Register {
                                   .arg(c->q(column), c->q(QStringLiteral("name_varede")),
                                        c->q(QStringLiteral("shomare_andikator"))),
                               {indicator});
-        return q.next() ? q.value(0) : QVariant(QStringLiteral("<no row>"));
+        if (!q.next())
+            return QStringLiteral("<no row>");
+        return q.value(0).isNull() ? QVariant() : q.value(0);  // a NULL number reads as 0 on some drivers
     }
 
     // A complete letter typed into a new row, saved by the subject-group Enter.
