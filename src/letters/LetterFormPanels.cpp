@@ -7,6 +7,7 @@
 #include "app/entry/KeyTable.h"
 #include "data/Dataset.h"
 #include "data/site/LetterSettings.h"
+#include "app/entry/RightAligned.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -131,7 +132,7 @@ LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& lett
                 box = combo;
             } else {
                 auto* line = new QLineEdit(frame);
-                line->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+                app::entry::alignRight(line);
                 if (name == QLatin1String("mablagh")) {
                     line->setValidator(
                         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));

@@ -19,6 +19,7 @@
 #include "data/entry/RegistrationStamp.h"
 #include "data/site/DateSettings.h"
 #include "reference/ReferencePicker.h"
+#include "app/entry/RightAligned.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -115,7 +116,7 @@ QWidget* LetterWindow::makeField(F f) {
     } else {
         auto* line = new QLineEdit(this);
         // Every box reads from the right, numbers and dates too, as the rest of the form does.
-        line->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        app::entry::alignRight(line);
         switch (f) {
             case F::Indicator:
             case F::SenderCode:

@@ -14,6 +14,7 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/entry/DisplayFormats.h"
+#include "app/entry/RightAligned.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -170,6 +171,7 @@ QWidget* ListEditor::buildBoxes() {
     auto* page = new QWidget(this);
     codeBox_ = new QLineEdit(page);
     codeBox_->setObjectName(QStringLiteral("CodeBox"));
+    app::entry::alignRight(codeBox_);
     app::entry::acceptPersianDigits(codeBox_);
     titleBox_ = new QLineEdit(page);
     titleBox_->setObjectName(QStringLiteral("TitleBox"));

@@ -6,6 +6,7 @@
 #include "app/bound/FieldBinding.h"
 #include "app/entry/DigitInput.h"
 #include "data/Dataset.h"
+#include "app/entry/RightAligned.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -71,6 +72,7 @@ QLineEdit* OfficialsWindow::addBox(const QString& column, const QString& accessi
     box->setObjectName(column);
     box->setAccessibleName(accessibleName);
     box->setMaxLength(kBoxLength);
+    app::entry::alignRight(box);
     box->setMinimumWidth(kBoxWidth);
     binding_->bind(box, column);
     return box;

@@ -10,6 +10,7 @@
 #include "app/entry/DigitInput.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
+#include "app/entry/RightAligned.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ QLineEdit* searchBox(const QString& label, const QString& objectName, QHBoxLayou
     auto* box = new QLineEdit(parent);
     box->setObjectName(objectName);
     box->setAccessibleName(label.trimmed());
+    app::entry::alignRight(box);
     auto* caption = new QLabel(label, parent);
     caption->setBuddy(box);
     row->addWidget(caption);

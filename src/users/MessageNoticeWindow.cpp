@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,6 +67,11 @@ void MessageNoticeWindow::buildContent() {
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("Memo1"));
     text_->setReadOnly(true);
+    // The message reads from the right, whatever its first letter.
+    QTextOption option = text_->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    text_->document()->setDefaultTextOption(option);
     text_->setFixedHeight(text_->fontMetrics().lineSpacing() * 4);
     textCaption->setBuddy(text_);
     text_->setAccessibleName(textCaption->text());

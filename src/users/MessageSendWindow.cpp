@@ -9,6 +9,7 @@
 #include "app/StartWindow.h"
 #include "app/bound/DatasetGrid.h"
 #include "data/Dataset.h"
+#include "app/entry/RightAligned.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@ QLineEdit* stampBox(const QString& objectName, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(objectName);
     box->setReadOnly(true);
+    app::entry::alignRight(box);
     return box;
 }
 
