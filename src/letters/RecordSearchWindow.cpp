@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,13 @@ void RecordSearchWindow::showSteps() {
     showing_ = false;
     letters_->open();
     rebuildFilter();
+    if (!columnsSized_) {
+        // Widths from the first rows the grid shows (a sample, so a large register costs nothing more);
+        // the user's own widths are kept after that.
+        grid_->horizontalHeader()->setResizeContentsPrecision(50);
+        grid_->resizeColumnsToContents();
+        columnsSized_ = true;
+    }
 }
 
 void RecordSearchWindow::showLetter() {

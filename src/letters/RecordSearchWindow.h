@@ -64,6 +64,7 @@ private:
     QMenu* menu_;
     QTimer* refilter_ = nullptr;
     bool showing_ = false;
+    bool columnsSized_ = false;
 };
 
 }  // namespace dabir::letters
