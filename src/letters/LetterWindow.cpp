@@ -176,7 +176,6 @@ void LetterWindow::buildContent() {
         }
         ++row;
     }
-    year_->addItems(site::readDateSettings().letterYears);
 
     position_ = new QLabel(this);
     position_->setObjectName(QStringLiteral("Label_position"));
@@ -379,7 +378,9 @@ void LetterWindow::showSteps() {
     connection_ = Connection::open(connectionString);
     const site::DateSettings dates = site::readDateSettings();
     dateField_->setHighestYear(kind_.highestYear(dates));
-    if (year_->count() != dates.letterYears.size()) {
+    QStringList offered;
+    for (int i = 0; i < year_->count(); ++i) offered << year_->itemText(i);
+    if (offered != dates.letterYears) {
         year_->clear();
         year_->addItems(dates.letterYears);
     }

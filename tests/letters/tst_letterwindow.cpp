@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSqlQuery>
 
 using dabir::Dataset;
@@ -381,6 +382,27 @@ private slots:
         QVERIFY(w->field(LetterField::Number)->isEnabled());
         // Edit mode alone does not put the row into edit.
         QCOMPARE(w->lettersTable()->state(), Dataset::State::Browse);
+        w->closeWindow();
+    }
+
+    // The year drop-down offers the site's letter years, read again at every showing.
+    void yearListIsASiteSetting() {
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        auto offered = [](LetterWindow* w) {
+            QStringList items;
+            for (int i = 0; i < w->yearBox()->count(); ++i) items << w->yearBox()->itemText(i);
+            return items;
+        };
+        LetterWindow* w = r.open(kOutgoing);
+        QCOMPARE(offered(w), (QStringList{"96", "97"}));  // a site from before the setting
+        w->closeWindow();
+        QSettings ini(r.program.site.filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("dates/letter_years"), QStringLiteral("05,06"));
+        ini.sync();
+        w = r.open(kOutgoing);
+        QCOMPARE(offered(w), (QStringList{"05", "06"}));
+        QVERIFY(r.program.prompter.shown().isEmpty());
         w->closeWindow();
     }
 

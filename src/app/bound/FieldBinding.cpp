@@ -57,6 +57,8 @@ QString FieldBinding::columnOf(const QWidget* box) const {
 }
 
 void FieldBinding::typed(int index, const QString& text) {
+    if (!table_.isOpen())
+        return;  // a box of a closed table being emptied or filled by its window: no row to write to
     Link& link = links_[index];
     link.pending = true;
     context_.run([&] {
