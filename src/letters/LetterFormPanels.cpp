@@ -6,7 +6,6 @@
 #include "app/entry/DigitInput.h"
 #include "app/entry/KeyTable.h"
 #include "data/Dataset.h"
-#include "data/site/LetterSettings.h"
 #include "app/entry/RightAligned.h"
 
 #include <QComboBox>
@@ -84,7 +83,7 @@ QStringList choiceItems(Choices choices) {
         case Choices::Title: return {texts::kChoiceMr, texts::kChoiceMrs};
         case Choices::Employment: return {texts::kChoiceEmployed, texts::kChoiceRetired, texts::kChoicePensioner};
         case Choices::CancelIssue: return {texts::kChoiceCancel, texts::kChoiceIssue};
-        case Choices::Bank: return site::readBankBranches();
+        case Choices::Bank: return {};  // the site's own, filled at every showing
         case Choices::None: break;
     }
     return {};
@@ -128,6 +127,8 @@ LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& lett
                 auto* combo = new QComboBox(frame);
                 combo->setEditable(true);
                 combo->addItems(choiceItems(b.choices));
+                if (b.choices == Choices::Bank)
+                    bankBoxes_ << combo;
                 binding->bind(combo, name);
                 box = combo;
             } else {
@@ -194,6 +195,15 @@ void LetterFormPanels::showPanel(int form) {
 
 void LetterFormPanels::hideAll() {
     for (LetterFormPanel* p : std::as_const(panels_)) p->hide();
+}
+
+void LetterFormPanels::offerBankBranches(const QStringList& branches) {
+    for (QComboBox* box : std::as_const(bankBoxes_)) {
+        const QString typed = box->currentText();
+        box->clear();
+        box->addItems(branches);
+        box->setEditText(typed);
+    }
 }
 
 void LetterFormPanels::accept(int form) {

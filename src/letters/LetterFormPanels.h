@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPoint>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
 class QMenu;
 class QPushButton;
 
@@ -39,6 +41,8 @@ public:
     void popUpMenu(const QPoint& at);
     void showPanel(int form);
     void hideAll();
+    // The bank drop-downs' choices (the site's branches).
+    void offerBankBranches(const QStringList& branches);
     int panelCount() const { return static_cast<int>(panels_.size()); }
     LetterFormPanel* panel(int form) const { return panels_.value(form); }
     // The panel's accept: edit, then refresh (which posts), then print.
@@ -53,6 +57,7 @@ private:
     app::bound::FieldBinding* binding_;
     QMenu* menu_;
     QVector<LetterFormPanel*> panels_;
+    QVector<QComboBox*> bankBoxes_;
     Printer printer_;
 };
 

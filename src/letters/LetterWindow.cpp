@@ -18,6 +18,7 @@
 #include "data/entry/LetterCounter.h"
 #include "data/entry/RegistrationStamp.h"
 #include "data/site/DateSettings.h"
+#include "data/site/LetterSettings.h"
 #include "reference/ReferencePicker.h"
 #include "app/entry/RightAligned.h"
 
@@ -374,6 +375,11 @@ void LetterWindow::showEvent(QShowEvent* event) {
 void LetterWindow::showSteps() {
     for (Dataset* t : {letters_, units_, groups_, settings_}) t->close();
     connection_.reset();
+    // Choices are refilled while the letters are closed, so that refilling writes nothing into a letter.
+    if (panels_) {
+        panels_->hideAll();
+        panels_->offerBankBranches(site::readBankBranches());
+    }
     const QString connectionString = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
     connection_ = Connection::open(connectionString);
     const site::DateSettings dates = site::readDateSettings();
@@ -392,8 +398,6 @@ void LetterWindow::showSteps() {
     letters_->setFiltered(true);
     letters_->last();
     refreshPosition();
-    if (panels_)
-        panels_->hideAll();
     setMode(Mode::Browse);
 }
 

@@ -385,8 +385,9 @@ private slots:
         w->closeWindow();
     }
 
-    // The year drop-down offers the site's letter years, read again at every showing.
-    void yearListIsASiteSetting() {
+    // The year drop-down offers the site's letter years and the bank drop-downs its branches, read again
+    // at every showing without touching the letter shown.
+    void choicesAreSiteSettings() {
         Register r(QStringLiteral("sqlite"));
         QVERIFY(r.started);
         auto offered = [](LetterWindow* w) {
@@ -396,12 +397,20 @@ private slots:
         };
         LetterWindow* w = r.open(kOutgoing);
         QCOMPARE(offered(w), (QStringList{"96", "97"}));  // a site from before the setting
+        r.registerLetter(w, QString());
         w->closeWindow();
         QSettings ini(r.program.site.filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("dates/letter_years"), QStringLiteral("05,06"));
+        ini.setValue(QStringLiteral("letters/bank_branches"), QStringList{QStringLiteral("شعبه یک"), QStringLiteral("شعبه دو")});
         ini.sync();
         w = r.open(kOutgoing);
         QCOMPARE(offered(w), (QStringList{"05", "06"}));
+        auto* bank = qobject_cast<QComboBox*>(w->formPanels()->panel(0)->box(QStringLiteral("bank_name")));
+        QVERIFY(bank);
+        QCOMPARE(bank->count(), 2);
+        QCOMPARE(bank->itemText(1), QStringLiteral("شعبه دو"));
+        QCOMPARE(w->lettersTable()->recordCount(), 1);
+        QCOMPARE(w->lettersTable()->state(), Dataset::State::Browse);
         QVERIFY(r.program.prompter.shown().isEmpty());
         w->closeWindow();
     }
