@@ -6,6 +6,7 @@
 #include "StartWindow.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
+#include "data/filter/Filter.h"
 #include "data/security/PasswordHash.h"
 #include "login/SlidingNotice.h"
 #include "platform/ComputerName.h"
@@ -44,11 +45,7 @@ QString noticeText() {
 
 // The presence filter for one user, the value quoted as the filter language wants it: an apostrophe in the
 // name is doubled, so the name can only ever be compared, never read as part of the expression.
-QString presenceFilter(const QString& name) {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("user = '") + quoted + QLatin1Char('\'');
-}
+QString presenceFilter(const QString& name) { return QStringLiteral("user = ") + dabir::filter::quotedLiteral(name); }
 
 // The decorative first page of the tab control: a drawn emblem, nothing to work with.
 class EmblemPage : public QWidget {

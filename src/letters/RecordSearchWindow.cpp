@@ -10,6 +10,7 @@
 #include "app/entry/DigitInput.h"
 #include "app/login/AccountSettings.h"
 #include "data/Dataset.h"
+#include "data/filter/Filter.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -52,10 +53,6 @@ QVector<GridColumn> gridColumns() {
     };
 }
 
-// A text between apostrophes, the apostrophes inside doubled: a literal of the filter language.
-QString quoted(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
 
 }  // namespace
 
@@ -132,6 +129,15 @@ bool RecordSearchWindow::filterPending() const { return refilter_->isActive(); }
 
 bool RecordSearchWindow::deletionAllowed() const { return !letters_->readOnly(); }
 
+namespace {
+
+// The Like pattern of a text anywhere in a column, as a literal of the filter language.
+QString containing(const QString& text) {
+    return dabir::filter::quotedLiteral(QLatin1Char('*') + text + QLatin1Char('*'));
+}
+
+}  // namespace
+
 QString RecordSearchWindow::filterText(const QStringList& texts) {
     static const QString exact[] = {QStringLiteral("shomare_andikator =  "), QStringLiteral("date_sabt ="),
                                     QStringLiteral("shomare_name ="), QStringLiteral("tarikh_name =")};
@@ -151,8 +157,8 @@ QString RecordSearchWindow::filterText(const QStringList& texts) {
                 // which the data layer reports; the text only ever reaches the filter language.
                 filter += exact[b] + QLatin1Char('\'') + text + QLatin1Char('\'');
                 break;
-            case Name: filter += QStringLiteral("shohrat_nam  Like  ") + quoted(QLatin1Char('*') + text + QLatin1Char('*')); break;
-            case Subject: filter += QStringLiteral("mozoe  Like  ") + quoted(QLatin1Char('*') + text + QLatin1Char('*')); break;
+            case Name: filter += QStringLiteral("shohrat_nam  Like  ") + containing(text); break;
+            case Subject: filter += QStringLiteral("mozoe  Like  ") + containing(text); break;
             case Amount: filter += QStringLiteral("mablagh =") + text; break;
         }
     }

@@ -1,6 +1,6 @@
 #include "ListEditor.h"
 
-#include "FilterText.h"
+#include "data/filter/Filter.h"
 
 #include "app/AppContext.h"
 #include "app/Forms.h"
@@ -435,7 +435,7 @@ QString ListEditor::searchFilter(const QString& code, const QString& title) {
     if (!title.isEmpty()) {
         if (!filter.isEmpty())
             filter += QStringLiteral(" and ");
-        filter += QStringLiteral("onvan like ") + quotedLiteral(QLatin1Char('*') + title + QLatin1Char('*'));
+        filter += QStringLiteral("onvan like ") + dabir::filter::quotedLiteral(QLatin1Char('*') + title + QLatin1Char('*'));
     }
     return filter;
 }

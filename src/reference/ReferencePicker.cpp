@@ -1,6 +1,6 @@
 #include "ReferencePicker.h"
 
-#include "FilterText.h"
+#include "data/filter/Filter.h"
 
 #include "app/AppContext.h"
 #include "app/Forms.h"
@@ -164,7 +164,7 @@ QString ReferencePicker::searchFilter(const QString& code, const QString& name) 
     if (!name.isEmpty()) {
         if (!filter.isEmpty())
             filter += QStringLiteral(" and ");
-        filter += QStringLiteral("onvan  Like  ") + quotedLiteral(QLatin1Char('*') + name + QLatin1Char('*'));
+        filter += QStringLiteral("onvan  Like  ") + dabir::filter::quotedLiteral(QLatin1Char('*') + name + QLatin1Char('*'));
     }
     return filter;
 }

@@ -54,4 +54,10 @@ private:
 // Text comparison used by filters, sorting and case-insensitive locate: case-insensitive.
 int compareText(const QString& a, const QString& b);
 
+// A text as a literal of the language: in apostrophes, an apostrophe inside doubled. What windows put
+// around a typed value, so that it can only ever be compared, never read as part of the expression.
+inline QString quotedLiteral(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
 }  // namespace dabir::filter
