@@ -3,7 +3,9 @@
 #include "ErrorGuard.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "reports/Viewer.h"
 
+#include <memory>
 #include <utility>
 
 namespace dabir::app {
@@ -17,6 +19,13 @@ public:
 
     platform::Prompter& prompter() const { return *prompter_; }
     const platform::Clock& clock() const { return *clock_; }
+
+    // Where reports go: the modal preview unless a test put a recorder in its place.
+    reports::Viewer& reportViewer() const;
+    void setReportViewer(reports::Viewer& viewer) { viewer_ = &viewer; }
+    // Runs a template over the window's sources with the clock's time and the locale's separator; false
+    // when the input dialog was cancelled.
+    bool showReport(const reports::Template& report, const reports::Sources& sources) const;
 
     // Runs one handler under the error guard; false when it ended on an error.
     template <typename Handler>
@@ -35,6 +44,8 @@ public:
 private:
     platform::Prompter* prompter_;
     const platform::Clock* clock_;
+    reports::Viewer* viewer_ = nullptr;
+    mutable std::unique_ptr<reports::Viewer> preview_;
 };
 
 }  // namespace dabir::app
