@@ -130,6 +130,8 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
     if (site::readBankBranches(siteFolder).isEmpty())
         site::writeBankBranches(siteFolder, kDemoBankBranches);
     out << "bank branches: " << site::readBankBranches(siteFolder).size() << " names under [letters]" << Qt::endl;
+    if (site::readLetterOrganisationTexts(siteFolder).title.isEmpty())
+        site::writeLetterOrganisationTexts(siteFolder, {kDemoOrganisationTitle, kDemoOrganisationShortName});
 
     if (options.demo) {
         const int pictures = writeDemoPictures(siteFolder);

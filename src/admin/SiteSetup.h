@@ -39,6 +39,9 @@ inline const QString kAccessCode = QStringLiteral("67815_43");
 inline const QStringList kDemoBankBranches = {
     QStringLiteral("بانک ملی شعبه مرکزی"), QStringLiteral("بانک ملی شعبه بازار"), QStringLiteral("بانک ملی شعبه دانشگاه"),
     QStringLiteral("بانک قرض الحسنه مهر شعبه مرکزی"), QStringLiteral("بانک قرض الحسنه رسالت شعبه مرکزی")};
+// The organisation's words inside two certificate letters, until the office writes its own.
+inline const QString kDemoOrganisationTitle = QStringLiteral("اداره کل امور اقتصادی و دارایی استان");
+inline const QString kDemoOrganisationShortName = QStringLiteral("اداره کل امور اقتصادی و دارایی");
 // The record search's code for deleting letters of a new site.
 inline const QString kSearchCode = QStringLiteral("4713");
 

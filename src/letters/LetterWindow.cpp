@@ -2,6 +2,8 @@
 
 #include "LetterFormPanels.h"
 #include "LetterTexts.h"
+#include "reports/layout/DataSource.h"
+#include "reports/templates/Templates.h"
 #include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/LoginWindow.h"
@@ -215,6 +217,7 @@ void LetterWindow::buildContent() {
     add(kind_.imagesCaption, [this] { openImages(); });
     if (kind_.hasLetterForms) {
         panels_ = new LetterFormPanels(context_, *letters_, this);
+        panels_->setPrinter([this](int form) { printLetterForm(form); });
         QPushButton* issue = add(texts::kIssueLetter, [] {});
         connect(issue, &QPushButton::clicked, this, [this] { panels_->popUpMenu(QCursor::pos()); });
         // A panel beside the form widens the window rather than squeezing the letter's boxes.
@@ -623,5 +626,14 @@ void LetterWindow::openSearch() {
 }
 
 bool LetterWindow::locateLetter(const QVariant& id) { return letters_->isOpen() && letters_->locate(kId, id); }
+
+void LetterWindow::printLetterForm(int form) {
+    const site::LetterOrganisationTexts site = site::readLetterOrganisationTexts();
+    const reports::DatasetSource letters(*letters_);
+    const reports::DatasetSource settings(*settings_);
+    context_.showReport(reports::templates::certificateLetter(form, {site.title, site.shortName}),
+                        {{QLatin1String(reports::templates::kLetters), &letters},
+                         {QLatin1String(reports::templates::kSettings), &settings}});
+}
 
 }  // namespace dabir::letters

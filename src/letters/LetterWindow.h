@@ -100,6 +100,7 @@ private:
     void deleteLetter();
     void convert();
     void openImages();
+    void printLetterForm(int form);  // the certificate letter of a form panel, over the current letter
     void openSearch();
     void setLetterValue(const QString& column, const QVariant& value);  // into edit first
     bool locateCode(Dataset& list, const QString& codeColumn);

@@ -15,6 +15,8 @@
 #include "data/Dataset.h"
 #include "data/entry/DisplayFormats.h"
 #include "app/entry/RightAligned.h"
+#include "reports/layout/DataSource.h"
+#include "reports/templates/Templates.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -448,9 +450,16 @@ void ListEditor::removeEntry() {
 }
 
 void ListEditor::print() {
-    if (!preview_)
-        return;
-    preview_({layout_.reportHeading, list_, settings_});
+    const ListReport report{layout_.reportHeading, list_, settings_};
+    if (preview_) {
+        preview_(report);
+    } else {
+        const reports::DatasetSource list(*list_);
+        const reports::DatasetSource settings(*settings_);
+        context_.showReport(reports::templates::referenceList(report.heading),
+                            {{QLatin1String(reports::templates::kList), &list},
+                             {QLatin1String(reports::templates::kSettings), &settings}});
+    }
     settings_->close();
     settings_->open();
     list_->close();

@@ -77,8 +77,8 @@ public:
     QPushButton* saveButton() const { return saveButton_; }
     QMenu* sortMenu() const { return sortMenu_; }
 
-    // Where the print action sends the list; without one printing shows nothing. After the preview returns
-    // the settings and list tables are read again.
+    // Where the print action sends the list; without one the list's template goes to the report preview.
+    // After the preview returns the settings and list tables are read again.
     using ReportPreview = std::function<void(const ListReport&)>;
     void setReportPreview(ReportPreview preview) { preview_ = std::move(preview); }
 

@@ -541,6 +541,36 @@ private slots:
         w->closeWindow();
     }
 
+    // Accept prints the certificate letter of the panel with what was just typed, the salary grouped and
+    // the letter's date and indicator number in the corner.
+    void letterFormPrintsTheTypedLetter_data() { dabir::test::addEngineRows(); }
+    void letterFormPrintsTheTypedLetter() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kOutgoing);
+        r.registerLetter(w, QString());
+        auto* panels = w->formPanels();
+        panels->showPanel(0);
+        auto* name = qobject_cast<QLineEdit*>(panels->panel(0)->box(QStringLiteral("shohrat_nam")));
+        auto* salary = qobject_cast<QLineEdit*>(panels->panel(0)->box(QStringLiteral("mablagh")));
+        QVERIFY(name && salary);
+        name->setFocus();
+        RunningProgram::typeText(name, QStringLiteral("رضا"));
+        salary->setFocus();
+        QTest::keyClicks(salary, QStringLiteral("1234567"));
+        QTest::mouseClick(panels->panel(0)->acceptButton(), Qt::LeftButton);
+        QCOMPARE(r.program.printed.documents.size(), 1);
+        const dabir::reports::Document& doc = r.program.printed.last();
+        QCOMPARE(doc.title, QStringLiteral("گواهی کسر از حقوق"));
+        QCOMPARE(doc.preview.zoomPercent, 150);
+        const QString body = doc.pages[0].texts().filter(QStringLiteral("رضا")).value(0);
+        QVERIFY2(body.contains(QStringLiteral("مستمر  1,234,567  ریال")), qPrintable(body));
+        QVERIFY(doc.pages[0].hasText(QStringLiteral("110/21/42")));
+        QCOMPARE(r.stored(42, QStringLiteral("shohrat_nam")).toString(), QStringLiteral("رضا"));
+        w->closeWindow();
+    }
+
     // Accept in a form panel posts the letter even in browse mode; cancel leaves typed values pending and a
     // navigation drops them.
     void letterFormPanels_data() { dabir::test::addEngineRows(); }

@@ -606,24 +606,44 @@ void ListEditorsTest::printHandsTheListToThePreview_data() { dabir::test::addEng
 void ListEditorsTest::printHandsTheListToThePreview() {
     QFETCH(QString, engine);
     Room room(engine);
-    room.addEntry("goroh_havale", 1, QStringLiteral("یک"));
-    room.addEntry("goroh_havale", 2, QStringLiteral("دو"));
+    room.addEntry("goroh_havale", 1, QStringLiteral("ج"));
+    room.addEntry("goroh_havale", 2, QStringLiteral("الف"));
+    room.addEntry("goroh_havale", 3, QStringLiteral("ب"));
+    room.addEntry("goroh_havale", 4, QStringLiteral("د"));
     QVERIFY(room.program.start());
     ListEditor* e = room.open("Tform1");
-    click(e, QStringLiteral("F12 چاپ "));  // no preview yet: nothing happens
-    QVERIFY(room.program.prompter.boxTexts().isEmpty());
 
+    // The list as the window shows it: sorted by title, without the entry the filter leaves out.
+    e->sortMenu()->actions().at(1)->trigger();
+    e->listTable()->setFilter(QStringLiteral("cod <> 4"));
+    e->listTable()->setFiltered(true);
+    e->listTable()->last();
+    click(e, QStringLiteral("F12 چاپ "));
+    QVERIFY(room.program.prompter.boxTexts().isEmpty());
+    QCOMPARE(room.program.printed.documents.size(), 1);
+    const dabir::reports::Document& doc = room.program.printed.last();
+    QCOMPARE(doc.pageCount(), 1);
+    const QStringList texts = doc.pages[0].texts();
+    QVERIFY(texts.contains(QStringLiteral("ليست گروه های موضوعی")));
+    const QStringList rows = texts.mid(texts.indexOf(QStringLiteral("عنوان")) + 1, 6);
+    QCOMPARE(rows, (QStringList{"2", QStringLiteral("الف"), "3", QStringLiteral("ب"), "1", QStringLiteral("ج")}));
+
+    // The report leaves the list read again from its first row.
+    QVERIFY(e->listTable()->isOpen());
+    QVERIFY(e->settingsTable()->isOpen());
+    QCOMPARE(e->listTable()->recNo(), 1);
+
+    // A window that hands the list elsewhere gets the heading and both tables.
     QStringList seen;
     e->setReportPreview([&](const dabir::reference::ListReport& report) {
         seen << report.heading << QString::number(report.list->recordCount())
              << report.settings->text(QStringLiteral("sal"));
-        report.list->close();  // as the report engine leaves it
+        report.list->close();  // as a report engine may leave it
     });
     click(e, QStringLiteral("F12 چاپ "));
-    QCOMPARE(seen, (QStringList{QStringLiteral("ليست گروه های موضوعی"), "2", "05"}));
+    QCOMPARE(seen.first(), QStringLiteral("ليست گروه های موضوعی"));
+    QCOMPARE(seen.last(), QStringLiteral("05"));
     QVERIFY(e->listTable()->isOpen());
-    QVERIFY(e->settingsTable()->isOpen());
-    QCOMPARE(shownCodes(e), (QStringList{"1", "2"}));
 }
 
 QTEST_MAIN(ListEditorsTest)

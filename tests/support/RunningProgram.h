@@ -4,6 +4,7 @@
 // of the catalog in the registry: what the window-room tests drive. Header only: it needs the window
 // libraries, which the test support library does not link.
 
+#include "support/RecordingViewer.h"
 #include "support/SiteFolder.h"
 
 #include "app/AppContext.h"
@@ -36,6 +37,7 @@ public:
                             QDateTime now = QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21),
                                                       QTime(10, 30)))
         : site(engine), clock(now) {
+        context.setReportViewer(printed);
         site.makeOffice();
         site.writeAccounts();
     }
@@ -44,6 +46,7 @@ public:
     platform::ScriptedPrompter prompter;
     platform::FixedClock clock;
     app::AppContext context{prompter, clock};
+    RecordingViewer printed;  // what the windows printed
     std::unique_ptr<app::Forms> forms;
 
     // Inserts the settings row (working year `sal`, letter counter `total`) before the program starts.

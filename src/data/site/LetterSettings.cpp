@@ -13,7 +13,9 @@ QString settingsPath(const QString& siteFolder) {
     return QDir(siteFolder).filePath(QString::fromLatin1(kSettingsFile));
 }
 
-QString key() { return QStringLiteral("%1/%2").arg(QLatin1String(kLettersSection), QLatin1String(kBankBranchesKey)); }
+QString key(const char* name = kBankBranchesKey) {
+    return QStringLiteral("%1/%2").arg(QLatin1String(kLettersSection), QLatin1String(name));
+}
 
 }  // namespace
 
@@ -30,6 +32,19 @@ QStringList readBankBranches(const QString& siteFolder) {
 void writeBankBranches(const QString& siteFolder, const QStringList& branches) {
     QSettings settings(settingsPath(siteFolder), QSettings::IniFormat);
     settings.setValue(key(), branches);
+    settings.sync();
+}
+
+LetterOrganisationTexts readLetterOrganisationTexts(const QString& siteFolder) {
+    const QSettings settings(settingsPath(siteFolder), QSettings::IniFormat);
+    return {settings.value(key(kOrganisationTitleKey)).toString(),
+            settings.value(key(kOrganisationShortNameKey)).toString()};
+}
+
+void writeLetterOrganisationTexts(const QString& siteFolder, const LetterOrganisationTexts& texts) {
+    QSettings settings(settingsPath(siteFolder), QSettings::IniFormat);
+    settings.setValue(key(kOrganisationTitleKey), texts.title);
+    settings.setValue(key(kOrganisationShortNameKey), texts.shortName);
     settings.sync();
 }
 
