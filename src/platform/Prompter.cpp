@@ -164,6 +164,16 @@ QString DialogPrompter::openFile(const QString& title, const QString& folder, co
     return dialog.selectedFiles().constFirst();
 }
 
+QString DialogPrompter::saveFile(const QString& title, const QString& folder, const QString& filter) {
+    QFileDialog dialog(parentWindow(), title, folder, filter);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 // --- ScriptedPrompter ---
 
 Prompter::Button ScriptedPrompter::show(const Box& box) {
@@ -194,6 +204,13 @@ QString ScriptedPrompter::openFile(const QString& title, const QString& folder, 
     shown_.append({Kind::OpenFile, Icon::None, Buttons::Ok, title, filter, folder});
     if (!files_.isEmpty())
         return files_.takeFirst();
+    return {};
+}
+
+QString ScriptedPrompter::saveFile(const QString& title, const QString& folder, const QString& filter) {
+    shown_.append({Kind::SaveFile, Icon::None, Buttons::Ok, title, filter, folder});
+    if (!saveFiles_.isEmpty())
+        return saveFiles_.takeFirst();
     return {};
 }
 

@@ -34,6 +34,8 @@ public:
                                          const QString& defaultText) = 0;
     // Modal open-file dialog; empty when cancelled. `filter` as in "Pictures (*.jpg *.bmp)".
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    // Modal save-file dialog; empty when cancelled. `folder` may name a suggested file inside it.
+    virtual QString saveFile(const QString& title, const QString& folder, const QString& filter) = 0;
 
     // Shorthands. An empty title stands for the application's title.
     void warning(const QString& text, const QString& title = {});
@@ -54,6 +56,7 @@ public:
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
 
 private:
     static QWidget* parentWindow();
@@ -64,24 +67,26 @@ private:
 // default text, a file dialog with a cancel.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Box, Input, OpenFile };
+    enum class Kind { Box, Input, OpenFile, SaveFile };
     struct Shown {
         Kind kind = Kind::Box;
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         QString title;
-        QString text;  // the box's text, the input box's prompt or the dialog's filter
-        QString defaultText;
+        QString text;         // the box's text, the input box's prompt or the dialog's filter
+        QString defaultText;  // the input box's default text or the dialog's folder
     };
 
     Button show(const Box& box) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
 
     void queueButton(Button button) { buttons_.append(button); }
     void queueInput(std::optional<QString> answer) { inputs_.append(std::move(answer)); }
     void queueFile(const QString& path) { files_.append(path); }
+    void queueSaveFile(const QString& path) { saveFiles_.append(path); }
 
     const QList<Shown>& shown() const { return shown_; }
     // The texts of the boxes shown, in order (inputs and dialogs left out).
@@ -94,6 +99,7 @@ private:
     QList<Button> buttons_;
     QList<std::optional<QString>> inputs_;
     QStringList files_;
+    QStringList saveFiles_;
 };
 
 }  // namespace dabir::platform

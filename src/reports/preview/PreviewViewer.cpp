@@ -1,20 +1,57 @@
 #include "reports/preview/PreviewViewer.h"
 
+#include "reports/preview/InputDialogWindow.h"
+#include "reports/preview/PreviewWindow.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <map>
+
 namespace dabir::reports {
 
 namespace {
 
-// Placeholder until the preview window is in.
-class NoPreview : public Viewer {
+// The window the preview opens over: the active one, if any is showing.
+QWidget* activeWindow() {
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
+// One dialog window per input dialog, made at its first showing and kept while the viewer lives, so that a
+// second run offers what was typed the first time.
+QString dialogKey(const InputDialog& dialog) {
+    QString key = dialog.caption;
+    for (const DialogField& field : dialog.fields)
+        key += QLatin1Char('\n') + field.name + QLatin1Char('\t') + field.label;
+    return key;
+}
+
+class PreviewViewer : public Viewer {
 public:
-    std::optional<QMap<QString, QString>> askDialog(const InputDialog&) override { return QMap<QString, QString>{}; }
-    void show(const Document&) override {}
+    explicit PreviewViewer(platform::Prompter& prompter) : prompter_(prompter) {}
+
+    std::optional<QMap<QString, QString>> askDialog(const InputDialog& dialog) override {
+        auto& window = dialogs_[dialogKey(dialog)];
+        if (!window)
+            window = std::make_unique<InputDialogWindow>(dialog);
+        return window->ask();
+    }
+
+    void show(const Document& document) override {
+        PreviewWindow window(document, prompter_, activeWindow());
+        window.exec();
+    }
+
+private:
+    platform::Prompter& prompter_;
+    // Without a parent: a kept dialog must not go down with the window that first showed it.
+    std::map<QString, std::unique_ptr<InputDialogWindow>> dialogs_;
 };
 
 }  // namespace
 
-std::unique_ptr<Viewer> makePreviewViewer(platform::Prompter&) {
-    return std::make_unique<NoPreview>();
+std::unique_ptr<Viewer> makePreviewViewer(platform::Prompter& prompter) {
+    return std::make_unique<PreviewViewer>(prompter);
 }
 
 }  // namespace dabir::reports
