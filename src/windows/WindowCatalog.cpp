@@ -1,6 +1,7 @@
 #include "WindowCatalog.h"
 
 #include "app/Forms.h"
+#include "letters/LetterImagesWindow.h"
 #include "letters/LetterWindow.h"
 #include "letters/RecordSearchWindow.h"
 #include "reference/OfficialsWindow.h"
@@ -17,6 +18,8 @@ std::unique_ptr<QWidget> makeWindow(const QString& objectName, app::Forms& forms
         return std::make_unique<letters::LetterWindow>(forms.context(), forms, letters::LetterKind::incoming());
     if (objectName == QLatin1String("TForm12"))
         return std::make_unique<letters::LetterWindow>(forms.context(), forms, letters::LetterKind::outgoing());
+    if (objectName == QLatin1String("TForm34"))
+        return std::make_unique<letters::LetterImagesWindow>(forms.context(), forms);
     if (objectName == QLatin1String("TForm22"))
         return std::make_unique<letters::RecordSearchWindow>(forms.context(), forms);
     if (objectName == QLatin1String("TForm21"))

@@ -1,0 +1,265 @@
+#include "LetterImagesWindow.h"
+
+#include "app/AppContext.h"
+#include "app/Forms.h"
+#include "app/StartWindow.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/filter/Filter.h"
+#include "reports/layout/DataSource.h"
+#include "reports/templates/Templates.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStringList>
+#include <QtDebug>
+
+namespace dabir::letters {
+
+namespace {
+
+const QString kYear = QStringLiteral("sal");
+const QString kIndicator = QStringLiteral("shomare_andikator");
+const QString kPicture = QStringLiteral("pic");
+
+constexpr int kButtonWidth = 110;
+constexpr int kButtonHeight = 56;
+
+QPushButton* panelButton(const QString& caption, const QString& objectName, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setFixedSize(kButtonWidth, kButtonHeight);
+    return button;
+}
+
+}  // namespace
+
+LetterImagesWindow::LetterImagesWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      context_(context),
+      forms_(forms),
+      images_(new Dataset(QStringLiteral("pic_list"), this)),
+      settings_(new Dataset(QStringLiteral("masolin"), this)) {
+    setObjectName(QStringLiteral("TForm34"));
+    setWindowTitle(imageTexts::kCaption);
+    setLayoutDirection(Qt::RightToLeft);
+
+    images_->setObjectName(QStringLiteral("ADOTable1"));
+    images_->setColumns({QStringLiteral("ID"), kIndicator, QStringLiteral("shomare_name"),
+                         QStringLiteral("tarikh_name"), kYear, kPicture, QStringLiteral("pic_number")});
+    // A replaced picture finds its row by the key alone: picture columns do not compare on every engine.
+    images_->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    images_->setFiltered(true);
+    settings_->setObjectName(QStringLiteral("ADOTable2"));
+    settings_->setReadOnly(true);
+
+    buildContent();
+    buildMenu();
+    setFixedSize(kWidth, kHeight);
+}
+
+LetterImagesWindow::~LetterImagesWindow() = default;
+
+// --- building -----------------------------------------------------------------------------------------------
+
+void LetterImagesWindow::buildContent() {
+    scan_ = panelButton(imageTexts::kScan, QStringLiteral("ScanButton"), this);
+    attach_ = panelButton(imageTexts::kAttach, QStringLiteral("AttachButton"), this);
+    show_ = panelButton(imageTexts::kShow, QStringLiteral("ShowButton"), this);
+    delete_ = panelButton(imageTexts::kDelete, QStringLiteral("DeleteButton"), this);
+    connect(scan_, &QPushButton::clicked, this, context_.guard([this] { scan(); }));
+    connect(attach_, &QPushButton::clicked, this, context_.guard([this] { attach(); }));
+    connect(show_, &QPushButton::clicked, this, context_.guard([this] { showPicture(); }));
+    connect(delete_, &QPushButton::clicked, this, context_.guard([this] { deletePicture(); }));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(8);
+    for (QPushButton* button : {scan_, attach_, show_, delete_}) row->addWidget(button, 0, Qt::AlignVCenter);
+}
+
+// The context menu holds the close action; Esc runs it wherever the focus is inside the window.
+void LetterImagesWindow::buildMenu() {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* escape = menu_->addAction(imageTexts::kEscape);
+    escape->setObjectName(QStringLiteral("EscapeAction"));
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, context_.guard([this] { closeWindow(); }));
+    addAction(escape);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(mapToGlobal(at)); });
+}
+
+// --- texts and files ----------------------------------------------------------------------------------------
+
+QString LetterImagesWindow::scanFile() { return QStringLiteral("data/scan/1.jpg"); }
+
+QString LetterImagesWindow::dialogFilter(const QString& fileTypes) {
+    const QStringList parts = fileTypes.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) pattern = pattern.trimmed();
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString LetterImagesWindow::letterFilter(const QString& year, const QString& indicatorNumber) {
+    return kYear + QStringLiteral(" = ") + filter::quotedLiteral(year) + QStringLiteral(" and ") + kIndicator +
+           QStringLiteral(" = ") + filter::quotedLiteral(indicatorNumber);
+}
+
+// Judged by the content, whatever the file's name says.
+bool LetterImagesWindow::isJpegFile(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() && reader.format() == "jpeg";
+}
+
+// --- showing and closing ------------------------------------------------------------------------------------
+
+void LetterImagesWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    context_.run([this] { showSequence(); });
+}
+
+void LetterImagesWindow::showSequence() {
+    year_ = property("letterYear").toString();
+    indicator_ = property("indicatorNumber").toString();
+    setFixedSize(kWidth, kHeight);
+    show_->setEnabled(false);
+    delete_->setEnabled(false);
+    openTables();
+    setConditionalButtons();
+}
+
+void LetterImagesWindow::openTables() {
+    closeConnection();
+    connection_ = Connection::open(forms_.startWindow()->connectionString());
+    images_->setConnection(connection_);
+    settings_->setConnection(connection_);
+    images_->open();
+    applyLetterFilter();
+    settings_->open();
+}
+
+void LetterImagesWindow::closeConnection() {
+    images_->close();
+    settings_->close();
+    images_->setConnection(nullptr);
+    settings_->setConnection(nullptr);
+    connection_.reset();
+}
+
+void LetterImagesWindow::applyLetterFilter() { images_->setFilter(letterFilter(year_, indicator_)); }
+
+// The close box comes here too. The pictures read are let go with the connection; the next showing reads
+// them again.
+void LetterImagesWindow::reject() { context_.run([this] { closeWindow(); }); }
+
+void LetterImagesWindow::closeWindow() {
+    closeConnection();
+    done(QDialog::Rejected);
+}
+
+// --- actions ------------------------------------------------------------------------------------------------
+
+bool LetterImagesWindow::letterHasPicture() const {
+    return images_->isOpen() && images_->recNo() > 0 && !images_->text(kIndicator).isEmpty();
+}
+
+void LetterImagesWindow::setConditionalButtons() {
+    const bool has = letterHasPicture();
+    show_->setEnabled(has);
+    delete_->setEnabled(has);
+}
+
+void LetterImagesWindow::attach() {
+    const QString filter = dialogFilter(imageTexts::kAttachFileTypes);
+    takePicture(context_.prompter().openFile(QString(), QString(), filter));
+}
+
+void LetterImagesWindow::scan() {
+    if (!QFile::exists(scanFile())) {
+        context_.prompter().warning(imageTexts::kNoScannedPage);
+        return;
+    }
+    takePicture(scanFile());
+}
+
+// The picture file moves into the letter's row: the row is stored first and only then is the file removed,
+// so a page is never lost between the two.
+void LetterImagesWindow::takePicture(const QString& path) {
+    if (!storePicture(path)) {
+        context_.prompter().warning(imageTexts::kChooseFile);
+        setConditionalButtons();
+        return;
+    }
+    setConditionalButtons();
+    QFile file(path);
+    if (!file.remove())
+        throw DataError(QStringLiteral("Cannot delete file \"%1\". %2").arg(path, file.errorString()));
+}
+
+// Replaces the letter's picture or adds its row. False, with nothing stored, when no file was chosen, the
+// file is not a JPEG picture or the row could not be stored.
+bool LetterImagesWindow::storePicture(const QString& path) {
+    if (path.isEmpty() || !isJpegFile(path))
+        return false;
+    try {
+        if (letterHasPicture())
+            images_->edit();
+        else
+            images_->append();
+        images_->setValue(kIndicator, indicator_);
+        images_->setValue(kYear, year_);
+        images_->loadFromFile(kPicture, path);
+        images_->next();  // leaving the row stores it
+        return true;
+    } catch (const DataError& e) {
+        qWarning().noquote() << "letter picture not stored:" << e.text();
+        if (images_->isOpen())
+            images_->cancel();
+        return false;
+    }
+}
+
+void LetterImagesWindow::showPicture() {
+    applyLetterFilter();
+    const reports::DatasetSource images(*images_);
+    const reports::DatasetSource settings(*settings_);
+    context_.showReport(reports::templates::letterImagePage(),
+                        {{QString::fromLatin1(reports::templates::kImages), &images},
+                         {QString::fromLatin1(reports::templates::kSettings), &settings}});
+}
+
+void LetterImagesWindow::deletePicture() {
+    if (!show_->isEnabled())
+        return;
+    if (!images_->isOpen()) {
+        if (!connection_)
+            connection_ = Connection::open(forms_.startWindow()->connectionString());
+        images_->setConnection(connection_);
+        images_->open();
+    }
+    applyLetterFilter();
+    if (letterHasPicture() && context_.prompter().question(imageTexts::kDeleteQuestion))
+        images_->remove();
+    setConditionalButtons();
+}
+
+}  // namespace dabir::letters
