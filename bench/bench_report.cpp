@@ -1,0 +1,96 @@
+// Prints a reference list of many entries to PDF and reports pages per second, beside the time it takes
+// just to read the same rows through the table object, in the same run (SQLite file).
+//
+//   bench_report [entries]      default: 10000
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/schema/Schema.h"
+#include "reports/layout/DataSource.h"
+#include "reports/layout/Layout.h"
+#include "reports/render/Renderer.h"
+#include "reports/templates/Templates.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+using namespace dabir;
+
+namespace {
+
+double timeMs(const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+void fill(Connection& c, int entries) {
+    c.execute(QStringLiteral("INSERT INTO masolin (sal, date, nam_dasgah1, nam_dasgah2) VALUES (?, ?, ?, ?)"),
+              {QStringLiteral("05"), QStringLiteral("05/09/21"), QStringLiteral("وزارت امور اقتصادی و دارایی"),
+               QStringLiteral("اداره کل امور اقتصادی و دارایی استان")});
+    c.execute(QStringLiteral(
+                  "WITH RECURSIVE series(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM series WHERE n < %1) "
+                  "INSERT INTO vahed_girande (cod, onvan) SELECT n, 'شرکت ساختمانی و تأسیساتی شماره ' || n FROM series")
+                  .arg(entries));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // pages are painted without a screen
+    QGuiApplication app(argc, argv);
+    const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.db"));
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+    }
+    auto c = Connection::open(QStringLiteral("Provider=Dabir.SQLite;Data Source=") + file);
+    for (const QString& s : schema::createCatalogStatements(c->settings().backend))
+        c->execute(s);
+    fill(*c, entries);
+
+    Dataset list(QStringLiteral("vahed_girande"));
+    Dataset settings(QStringLiteral("masolin"));
+    list.setConnection(c);
+    settings.setConnection(c);
+    list.setSort(QStringLiteral("cod"));
+    const double readMs = timeMs([&] {
+        list.open();
+        settings.open();
+    });
+
+    const reports::DatasetSource listSource(list);
+    const reports::DatasetSource settingsSource(settings);
+    const reports::Sources sources{{QLatin1String(reports::templates::kList), &listSource},
+                                   {QLatin1String(reports::templates::kSettings), &settingsSource}};
+    const reports::Template report = reports::templates::referenceList(QStringLiteral("ليست شرکت ها"));
+    reports::Document doc;
+    const double layoutMs = timeMs([&] { doc = reports::layOut(report, sources, {}); });
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    QString error;
+    bool written = false;
+    const double renderMs = timeMs([&] { written = reports::writePdf(doc, pdf, &error); });
+    if (!written) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(error));
+        return 1;
+    }
+    const double totalMs = layoutMs + renderMs;
+    const int pages = doc.pageCount();
+    std::printf("reference list of %d entries: %d pages, PDF %.0f kB\n", entries, pages,
+                QFileInfo(pdf).size() / 1024.0);
+    std::printf("read rows (table object open): %.1f ms (baseline)\n", readMs);
+    std::printf("layout pass: %.1f ms (%.1fx the read)\n", layoutMs, layoutMs / readMs);
+    std::printf("render to PDF: %.1f ms (%.1fx the read)\n", renderMs, renderMs / readMs);
+    std::printf("print to PDF: %.0f pages per second (%.1f ms a page, layout and render)\n", pages * 1000.0 / totalMs,
+                totalMs / pages);
+    return 0;
+}
