@@ -35,10 +35,11 @@ inline const QString kGatePassword = QStringLiteral("ک527384960");
 inline const QString kRefusedPassword = QStringLiteral("harbor4.kit_mavel");
 inline const QString kAccessCode = QStringLiteral("67815_43");
 // The bank branches a new site offers in the outgoing letter forms until the office writes its own
-// (three branches of one national bank, two of interest-free loan banks).
+// (three branches of one national bank, two of interest-free loan banks). The letters print "بانک " before
+// the name, so the names leave it out.
 inline const QStringList kDemoBankBranches = {
-    QStringLiteral("بانک ملی شعبه مرکزی"), QStringLiteral("بانک ملی شعبه بازار"), QStringLiteral("بانک ملی شعبه دانشگاه"),
-    QStringLiteral("بانک قرض الحسنه مهر شعبه مرکزی"), QStringLiteral("بانک قرض الحسنه رسالت شعبه مرکزی")};
+    QStringLiteral("ملی شعبه مرکزی"), QStringLiteral("ملی شعبه بازار"), QStringLiteral("ملی شعبه دانشگاه"),
+    QStringLiteral("قرض الحسنه مهر شعبه مرکزی"), QStringLiteral("قرض الحسنه رسالت شعبه مرکزی")};
 // The organisation's words inside two certificate letters, until the office writes its own.
 inline const QString kDemoOrganisationTitle = QStringLiteral("اداره کل امور اقتصادی و دارایی استان");
 inline const QString kDemoOrganisationShortName = QStringLiteral("اداره کل امور اقتصادی و دارایی");
