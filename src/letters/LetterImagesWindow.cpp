@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStringList>
-#include <QtDebug>
 
 namespace dabir::letters {
 
@@ -231,7 +230,8 @@ bool LetterImagesWindow::storePicture(const QString& path) {
         images_->next();  // leaving the row stores it
         return true;
     } catch (const DataError& e) {
-        qWarning().noquote() << "letter picture not stored:" << e.text();
+        // The database's own words first, so that the cause is seen; the window's message follows.
+        app::showFailure(context_.prompter(), e.text());
         if (images_->isOpen())
             images_->cancel();
         return false;

@@ -217,7 +217,10 @@ private slots:
             QTest::mouseClick(w->attachButton(), Qt::LeftButton);  // nothing queued: the dialog is cancelled
         else
             r.attach(file);
-        QCOMPARE(r.program.prompter.boxTexts(), QStringList{imageTexts::kChooseFile});
+        const QStringList boxes = r.program.prompter.boxTexts();
+        QCOMPARE(boxes.constLast(), imageTexts::kChooseFile);
+        // A row the database refused also shows the database's own words, before the window's message.
+        QCOMPARE(boxes.size(), year.size() > 2 ? 2 : 1);
         const ScriptedPrompter::Shown message = r.program.prompter.shown().constLast();
         QCOMPARE(message.icon, Prompter::Icon::Warning);
         QCOMPARE(message.buttons, Prompter::Buttons::Ok);
