@@ -129,6 +129,13 @@ public:
         }
         if (data_)
             dataSource_ = &source(data_->source);
+        for (const Band& band : report.bands)
+            for (const ReportObject& object : band.objects)
+                if (object.kind == ReportObject::Kind::Text)
+                    for (const Piece& piece : object.text.pieces)
+                        for (const Term& term : piece.terms)
+                            if (term.kind == Term::Kind::Sum && data_ && term.source == data_->source)
+                                sumKeys_.insert({term.source, term.column});
     }
 
     Document run() {
@@ -225,12 +232,13 @@ private:
         pageNumber_ = static_cast<int>(doc_.pages.size());
         y_ = area_.top();
         clear(pageSums_);
-        pageFresh_ = true;
         if (reportStart && title_)
             put(*title_);
         if (pageHeader_)
             put(*pageHeader_);
-        pageFresh_ = true;  // a band taller than what remains still starts on a page of its own only once
+        // Nothing of the body stands on the page yet: the next band goes here even when it is taller than
+        // what remains, rather than breaking page after page.
+        pageFresh_ = true;
     }
 
     void finishPage() {
@@ -259,19 +267,7 @@ private:
 
     // Adds the data row's values to every sum the template takes.
     void accumulate(int row) {
-        if (sumKeys_.isEmpty() && !sumKeysRead_) {
-            for (const Band& band : report_.bands)
-                for (const ReportObject& object : band.objects)
-                    if (object.kind == ReportObject::Kind::Text)
-                        for (const Piece& piece : object.text.pieces)
-                            for (const Term& term : piece.terms)
-                                if (term.kind == Term::Kind::Sum)
-                                    sumKeys_.insert({term.source, term.column});
-            sumKeysRead_ = true;
-        }
         for (const auto& key : std::as_const(sumKeys_)) {
-            if (!data_ || key.first != data_->source)
-                continue;
             const double d = numberOf(dataSource_->value(row, key.second)).value_or(0);
             reportSums_[key] += d;
             pageSums_[key] += d;
@@ -419,8 +415,7 @@ private:
     int pageSourceRow_ = -1;
     int rowNumber_ = 0;
 
-    QSet<QPair<QString, QString>> sumKeys_;
-    bool sumKeysRead_ = false;
+    QSet<QPair<QString, QString>> sumKeys_;  // the data band's columns that some SUM adds up
     Sums reportSums_;
     Sums pageSums_;
     Sums groupSums_;
