@@ -148,12 +148,18 @@ void LetterImagesWindow::showSequence() {
 
 void LetterImagesWindow::openTables() {
     closeConnection();
-    connection_ = Connection::open(forms_.startWindow()->connectionString());
-    images_->setConnection(connection_);
+    openImagesTable();
     settings_->setConnection(connection_);
+    settings_->open();
+}
+
+// The images table through the letter filter, over the window's connection (made when there is none).
+void LetterImagesWindow::openImagesTable() {
+    if (!connection_)
+        connection_ = Connection::open(forms_.startWindow()->connectionString());
+    images_->setConnection(connection_);
     images_->open();
     applyLetterFilter();
-    settings_->open();
 }
 
 void LetterImagesWindow::closeConnection() {
@@ -250,13 +256,10 @@ void LetterImagesWindow::showPicture() {
 void LetterImagesWindow::deletePicture() {
     if (!show_->isEnabled())
         return;
-    if (!images_->isOpen()) {
-        if (!connection_)
-            connection_ = Connection::open(forms_.startWindow()->connectionString());
-        images_->setConnection(connection_);
-        images_->open();
-    }
-    applyLetterFilter();
+    if (images_->isOpen())
+        applyLetterFilter();
+    else
+        openImagesTable();
     if (letterHasPicture() && context_.prompter().question(imageTexts::kDeleteQuestion))
         images_->remove();
     setConditionalButtons();

@@ -92,6 +92,7 @@ private:
     void buildMenu();
     void showSequence();
     void openTables();
+    void openImagesTable();
     void closeConnection();
     void applyLetterFilter();
     void setConditionalButtons();
