@@ -333,9 +333,9 @@ void Dataset::open() {
     visibleColumns_ = visible;
     keyColumn_ = key;
 
-    filter_ = parseFilter(filtered_ ? filterText_ : QString());
-
     try {
+        filter_ = parseFilter(filtered_ ? filterText_ : QString());
+        sortKeys_ = sortKeysOf(sortText_);
         readAll();
     } catch (...) {
         columns_.clear();
@@ -446,25 +446,32 @@ filter::Filter Dataset::parseFilter(const QString& text) const {
     return filter::Filter::parse(text, filterColumns);
 }
 
+QVector<Dataset::SortKey> Dataset::sortKeysOf(const QString& order) const {
+    QVector<SortKey> keys;
+    for (const QString& piece : order.split(QLatin1Char(','))) {
+        QString p = piece.trimmed();
+        if (p.isEmpty())
+            continue;
+        bool descending = false;
+        if (p.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+            descending = true;
+            p.chop(5);
+        } else if (p.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+            p.chop(4);
+        }
+        p = p.trimmed();
+        if (p.startsWith(QLatin1Char('[')) && p.endsWith(QLatin1Char(']')))
+            p = p.mid(1, p.size() - 2);
+        keys << SortKey{columnIndexOrThrow(p), descending};
+    }
+    return keys;
+}
+
+// A sort given before the table opens takes effect when it opens.
 void Dataset::setSort(const QString& order) {
     QVector<SortKey> keys;
     if (isOpen()) {
-        for (const QString& piece : order.split(QLatin1Char(','))) {
-            QString p = piece.trimmed();
-            if (p.isEmpty())
-                continue;
-            bool descending = false;
-            if (p.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
-                descending = true;
-                p.chop(5);
-            } else if (p.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
-                p.chop(4);
-            }
-            p = p.trimmed();
-            if (p.startsWith(QLatin1Char('[')) && p.endsWith(QLatin1Char(']')))
-                p = p.mid(1, p.size() - 2);
-            keys << SortKey{columnIndexOrThrow(p), descending};
-        }
+        keys = sortKeysOf(order);
         postIfEditing();
     }
     sortText_ = order;

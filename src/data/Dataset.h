@@ -144,6 +144,8 @@ private:
     void readAll();
     void applyFilter(const QString& text, bool on);
     filter::Filter parseFilter(const QString& text) const;
+    struct SortKey;
+    QVector<SortKey> sortKeysOf(const QString& order) const;
     void rebuildView(std::optional<qint64> stayOnKey = std::nullopt);
     std::optional<qint64> currentKey() const;
     void postIfEditing();

@@ -154,6 +154,16 @@ private slots:
         QVERIFY(ds.isEmpty());
         QVERIFY(ds.bof() && ds.eof());
         QCOMPARE(ds.recNo(), 0);
+
+        // A sort given while the table is closed orders it from the moment it opens, and again after reopening.
+        Dataset sorted(QStringLiteral("name_varede"));
+        sorted.setConnectionString(db.connectionString());
+        sorted.setSort(QStringLiteral("shomare_andikator DESC"));
+        sorted.open();
+        QCOMPARE(indicators(sorted), QList<int>({5, 4, 3, 2, 1}));
+        sorted.close();
+        sorted.open();
+        QCOMPARE(sorted.value(QStringLiteral("shomare_andikator")).toInt(), 5);
     }
 
     void locate_data() { dabir::test::addEngineRows(); }
