@@ -2,6 +2,9 @@
 
 #include "data/filter/FilterLexer.h"
 #include "data/filter/FilterNode.h"
+#include "data/DataError.h"
+
+#include <QRegularExpression>
 
 namespace dabir::filter {
 
@@ -205,6 +208,23 @@ SqlWhere Filter::toSql(const std::function<QString(const QString&)>& quote) cons
     if (root_)
         root_->appendSql(where, quote);
     return where;
+}
+
+QString typedTextLiteral(const QString& typed) {
+    if (typed.contains(QLatin1Char('\'')))
+        throw DataError(QStringLiteral("Filter: the value \"%1\" holds an apostrophe, which cannot stand inside a "
+                                       "quoted value").arg(typed));
+    return QLatin1Char('\'') + typed + QLatin1Char('\'');
+}
+
+QString typedNumberLiteral(const QString& typed) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        throw DataError(QStringLiteral("Filter: a number is missing where a value was to be typed"));
+    if (!number.match(text).hasMatch())
+        throw DataError(QStringLiteral("Filter: \"%1\" is not a number").arg(typed));
+    return text;
 }
 
 }  // namespace dabir::filter

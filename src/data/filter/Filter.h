@@ -60,4 +60,15 @@ inline QString quotedLiteral(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+// A value typed into a window that the window splices between apostrophes of a filter text. An apostrophe
+// inside it would end the literal early and have the rest read as part of the expression, so such a value is
+// refused with the layer's error instead; otherwise the value in apostrophes. The filter can then only ever
+// compare the typed text.
+QString typedTextLiteral(const QString& typed);
+
+// A value typed into a window that the window splices without quotes, to compare as a number: it must be
+// one number of the language (digits, an optional sign and decimal part; blanks around it are dropped),
+// otherwise the layer's error. Returns the number's text.
+QString typedNumberLiteral(const QString& typed);
+
 }  // namespace dabir::filter
