@@ -238,6 +238,25 @@ private slots:
         QVERIFY(doc.pages[0].items.last().picture.isEmpty());
     }
 
+    // A column of the data band's table in the title or the page header reads the row that opens the page:
+    // the first row on the first page, the first row printed there on a later one; nothing without rows.
+    void headerReadsTheRowOpeningThePage() {
+        Template t = ledger();
+        t.bands[0].objects.append(ReportObject::of(text({Piece::column(QStringLiteral("rows"), QStringLiteral("name"))})));
+        t.bands[1].objects.append(ReportObject::of(
+            text({Piece::fixed(QStringLiteral("from ")), Piece::column(QStringLiteral("rows"), QStringLiteral("name"))})));
+        const RowsSource rows = rowsOf(20);
+        const Document doc = layOut(t, {{QStringLiteral("rows"), &rows}}, {});
+        QCOMPARE(doc.pageCount(), 2);
+        QVERIFY(doc.pages[0].hasText(QStringLiteral("n1")));
+        QVERIFY(doc.pages[0].hasText(QStringLiteral("from n1")));
+        const QString first = startingWith(doc.pages[1], QStringLiteral("#")).constFirst();
+        QVERIFY(doc.pages[1].hasText(QStringLiteral("from n") + first.mid(1, first.indexOf(QLatin1Char(' ')) - 1)));
+
+        const RowsSource none;
+        QVERIFY(layOut(t, {{QStringLiteral("rows"), &none}}, {}).pages[0].hasText(QStringLiteral("from ")));
+    }
+
     // A page source repeats the whole report once per row of it.
     void pageSource() {
         Template t;

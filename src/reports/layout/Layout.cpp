@@ -159,9 +159,11 @@ public:
 
 private:
     void runOnce() {
-        startPage(true);
+        // The first page's title and header read the data band's first row, as later pages read the row
+        // that opens them.
         const int rows = dataSource_ ? dataSource_->rowCount() : 0;
         dataRow_ = rows > 0 ? 0 : -1;
+        startPage(true);
         rowNumber_ = 0;
         clear(reportSums_);
         if (header_)
