@@ -319,6 +319,8 @@ void MainWindow::buildActions() {
     add("r3", QStringLiteral("3-  &نماينده حواله ارسالي به شهرستان ها"), modal(QStringLiteral("TForm26")));
     add("r6", QStringLiteral("6- &بيلان كار"), modal(QStringLiteral("TForm29")));
     add("r8", QStringLiteral("8- بيلان كار"), modal(QStringLiteral("TForm29")));
+    // The bank ledger, which the menu always named but never opened.
+    add("v_daryaft", QStringLiteral("دريافت و پرداخت"), [this] { openWindow(QStringLiteral("TForm4"), false); });
     add("a_manb", QStringLiteral("&معرفي منابع استردادي"), {})->setEnabled(false);
     add("r4", QStringLiteral("4- &حواله توسط بانك"), {})->setEnabled(false);
     menu->addSeparator();

@@ -57,7 +57,7 @@ LetterKind makeIncoming() {
         {F::Subject, to(F::Amount), to(F::ReceiverCode), to(F::Name), none},
         {F::Amount, to(F::Name), to(F::Subject), to(F::Name), none},
         {F::Name, to(F::GroupCode), to(F::Subject), to(F::GroupCode), run(A::PickName)},
-        {F::Contract, none, to(F::Subject), to(F::Name), none},
+        {F::Contract, none, to(F::Subject), to(F::Name), run(A::PickContract)},
         {F::GroupCode, run(A::LookUpGroup), to(F::Name), none, run(A::PickGroup)},
     };
     return k;
@@ -107,7 +107,7 @@ LetterKind makeOutgoing() {
         {F::Subject, to(F::Amount), to(F::Attachment), to(F::Amount), none},
         {F::Amount, to(F::Name), to(F::Subject), to(F::Name), none},
         {F::Name, to(F::GroupCode), to(F::Amount), to(F::GroupCode), run(A::PickName)},
-        {F::Contract, to(F::Name), to(F::Subject), to(F::Name), none},
+        {F::Contract, to(F::Name), to(F::Subject), to(F::Name), run(A::PickContract)},
         {F::GroupCode, run(A::LookUpGroup), to(F::Name), none, run(A::PickGroup)},
     };
     return k;

@@ -46,6 +46,7 @@ enum class LetterAction {
     PickReceiver,
     PickName,
     PickGroup,
+    PickContract,
 };
 
 struct LetterKey {

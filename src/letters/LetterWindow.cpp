@@ -319,6 +319,7 @@ void LetterWindow::runAction(LetterAction action) {
             pick(QStringLiteral("TForm11"), QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"), F::GroupCode,
                  kind_.groupPickerRefocuses);
             break;
+        case LetterAction::PickContract: pickContract(); break;
     }
 }
 
@@ -624,6 +625,20 @@ void LetterWindow::openSearch() {
     search->raise();
     search->activateWindow();
 }
+
+// The contracts window learns who asks from its marker; its accept comes back through takeContract.
+void LetterWindow::pickContract() {
+    QWidget* contracts = forms_.window(QStringLiteral("TForm16"));
+    if (!contracts)
+        throw DataError(QStringLiteral("No window named TForm16"));
+    binding_->commit();
+    contracts->setProperty(kind_.noeName == 2 ? "outgoingMarker" : "incomingMarker", true);
+    app::showModal(contracts);
+    activateWindow();  // back from the contracts
+    focusField(F::Contract);
+}
+
+void LetterWindow::takeContract(const QString& number) { setLetterValue(QStringLiteral("gharardad"), number); }
 
 bool LetterWindow::locateLetter(const QVariant& id) { return letters_->isOpen() && letters_->locate(kId, id); }
 

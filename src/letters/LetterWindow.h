@@ -67,6 +67,9 @@ public:
 
     // What the record search asks of the window it shows a letter in: go to the letter with this `ID`.
     bool locateLetter(const QVariant& id);
+    // What the contracts window hands over: the chosen contract's number into the letter's contract field,
+    // as typing it there would (the letter goes into edit).
+    void takeContract(const QString& number);
     // The closing steps: drop a pending change, close the tables and the connection, hide.
     void closeWindow();
 
@@ -100,6 +103,7 @@ private:
     void deleteLetter();
     void convert();
     void openImages();
+    void pickContract();
     void printLetterForm(int form);  // the certificate letter of a form panel, over the current letter
     void openSearch();
     void setLetterValue(const QString& column, const QVariant& value);  // into edit first

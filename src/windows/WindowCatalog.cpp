@@ -1,6 +1,13 @@
 #include "WindowCatalog.h"
 
 #include "app/Forms.h"
+#include "finance/BankLedgerWindow.h"
+#include "finance/BankRemittanceWindow.h"
+#include "finance/ContractPickerWindow.h"
+#include "finance/DataEntryBalanceWindow.h"
+#include "finance/PettyCashWindow.h"
+#include "finance/TownshipListWindow.h"
+#include "finance/TreasuryRequestWindow.h"
 #include "letters/LetterImagesWindow.h"
 #include "letters/LetterWindow.h"
 #include "letters/RecordSearchWindow.h"
@@ -32,6 +39,23 @@ std::unique_ptr<QWidget> makeWindow(const QString& objectName, app::Forms& forms
         return std::make_unique<users::MessageSendWindow>(forms.context(), forms);
     if (objectName == QLatin1String("TForm20"))
         return std::make_unique<users::MessageNoticeWindow>(forms.context(), forms);
+    using namespace finance;
+    if (objectName == QLatin1String("TForm4"))
+        return std::make_unique<BankLedgerWindow>(forms.context(), forms);
+    if (objectName == QLatin1String("TForm29"))
+        return std::make_unique<DataEntryBalanceWindow>(forms.context(), forms);
+    if (objectName == QLatin1String("TForm16"))
+        return std::make_unique<ContractPickerWindow>(forms.context(), forms);
+    if (objectName == QLatin1String("TForm30"))
+        return std::make_unique<PettyCashWindow>(forms.context(), forms);
+    if (objectName == QLatin1String("TForm31"))
+        return std::make_unique<BankRemittanceWindow>(forms.context(), forms);
+    if (objectName == QLatin1String("TForm27"))
+        return std::make_unique<TownshipListWindow>(forms.context(), forms, TownshipListKind::refunds());
+    if (objectName == QLatin1String("TForm32"))
+        return std::make_unique<TownshipListWindow>(forms.context(), forms, TownshipListKind::pettyCash());
+    if (objectName == QLatin1String("TForm28"))
+        return std::make_unique<TreasuryRequestWindow>(forms.context(), forms);
     using namespace reference;
     if (objectName == QLatin1String("Tform1"))
         return std::make_unique<ListEditor>(forms.context(), forms, subjectGroupsEditor());

@@ -2,7 +2,14 @@
 
 #include "DatasetModel.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
 
 namespace dabir::app::bound {
 
@@ -16,12 +23,43 @@ QStringList ChoiceDelegate::choicesOf(const QModelIndex& index) const {
     return columns[index.column()].choices;
 }
 
+const GridColumn* ChoiceDelegate::columnOf(const QModelIndex& index) const {
+    const auto& columns = model_.columns();
+    if (!index.isValid() || index.column() < 0 || index.column() >= columns.size())
+        return nullptr;
+    return &columns[index.column()];
+}
+
+// The mask and the end button a column asks for.
+void ChoiceDelegate::dressLineEditor(QLineEdit& line, const QModelIndex& index) const {
+    const GridColumn* column = columnOf(index);
+    if (!column)
+        return;
+    if (!column->inputMask.isEmpty())
+        line.setInputMask(column->inputMask);
+    if (column->button) {
+        QPixmap dots(16, 16);
+        dots.fill(Qt::transparent);
+        QPainter painter(&dots);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(line.palette().color(QPalette::Text));
+        for (int x : {3, 7, 11})
+            painter.drawEllipse(QPointF(x + 0.5, 11.5), 1.3, 1.3);
+        painter.end();
+        QAction* action = line.addAction(QIcon(dots), QLineEdit::TrailingPosition);
+        action->setObjectName(QStringLiteral("EllipsisButton"));
+        connect(action, &QAction::triggered, &line, column->button);
+    }
+}
+
 QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     const QStringList choices = choicesOf(index);
     QWidget* editor = nullptr;
     if (choices.isEmpty()) {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            dressLineEditor(*line, index);
     } else {
         auto* box = new QComboBox(parent);
         box->setObjectName(QStringLiteral("ChoiceEditor"));
@@ -50,6 +88,13 @@ void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
 void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         model->setData(index, box->currentText(), Qt::EditRole);
+        return;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->inputMask().isEmpty()) {
+        // A mask left without a single character typed holds nothing, not its separators.
+        const bool typed = std::any_of(line->text().cbegin(), line->text().cend(),
+                                       [](QChar c) { return c.isLetterOrNumber(); });
+        model->setData(index, typed ? line->text() : QString(), Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

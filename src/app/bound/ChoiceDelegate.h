@@ -3,13 +3,17 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+class QLineEdit;
+
 namespace dabir::app::bound {
 
 class DatasetModel;
+struct GridColumn;
 
 // The cell editors of a grid over a table object. A column with choices edits in a drop-down of its texts,
 // open for typing another text as well (the column itself takes any text); every other column keeps the
-// plain editor. It remembers the editor that is open, so the grid can write it into the row before a save.
+// plain editor, with the input mask and end button its column may ask for. It remembers the editor that is
+// open, so the grid can write it into the row before a save.
 class ChoiceDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -25,6 +29,8 @@ public:
     QWidget* openEditor() const { return open_; }
 
 private:
+    const GridColumn* columnOf(const QModelIndex& index) const;
+    void dressLineEditor(QLineEdit& line, const QModelIndex& index) const;
     QStringList choicesOf(const QModelIndex& index) const;
 
     const DatasetModel& model_;

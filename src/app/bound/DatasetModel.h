@@ -23,6 +23,10 @@ struct GridColumn {
     DisplayFormat format = DisplayFormat::Plain;
     QStringList choices = {};
     std::function<QString(const QString& typed)> seal = {};
+    // A plain cell's editor: an input mask in Qt's notation (empty: none), and an action behind a small
+    // button at the editor's end (empty: no button).
+    QString inputMask = {};
+    std::function<void()> button = {};
 };
 
 // A table object seen as a grid model: one grid row per visible row, in the table's order, read on demand

@@ -1,0 +1,141 @@
+#include "BankRemittanceWindow.h"
+
+#include "Amounts.h"
+#include "FinanceRun.h"
+#include "FinanceTexts.h"
+
+#include "app/AppContext.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace dabir::finance {
+
+BankRemittanceWindow::BankRemittanceWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      forms_(forms),
+      accounts_(new Dataset(QStringLiteral("hesab_shahrstan"), this)),
+      deposits_(new Dataset(QStringLiteral("tankha_varizi"), this)),
+      settings_(makeSettingsTable(this)) {
+    setObjectName(QStringLiteral("TForm31"));
+    setWindowTitle(QString());
+    setLayoutDirection(Qt::RightToLeft);
+    accounts_->setObjectName(QStringLiteral("ADOTable1"));
+    accounts_->setFiltered(true);
+    accounts_->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    deposits_->setObjectName(QStringLiteral("ADOTable2"));
+    deposits_->setSort(QStringLiteral("nam_shahrestan"));
+    deposits_->setMaster(accounts_, QStringLiteral("name_shahrstan"), QStringLiteral("nam_shahrestan"));
+    deposits_->setReadOnly(true);
+    settings_->setObjectName(QStringLiteral("ADOTable3"));
+    buildContent();
+}
+
+BankRemittanceWindow::~BankRemittanceWindow() = default;
+
+void BankRemittanceWindow::buildContent() {
+    listCode_ = new QLineEdit(this);
+    listCode_->setObjectName(QStringLiteral("Edit1"));
+    auto* label = new QLabel(texts::kListCodeLabel, this);
+    label->setBuddy(listCode_);
+    accept_ = new QPushButton(texts::kAccept, this);
+    accept_->setObjectName(QStringLiteral("BitBtn1"));
+    accept_->setDefault(true);
+    cancel_ = new QPushButton(texts::kCancel, this);
+    cancel_->setObjectName(QStringLiteral("BitBtn2"));
+    cancel_->setAutoDefault(false);
+    connect(accept_, &QPushButton::clicked, this, context_.guard([this] { remit(); }));
+    connect(cancel_, &QPushButton::clicked, this, context_.guard([this] { closeWindow(); }));
+
+    auto* field = new QHBoxLayout;
+    field->addWidget(label);
+    field->addWidget(listCode_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(accept_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(field);
+    layout->addLayout(buttons);
+    setFixedSize(300, 100);
+}
+
+void BankRemittanceWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    context_.run([this] { openTables(); });
+}
+
+void BankRemittanceWindow::openTables() {
+    closeConnection();
+    connection_ = connectToRegister(forms_);
+    for (Dataset* table : {accounts_, deposits_, settings_})
+        table->setConnection(connection_);
+    accounts_->open();
+    deposits_->open();
+    settings_->open();
+    accounts_->first();
+}
+
+void BankRemittanceWindow::closeConnection() {
+    for (Dataset* table : {deposits_, accounts_, settings_}) {
+        table->close();
+        table->setConnection(nullptr);
+    }
+    connection_.reset();
+}
+
+QString BankRemittanceWindow::listCodeText(const QVariant& stored) {
+    if (!stored.isValid() || stored.isNull())
+        return {};
+    bool number = false;
+    const double value = stored.toDouble(&number);
+    return number ? QString::number(value, 'g', 15) : stored.toString();
+}
+
+qint64 BankRemittanceWindow::depositsWithCode(const QString& listCode) const {
+    qint64 sum = 0;
+    for (int i = 0, n = deposits_->recordCount(); i < n; ++i) {
+        if (listCodeText(deposits_->valueAt(i, QStringLiteral("sh_fehrest"))) == listCode)
+            sum += wholeAmount(deposits_->valueAt(i, QStringLiteral("tankha_varizi")));
+    }
+    return sum;
+}
+
+void BankRemittanceWindow::remit() {
+    const QString listCode = listCode_->text();
+    if (listCode.isEmpty())
+        return;
+    // Every account from the current one on gets its amount; leaving the row stores it, so an error stops
+    // the run with the accounts before it already stored.
+    qint64 total = 0;
+    while (!accounts_->eof() && !accounts_->isEmpty()) {
+        const qint64 amount = depositsWithCode(listCode);
+        accounts_->edit();
+        accounts_->setValue(QStringLiteral("mablagh"), amount);
+        total += amount;
+        accounts_->next();
+    }
+    postSettings(*settings_, {{"t", plainDigits(total)}, {"t4", listCode}});
+    accounts_->setFilter(QStringLiteral("mablagh > 0 "));
+    runReport(context_, reports::templates::bankRemittance(siteLetterhead()), *accounts_, *settings_);
+    accounts_->setFilter(QString());
+    closeWindow();
+}
+
+void BankRemittanceWindow::reject() { context_.run([this] { closeWindow(); }); }
+
+void BankRemittanceWindow::closeWindow() {
+    closeConnection();
+    done(QDialog::Rejected);
+}
+
+}  // namespace dabir::finance

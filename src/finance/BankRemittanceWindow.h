@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+
+namespace dabir {
+class Connection;
+class Dataset;
+}  // namespace dabir
+
+namespace dabir::app {
+class AppContext;
+class Forms;
+}  // namespace dabir::app
+
+namespace dabir::finance {
+
+// The bank remittance (TForm31): for one list code, every township account gets the sum of its township's
+// petty-cash deposits with that code as its amount; the accounts with an amount are printed as the
+// remittance order to the bank, and the window closes.
+class BankRemittanceWindow : public QDialog {
+    Q_OBJECT
+public:
+    BankRemittanceWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    ~BankRemittanceWindow() override;
+
+    // ADOTable1 the accounts (hesab_shahrstan), ADOTable2 the deposits of the current account
+    // (tankha_varizi), ADOTable3 the settings row.
+    Dataset* accountsTable() const { return accounts_; }
+    Dataset* depositsTable() const { return deposits_; }
+    Dataset* settingsTable() const { return settings_; }
+    QLineEdit* listCodeBox() const { return listCode_; }
+    QPushButton* acceptButton() const { return accept_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    // A list code as the deposits' column holds it, written as text in its plain form (12, 12.5).
+    static QString listCodeText(const QVariant& stored);
+
+    void remit();
+    void closeWindow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void buildContent();
+    void openTables();
+    void closeConnection();
+    qint64 depositsWithCode(const QString& listCode) const;
+
+    app::AppContext& context_;
+    app::Forms& forms_;
+    std::shared_ptr<Connection> connection_;
+    Dataset* accounts_;
+    Dataset* deposits_;
+    Dataset* settings_;
+    QLineEdit* listCode_ = nullptr;
+    QPushButton* accept_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace dabir::finance

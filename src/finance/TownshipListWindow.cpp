@@ -1,0 +1,168 @@
+#include "TownshipListWindow.h"
+
+#include "Amounts.h"
+#include "FinanceRun.h"
+#include "FinanceTexts.h"
+
+#include "app/AppContext.h"
+#include "app/Forms.h"
+#include "app/WindowShow.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/filter/Filter.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace dabir::finance {
+
+TownshipListKind TownshipListKind::refunds() {
+    return {QStringLiteral("TForm27"), QStringLiteral("etelaat_esterdadi"), QStringLiteral("nam_shahrstan"),
+            QStringLiteral("mablagh"), true, &reports::templates::townshipRefundList};
+}
+
+TownshipListKind TownshipListKind::pettyCash() {
+    return {QStringLiteral("TForm32"), QStringLiteral("tankha_varizi"), QStringLiteral("nam_shahrestan"),
+            QStringLiteral("tankha_varizi"), false, &reports::templates::townshipPettyCashList};
+}
+
+TownshipListWindow::TownshipListWindow(app::AppContext& context, app::Forms& forms, TownshipListKind kind,
+                                       QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      forms_(forms),
+      kind_(std::move(kind)),
+      rows_(new Dataset(kind_.table, this)),
+      settings_(makeSettingsTable(this)) {
+    setObjectName(kind_.objectName);
+    setWindowTitle(texts::kTownshipCaption);
+    setLayoutDirection(Qt::RightToLeft);
+    rows_->setObjectName(QStringLiteral("ADOTable1"));
+    rows_->setFiltered(true);
+    settings_->setObjectName(QStringLiteral("ADOTable2"));
+    buildContent();
+}
+
+TownshipListWindow::~TownshipListWindow() = default;
+
+void TownshipListWindow::buildContent() {
+    listCode_ = new QLineEdit(this);
+    listCode_->setObjectName(QStringLiteral("Edit1"));
+    listCode_->installEventFilter(this);
+    township_ = new QLineEdit(this);
+    township_->setObjectName(QStringLiteral("Edit2"));
+    companies_ = new QPushButton(texts::kF1, this);
+    companies_->setObjectName(QStringLiteral("Button1"));
+    companies_->setAutoDefault(false);
+    largeOnly_ = new QCheckBox(texts::kLargeOnly, this);
+    largeOnly_->setObjectName(QStringLiteral("CheckBox1"));
+    largeOnly_->setVisible(kind_.offersLargeOnly);
+
+    accept_ = new QPushButton(texts::kAccept, this);
+    accept_->setObjectName(QStringLiteral("BitBtn1"));
+    accept_->setAutoDefault(false);
+    cancel_ = new QPushButton(texts::kCancel, this);
+    cancel_->setObjectName(QStringLiteral("BitBtn2"));
+    cancel_->setAutoDefault(false);
+    connect(companies_, &QPushButton::clicked, this, context_.guard([this] { showCompanies(); }));
+    connect(accept_, &QPushButton::clicked, this, context_.guard([this] { printList(); }));
+    connect(cancel_, &QPushButton::clicked, this, context_.guard([this] { closeWindow(); }));
+
+    auto* fields = new QGridLayout;
+    auto* codeLabel = new QLabel(texts::kListCode, this);
+    codeLabel->setBuddy(listCode_);
+    auto* townLabel = new QLabel(texts::kTownship, this);
+    townLabel->setBuddy(township_);
+    fields->addWidget(codeLabel, 0, 0);
+    fields->addWidget(listCode_, 0, 1);
+    fields->addWidget(townLabel, 1, 0);
+    fields->addWidget(township_, 1, 1);
+    fields->addWidget(companies_, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(accept_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(largeOnly_);
+    layout->addLayout(buttons);
+    setFixedSize(380, kind_.offersLargeOnly ? 170 : 140);
+}
+
+// Enter in the list-code box opens the companies and persons list, as the F1 button does.
+bool TownshipListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listCode_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            context_.run([this] { showCompanies(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TownshipListWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    context_.run([this] { openTables(); });
+}
+
+void TownshipListWindow::openTables() {
+    closeConnection();
+    connection_ = connectToRegister(forms_);
+    rows_->setConnection(connection_);
+    settings_->setConnection(connection_);
+    rows_->open();
+    settings_->open();
+}
+
+void TownshipListWindow::closeConnection() {
+    rows_->close();
+    settings_->close();
+    rows_->setConnection(nullptr);
+    settings_->setConnection(nullptr);
+    connection_.reset();
+}
+
+QString TownshipListWindow::selection() const {
+    // Both typed values go through the layer's literal checks: the list code must be a number and the
+    // township cannot close its quotes early, so nothing typed can widen the selection.
+    QString text = QStringLiteral("sh_fehrest = ") + filter::typedNumberLiteral(listCode_->text()) +
+                   QStringLiteral(" and %1 = ").arg(kind_.townshipColumn) +
+                   filter::typedTextLiteral(township_->text());
+    if (kind_.offersLargeOnly && largeOnly_->isChecked())
+        text += QStringLiteral(" and mablagh > 5000000");
+    return text;
+}
+
+void TownshipListWindow::printList() {
+    rows_->setFilter(selection());
+    const qint64 total = sumOfAmounts(*rows_, kind_.amountColumn);
+    rows_->first();
+    postSettings(*settings_, {{"t", plainDigits(total)}});
+    runReport(context_, kind_.report(siteLetterhead()), *rows_, *settings_);
+    rows_->setFilter(QString());
+    rows_->first();
+}
+
+void TownshipListWindow::showCompanies() {
+    if (QWidget* companies = forms_.window(QStringLiteral("Tform3")))
+        app::showModal(companies);
+}
+
+void TownshipListWindow::reject() { context_.run([this] { closeWindow(); }); }
+
+void TownshipListWindow::closeWindow() {
+    closeConnection();
+    done(QDialog::Rejected);
+}
+
+}  // namespace dabir::finance

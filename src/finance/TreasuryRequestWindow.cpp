@@ -1,0 +1,109 @@
+#include "TreasuryRequestWindow.h"
+
+#include "Amounts.h"
+#include "FinanceRun.h"
+#include "FinanceTexts.h"
+
+#include "app/AppContext.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/filter/Filter.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace dabir::finance {
+
+TreasuryRequestWindow::TreasuryRequestWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      forms_(forms),
+      refunds_(new Dataset(QStringLiteral("etelaat_esterdadi"), this)),
+      settings_(makeSettingsTable(this)) {
+    setObjectName(QStringLiteral("TForm28"));
+    setWindowTitle(texts::kTreasuryCaption);
+    setLayoutDirection(Qt::RightToLeft);
+    refunds_->setObjectName(QStringLiteral("ADOTable1"));
+    refunds_->setSort(QStringLiteral("nam_shahrstan"));
+    refunds_->setFiltered(true);
+    settings_->setObjectName(QStringLiteral("ADOTable2"));
+    buildContent();
+}
+
+TreasuryRequestWindow::~TreasuryRequestWindow() = default;
+
+void TreasuryRequestWindow::buildContent() {
+    listCode_ = new QLineEdit(this);
+    listCode_->setObjectName(QStringLiteral("Edit1"));
+    auto* label = new QLabel(texts::kListCode, this);
+    label->setBuddy(listCode_);
+
+    accept_ = new QPushButton(texts::kAccept, this);
+    accept_->setObjectName(QStringLiteral("BitBtn1"));
+    accept_->setDefault(true);
+    cancel_ = new QPushButton(texts::kCancel, this);
+    cancel_->setObjectName(QStringLiteral("BitBtn2"));
+    cancel_->setAutoDefault(false);
+    connect(accept_, &QPushButton::clicked, this, context_.guard([this] { printRequest(); }));
+    connect(cancel_, &QPushButton::clicked, this, context_.guard([this] { closeWindow(); }));
+
+    auto* field = new QHBoxLayout;
+    field->addWidget(label);
+    field->addWidget(listCode_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(accept_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(field);
+    layout->addLayout(buttons);
+    setFixedSize(320, 110);
+}
+
+void TreasuryRequestWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    context_.run([this] { openTables(); });
+}
+
+void TreasuryRequestWindow::openTables() {
+    closeConnection();
+    connection_ = connectToRegister(forms_);
+    refunds_->setConnection(connection_);
+    settings_->setConnection(connection_);
+    refunds_->open();
+    settings_->open();
+}
+
+void TreasuryRequestWindow::closeConnection() {
+    refunds_->close();
+    settings_->close();
+    refunds_->setConnection(nullptr);
+    settings_->setConnection(nullptr);
+    connection_.reset();
+}
+
+void TreasuryRequestWindow::printRequest() {
+    // The list code compares as a number; anything else is refused before the filter changes.
+    refunds_->setFilter(QStringLiteral("sh_fehrest = ") + filter::typedNumberLiteral(listCode_->text()));
+    refunds_->first();
+    const qint64 total = sumOfAmounts(*refunds_, QStringLiteral("mablagh"));
+    postSettings(*settings_, {{"t", plainDigits(total)}});
+    runReport(context_, reports::templates::treasuryRequest(siteLetterhead()), *refunds_, *settings_);
+    refunds_->setFilter(QString());
+}
+
+void TreasuryRequestWindow::reject() { context_.run([this] { closeWindow(); }); }
+
+void TreasuryRequestWindow::closeWindow() {
+    closeConnection();
+    done(QDialog::Rejected);
+}
+
+}  // namespace dabir::finance

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+
+namespace dabir {
+class Connection;
+class Dataset;
+}  // namespace dabir
+
+namespace dabir::app {
+class AppContext;
+class Forms;
+}  // namespace dabir::app
+
+namespace dabir::finance {
+
+// The treasury refund request (TForm28): the refunds of one list code, sorted by township, totalled into
+// the settings row and printed as the request to the provincial treasury.
+class TreasuryRequestWindow : public QDialog {
+    Q_OBJECT
+public:
+    TreasuryRequestWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    ~TreasuryRequestWindow() override;
+
+    // ADOTable1 the refunds (etelaat_esterdadi), ADOTable2 the settings row.
+    Dataset* refundsTable() const { return refunds_; }
+    Dataset* settingsTable() const { return settings_; }
+    QLineEdit* listCodeBox() const { return listCode_; }
+    QPushButton* acceptButton() const { return accept_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    // Selects the list code's rows, posts their total as t and prints the request.
+    void printRequest();
+    void closeWindow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void buildContent();
+    void openTables();
+    void closeConnection();
+
+    app::AppContext& context_;
+    app::Forms& forms_;
+    std::shared_ptr<Connection> connection_;
+    Dataset* refunds_;
+    Dataset* settings_;
+    QLineEdit* listCode_ = nullptr;
+    QPushButton* accept_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace dabir::finance

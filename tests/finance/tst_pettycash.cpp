@@ -1,0 +1,352 @@
+// The petty-cash register driven as a clerk drives it: rows typed field by field with Enter, the last Enter
+// stamping and saving the row and moving on; deleting from the grid's keys; the two reports printed for a
+// range of dates.
+#include "support/RunningProgram.h"
+
+#include "app/bound/DatasetGrid.h"
+#include "app/main/InsertGate.h"
+#include "finance/FinanceTexts.h"
+#include "finance/PettyCashWindow.h"
+
+#include <QFrame>
+#include <QMenu>
+#include <QSqlQuery>
+
+using dabir::Dataset;
+using dabir::finance::PettyCashWindow;
+using dabir::test::RunningProgram;
+namespace texts = dabir::finance::texts;
+
+namespace {
+
+struct Deposit {
+    QString list;
+    QString date;
+    QString township;
+    qint64 deposit = 0;
+    qint64 settlement = 0;
+};
+
+struct PettyCash {
+    explicit PettyCash(const QString& engine) : program(engine) {
+        program.seedSettings(QStringLiteral("05"), 0);
+        auto c = program.site.db().connect();
+        c->execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("date"))),
+                   {QStringLiteral("05/09/21")});
+    }
+
+    void insert(const QList<Deposit>& rows) {
+        auto c = program.site.db().connect();
+        for (const Deposit& d : rows)
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
+                           .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
+                                c->q(QStringLiteral("tarikh")), c->q(QStringLiteral("nam_shahrestan")),
+                                c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("tasvie_tankha"))),
+                       {d.list.toDouble(), d.date, d.township, d.deposit, d.settlement});
+    }
+
+    // Starts the program and shows the window as the main window's action does.
+    PettyCashWindow* open() {
+        if (!program.start())
+            return nullptr;
+        window = program.forms->find<PettyCashWindow>(QStringLiteral("TForm30"));
+        window->show();
+        if (!QTest::qWaitForWindowActive(window) || !window->rowsTable()->isOpen())
+            return nullptr;
+        window->grid()->setFocus();
+        return window;
+    }
+
+    int rowCount() {
+        auto c = program.site.db().connect();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c->q(QStringLiteral("tankha_varizi"))));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // The stored stamp of the row with `id`: user, date, time of day.
+    QStringList stampOf(qint64 id) {
+        auto c = program.site.db().connect();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = %6")
+                                  .arg(c->q(QStringLiteral("user_sabt")), c->q(QStringLiteral("date_sabt")),
+                                       c->q(QStringLiteral("time_sabt")), c->q(QStringLiteral("tankha_varizi")),
+                                       c->q(QStringLiteral("ID")))
+                                  .arg(id));
+        if (!q.next())
+            return {};
+        return {q.value(0).toString(), q.value(1).toString().trimmed(),
+                q.value(2).toDateTime().time().toString(QStringLiteral("HH:mm:ss"))};
+    }
+
+    // Enter in the grid as many times as given; the companies list that the second Enter opens is closed
+    // again at once, and counted.
+    void pressEnter(int times) {
+        QWidget* companies = program.forms->window(QStringLiteral("Tform3"));
+        for (int i = 0; i < times; ++i) {
+            if (window->menuInForce() == 2) {
+                RunningProgram::whileModal(
+                    companies, [&] { QTest::keyClick(window->grid(), Qt::Key_Return); },
+                    [&] {
+                        ++companiesShown;
+                        QMetaObject::invokeMethod(companies, "close", Qt::QueuedConnection);
+                    });
+                QVERIFY(QTest::qWaitForWindowActive(window));
+                QVERIFY(QTest::qWaitFor([this] { return window->grid()->hasFocus(); }));
+            } else {
+                QTest::keyClick(window->grid(), Qt::Key_Return);
+            }
+        }
+    }
+
+    QStringList printedTownships() const {
+        QStringList found;
+        for (const auto& page : program.printed.last().pages)
+            for (const QString& t : page.texts())
+                if (t.startsWith(QStringLiteral("شهر ")))
+                    found << t;
+        return found;
+    }
+
+    RunningProgram program;
+    PettyCashWindow* window = nullptr;
+    int companiesShown = 0;
+};
+
+const QList<Deposit> kFive = {
+    {QStringLiteral("12"), QStringLiteral("05/07/01"), QStringLiteral("شهر الف"), 1000, 0},
+    {QStringLiteral("12"), QStringLiteral("05/07/02"), QStringLiteral("شهر ب"), 2000, 0},
+    {QStringLiteral("12"), QStringLiteral("05/07/03"), QStringLiteral("شهر الف"), 3000, 500},
+    {QStringLiteral("13"), QStringLiteral("05/07/04"), QStringLiteral("شهر ج"), 4000, 0},
+    {QStringLiteral("13"), QStringLiteral("05/07/05"), QStringLiteral("شهر ب"), 5000, 1000},
+};
+
+}  // namespace
+
+class PettyCashTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dabir::app::configureApplication(*qApp); }
+
+    // Six Enters walk a row: date, township (opening the companies list), cheque, deposit, settlement, and the
+    // last one stamps and saves. On the last of five rows the cursor then stands on a new sixth row, which
+    // leaving the window does not store; in the middle it stands on the following row as re-read.
+    void completingARow_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("row");           // 1-based row completed
+        QTest::addColumn<bool>("freshRowAfter");
+        QTest::addColumn<qint64>("cursorId");   // the row the cursor stands on after, 0 for a fresh one
+        for (const QString& engine : dabir::test::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" last"))) << engine << 5 << true << qint64(0);
+            QTest::newRow(qPrintable(engine + QStringLiteral(" middle"))) << engine << 3 << false << qint64(4);
+        }
+    }
+    void completingARow() {
+        QFETCH(QString, engine);
+        QFETCH(int, row);
+        QFETCH(bool, freshRowAfter);
+        QFETCH(qint64, cursorId);
+        PettyCash p(engine);
+        p.insert(kFive);
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        QCOMPARE(w->rowsTable()->recordCount(), 5);
+        w->rowsTable()->setRecNo(row);
+        const qint64 completed = w->rowsTable()->value(QStringLiteral("ID")).toLongLong();
+
+        p.pressEnter(1);
+        QCOMPARE(w->grid()->currentIndex().column(), int(PettyCashWindow::Date));
+        p.pressEnter(1);
+        QCOMPARE(p.companiesShown, 1);
+        QCOMPARE(w->grid()->currentIndex().column(), int(PettyCashWindow::Township));
+        QCOMPARE(w->rowsTable()->state(), Dataset::State::Edit);
+        w->rowsTable()->setValue(QStringLiteral("shomare_chek"), QStringLiteral("7788"));
+        p.pressEnter(3);
+        QCOMPARE(w->grid()->currentIndex().column(), int(PettyCashWindow::Settlement));
+        QCOMPARE(w->menuInForce(), 6);
+        p.pressEnter(1);
+
+        QCOMPARE(p.program.prompter.boxTexts(), QStringList());
+        QCOMPARE(w->menuInForce(), 1);
+        QCOMPARE(w->grid()->currentIndex().column(), int(PettyCashWindow::ListCode));
+        QCOMPARE(p.stampOf(completed),
+                 (QStringList{QStringLiteral("کاربر نمونه"), QStringLiteral("05/09/21"), QStringLiteral("10:30:00")}));
+        QCOMPARE(p.rowCount(), 5);
+        if (freshRowAfter) {
+            QCOMPARE(w->rowsTable()->state(), Dataset::State::Insert);
+            QVERIFY(w->rowsTable()->isNull(QStringLiteral("tarikh")));
+        } else {
+            QCOMPARE(w->rowsTable()->state(), Dataset::State::Browse);
+            QCOMPARE(w->rowsTable()->value(QStringLiteral("ID")).toLongLong(), cursorId);
+            QCOMPARE(w->rowsTable()->text(QStringLiteral("tarikh")), kFive[row].date);
+        }
+        QTest::keyClick(w->grid(), Qt::Key_Escape);  // menu 1: Esc leaves the window
+        QVERIFY(!w->isVisible());
+        QCOMPARE(p.rowCount(), 5);
+    }
+
+    // A row typed into the fresh row after the last is stored with its values; completing it again later
+    // writes a new stamp.
+    void newRowsAndRestamping_data() { dabir::test::addEngineRows(); }
+    void newRowsAndRestamping() {
+        QFETCH(QString, engine);
+        PettyCash p(engine);
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        QVERIFY(w->rowsTable()->isEmpty());
+        p.pressEnter(2);  // the empty table gets its first row
+        QCOMPARE(w->rowsTable()->state(), Dataset::State::Insert);
+        w->rowsTable()->setValue(QStringLiteral("sh_fehrest"), 12.5);
+        w->rowsTable()->setValue(QStringLiteral("tarikh"), QStringLiteral("05/08/01"));
+        w->rowsTable()->setValue(QStringLiteral("nam_shahrestan"), QStringLiteral("شهر الف"));
+        w->rowsTable()->setValue(QStringLiteral("tankha_varizi"), 3000000);
+        p.pressEnter(4);
+        QCOMPARE(p.rowCount(), 1);
+        QCOMPARE(w->rowsTable()->state(), Dataset::State::Insert);  // the fresh row for the next entry
+        const QStringList first = p.stampOf(1);
+        QCOMPARE(first.value(2), QStringLiteral("10:30:00"));
+
+        w->rowsTable()->cancel();
+        w->rowsTable()->first();
+        p.program.clock.advance(95000);
+        p.pressEnter(6);
+        QCOMPARE(p.rowCount(), 1);
+        QCOMPARE(p.stampOf(1).value(2), QStringLiteral("10:31:35"));
+        QCOMPARE(p.companiesShown, 2);  // every second Enter opens the list again
+        w->exitWindow();
+    }
+
+    // F7 deletes after the question, and only while the first two menus are in force; in the other menus F7
+    // and Esc do nothing.
+    void keysOfTheMenus_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("enters");  // how many Enters before F7
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("rowsAfter");
+        for (const QString& engine : dabir::test::engines()) {
+            auto row = [&](const char* name, int enters, bool answer, int after) {
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
+                    << engine << enters << answer << after;
+            };
+            row("menu 1 yes", 0, true, 4);
+            row("menu 1 no", 0, false, 5);
+            row("menu 2 yes", 1, true, 4);
+            row("menu 3", 2, true, 5);
+            row("menu 6", 5, true, 5);
+        }
+    }
+    void keysOfTheMenus() {
+        QFETCH(QString, engine);
+        QFETCH(int, enters);
+        QFETCH(bool, answer);
+        QFETCH(int, rowsAfter);
+        PettyCash p(engine);
+        p.insert(kFive);
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        p.pressEnter(enters);
+        p.program.prompter.queueButton(answer ? dabir::platform::Prompter::Button::Yes
+                                              : dabir::platform::Prompter::Button::No);
+        QTest::keyClick(w->grid(), Qt::Key_F7);
+        QCOMPARE(p.rowCount(), rowsAfter);
+        QCOMPARE(p.program.prompter.boxTexts(),
+                 enters <= 1 ? QStringList{texts::kDeleteQuestion} : QStringList());
+        if (enters >= 2) {
+            QTest::keyClick(w->grid(), Qt::Key_Escape);
+            QVERIFY(w->isVisible());
+        }
+        w->exitWindow();
+    }
+
+    // The date panel selects the rows whose date text lies between the two typed texts; the totals leave the
+    // grid in identity order, the list leaves the order as it was. An apostrophe is refused with the data
+    // layer's words and selects nothing else.
+    void printingForADateRange_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("choice");  // 1 list, 2 totals
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("townships");  // as printed, empty for an error
+        for (const QString& engine : dabir::test::engines()) {
+            auto row = [&](const char* name, int choice, const char* from, const char* to, QStringList towns) {
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
+                    << engine << choice << QString::fromUtf8(from) << QString::fromUtf8(to) << towns;
+            };
+            const QString a = QStringLiteral("شهر الف"), b = QStringLiteral("شهر ب"), c = QStringLiteral("شهر ج");
+            row("list of all", 1, "05/01/01", "05/12/29", {a, b, a, c, b});
+            row("list of three days", 1, "05/07/02", "05/07/04", {b, a, c});
+            // Compared as text: "05/7/1" sorts after every "05/07/.." date.
+            row("list without leading zeros", 1, "05/7/1", "05/12/29", {});
+            row("totals per township", 2, "05/01/01", "05/12/29", {a, b, c});
+            row("apostrophe", 1, "05/01/01' or tarikh > '", "05/12/29", {});
+        }
+    }
+    void printingForADateRange() {
+        QFETCH(QString, engine);
+        QFETCH(int, choice);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, townships);
+        PettyCash p(engine);
+        p.insert(kFive);
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        const QList<QAction*> items = w->printMenu()->actions();
+        QCOMPARE(items.size(), 4);
+        items[choice - 1]->trigger();
+        QVERIFY(w->datePanel()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->fromDateBox());
+        w->fromDateBox()->setText(from);
+        w->toDateBox()->setText(to);
+        QTest::keyClick(w->fromDateBox(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->toDateBox());
+        QTest::keyClick(w->toDateBox(), Qt::Key_Return);
+
+        const bool refused = from.contains(QLatin1Char('\''));
+        QCOMPARE(p.program.printed.documents.size(), refused ? 0 : 1);
+        if (refused) {
+            QCOMPARE(p.program.prompter.boxTexts().size(), 1);
+            QVERIFY(p.program.prompter.boxTexts().constFirst().contains(QStringLiteral("apostrophe")));
+            QCOMPARE(w->rowsTable()->recordCount(), 5);
+        } else {
+            QCOMPARE(p.program.prompter.boxTexts(), QStringList());
+            QCOMPARE(p.printedTownships(), townships);
+            QCOMPARE(w->rowsTable()->recordCount(), choice == 1 ? townships.size() : 5);
+            QCOMPARE(w->rowsTable()->sort(), choice == 2 ? QStringLiteral("id") : QString());
+        }
+        QVERIFY(w->datePanel()->isVisible());
+        w->dateCancelButton()->click();
+        QVERIFY(!w->datePanel()->isVisible());
+        QCOMPARE(w->reportChoice(), PettyCashWindow::Report::None);
+        w->exitWindow();
+        // The next showing lists every row again.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->rowsTable()->recordCount(), 5);
+        w->exitWindow();
+    }
+
+    // A user without the right to add gets the table read-only: completing a row shows the data layer's
+    // refusal and stores nothing; browsing and printing still work.
+    void readOnlyTable_data() { dabir::test::addEngineRows(); }
+    void readOnlyTable() {
+        QFETCH(QString, engine);
+        PettyCash p(engine);
+        p.insert(kFive);
+        QVERIFY(p.program.start());
+        p.window = p.program.forms->find<PettyCashWindow>(QStringLiteral("TForm30"));
+        dabir::app::applyInsertGate(*p.window->rowsTable(), QStringLiteral("false"), false, false);
+        p.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.window));
+        p.window->grid()->setFocus();
+        p.pressEnter(2);
+        QCOMPARE(p.program.prompter.boxTexts().size(), 1);
+        QCOMPARE(p.companiesShown, 0);
+        QCOMPARE(p.rowCount(), 5);
+        p.window->rowsTable()->last();
+        QCOMPARE(p.window->rowsTable()->recNo(), 5);
+        p.window->exitWindow();
+    }
+};
+
+QTEST_MAIN(PettyCashTest)
+#include "tst_pettycash.moc"
