@@ -62,6 +62,8 @@ private slots:
     void comparesTextIgnoringCase_data();
     void comparesTextIgnoringCase();
     void shortRowReadsAsNull();
+    void typedValuesCannotWidenAFilter_data();
+    void typedValuesCannotWidenAFilter();
 };
 
 void TestFilter::selectsRows_data() {
@@ -263,6 +265,41 @@ void TestFilter::shortRowReadsAsNull() {
     const QVariantList row{7};
     QVERIFY(Filter::parse("onvan = null", columns()).matches(row));
     QVERIFY(!Filter::parse("onvan like '*'", columns()).matches(row));
+}
+
+// What the windows splice from their boxes: a typed value either stays one literal of the language, compared
+// as a whole, or is refused with the layer's error before any filter is built.
+void TestFilter::typedValuesCannotWidenAFilter_data() {
+    QTest::addColumn<bool>("number");  // spliced as a number, otherwise between apostrophes
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("literal");  // empty: refused
+    QTest::addColumn<QList<int>>("ids");   // rows the filter over sh_fehrest or tarikh then selects
+    QTest::newRow("date") << false << "96/01/15" << "'96/01/15'" << QList<int>{1, 5};
+    QTest::newRow("empty date") << false << "" << "''" << QList<int>{};
+    QTest::newRow("date with apostrophe") << false << "96/01/15' or tarikh <> '" << "" << QList<int>{};
+    QTest::newRow("lone apostrophe") << false << "'" << "" << QList<int>{};
+    QTest::newRow("whole code") << true << "12" << "12" << QList<int>{1, 4, 5};
+    QTest::newRow("code with blanks") << true << " 12.5 " << "12.5" << QList<int>{2};
+    QTest::newRow("negative code") << true << "-5" << "-5" << QList<int>{};
+    QTest::newRow("empty code") << true << "" << "" << QList<int>{};
+    QTest::newRow("code and condition") << true << "12 or 1=1" << "" << QList<int>{};
+    QTest::newRow("code and column") << true << "sh_fehrest" << "" << QList<int>{};
+    QTest::newRow("persian digits") << true << "۱۲" << "" << QList<int>{};
+}
+
+void TestFilter::typedValuesCannotWidenAFilter() {
+    QFETCH(bool, number);
+    QFETCH(QString, typed);
+    QFETCH(QString, literal);
+    QFETCH(QList<int>, ids);
+    if (literal.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(DataError, number ? typedNumberLiteral(typed) : typedTextLiteral(typed));
+        return;
+    }
+    const QString spliced = number ? typedNumberLiteral(typed) : typedTextLiteral(typed);
+    QCOMPARE(spliced, literal);
+    const QString text = (number ? QStringLiteral("sh_fehrest = ") : QStringLiteral("tarikh = ")) + spliced;
+    QCOMPARE(matchingIds(Filter::parse(text, columns())), ids);
 }
 
 QTEST_APPLESS_MAIN(TestFilter)
