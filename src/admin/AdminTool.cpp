@@ -1,11 +1,16 @@
 #include "AdminTool.h"
 
+#include "ContractsCatalog.h"
+#include "CsvLoad.h"
 #include "DatabaseSetup.h"
 #include "DemoData.h"
+#include "FinanceSiteSetup.h"
 #include "SiteSetup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
+#include "data/site/FinanceSettings.h"
 #include "data/site/LetterSettings.h"
 #include "data/site/SiteConfig.h"
 
@@ -86,6 +91,34 @@ QString engineName(Backend backend)
     return {};
 }
 
+// What the refund and treasury letters print of the office ([finance]), and where the contracts are kept
+// ([contracts]), for a site whose register init has just made.
+void writeFinanceSections(const QString& siteFolder, const ContractsCatalogPlan& contracts, const InitReport& report,
+                          QTextStream& out)
+{
+    if (writeFinanceSiteIfMissing(siteFolder))
+        out << "finance texts and pictures (" << kFinanceEmblemFile << ", " << kFinanceLogoFile
+            << ") written under [finance]" << Qt::endl;
+    else
+        out << "finance texts: the site's own [finance] section kept" << Qt::endl;
+    switch (contracts.choice) {
+    case ContractsCatalogChoice::Create:
+        writeSettingsPrivately(siteFolder, [&] { site::writeContractsConnection(siteFolder, contracts.entry); });
+        out << "contracts catalog "
+            << (contracts.entry.provider == QLatin1String(kSqliteProvider) ? contracts.entry.server
+                                                                           : contracts.entry.catalog)
+            << (report.createdContractsCatalog ? " created" : " prepared") << " and named under [contracts]"
+            << Qt::endl;
+        break;
+    case ContractsCatalogChoice::AlreadyNamed:
+        out << "contracts catalog: the one named under [contracts] kept" << Qt::endl;
+        break;
+    case ContractsCatalogChoice::SqlServerSite:
+        out << "contracts catalog: none made on SQL Server; name the site's own under [contracts]" << Qt::endl;
+        break;
+    }
+}
+
 int commandInit(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
 {
     const Arguments args = parseArguments(
@@ -112,6 +145,9 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
     }
 
     const QString connectionString = siteConnectionString(siteFolder);
+    const ContractsCatalogPlan contracts = planContractsCatalog(siteFolder);
+    if (contracts.choice == ContractsCatalogChoice::Create)
+        options.contractsConnectionString = contracts.connectionString;
     const InitReport report = initDatabase(connectionString, options);
     out << "created " << report.tables << " tables on "
         << engineName(ConnectionSettings::parse(connectionString).backend)
@@ -133,6 +169,8 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
     if (site::readLetterOrganisationTexts(siteFolder).title.isEmpty())
         site::writeLetterOrganisationTexts(siteFolder, {kDemoOrganisationTitle, kDemoOrganisationShortName});
 
+    writeFinanceSections(siteFolder, contracts, report, out);
+
     if (options.demo) {
         const int pictures = writeDemoPictures(siteFolder);
         out << "demo data: " << report.groups << " subject groups, " << report.units << " units, "
@@ -140,7 +178,39 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
             << " background pictures" << Qt::endl;
         out << "demo user \"" << report.demoUser << "\" with password \"" << report.demoPassword << "\""
             << Qt::endl;
+        const FinanceDemoSummary& finance = report.finance;
+        out << "finance demo data: " << finance.accounts << " township accounts, " << finance.pettyCash
+            << " petty-cash rows, " << finance.refunds << " refund rows, " << finance.bankBook
+            << " bank-book rows (account " << finance.ledgerAccount << " with rows before and within "
+            << finance.monthFirst << " to " << finance.monthLast << ")" << Qt::endl;
+        if (contracts.choice == ContractsCatalogChoice::Create)
+            out << "demo contracts: " << report.contracts << Qt::endl;
     }
+    return kExitOk;
+}
+
+int commandLoadCsv(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
+{
+    const Arguments args = parseArguments(arguments, {}, {});
+    if (args.positional.size() != 2)
+        throw UsageError(QStringLiteral("load-csv needs a TABLE and a FILE"));
+    const QString tableName = args.positional.at(0);
+    const schema::TableDef* table = schema::findTable(tableName);
+    if (!table || !loadableTables().contains(table->name))
+        throw DataError(QStringLiteral("rows cannot be loaded into \"%1\"; the tables are %2")
+                            .arg(tableName, loadableTables().join(QStringLiteral(", "))));
+
+    // The whole file is read and checked before the database is reached.
+    const QString path = QDir(siteFolder).filePath(args.positional.at(1));
+    const CsvRows rows(*table, parseCsv(readCsvFile(path)));
+    const bool contracts = table->name == schema::contractsTable().name;
+    const auto connection = Connection::open(contracts ? site::contractsConnectionString(siteFolder)
+                                                       : siteConnectionString(siteFolder));
+    const int loaded = appendRows(*connection, rows);
+    if (!rows.skippedKey().isEmpty())
+        out << "the key column " << rows.skippedKey() << " is numbered by the database; the file's values were left out"
+            << Qt::endl;
+    out << "loaded " << loaded << (loaded == 1 ? " row" : " rows") << " into " << table->name << Qt::endl;
     return kExitOk;
 }
 
@@ -212,7 +282,18 @@ QString usageText()
         "      and date settings (year bounds: the next year) to data/site.ini. A missing SQLite file\n"
         "      or PostgreSQL database is created; a database that already holds a table of the\n"
         "      register is refused. --demo adds sample reference lists, a user, letters and\n"
-        "      background pictures.\n"
+        "      background pictures, and sample rows of the refund and treasury registers.\n"
+        "      A new site also gets the finance letters' texts and pictures ([finance]) and a\n"
+        "      contracts catalog ([contracts]): gharardadha.db beside a SQLite register, or the\n"
+        "      PostgreSQL database CATALOG_gharardadha on the register's server (none on SQL\n"
+        "      Server); with --demo it holds sample contracts. Sections already there are kept.\n"
+        "  load-csv TABLE FILE\n"
+        "      Appends the rows of a CSV file (UTF-8, first line the column names, fields in double\n"
+        "      quotes where they hold commas, quotes or line breaks) to tankha_varizi,\n"
+        "      hesab_shahrstan, etelaat_esterdadi, daryaft_pardakht or, in the contracts catalog,\n"
+        "      gharardadha. An empty field is NULL; the key column is numbered by the database.\n"
+        "      A file with an unknown column, a line of another length or a value that does not fit\n"
+        "      its column is refused whole, naming the line; nothing is written then.\n"
         "  check\n"
         "      Lists every table and column the database lacks (exit code 1), or prints\n"
         "      \"schema complete\".\n"
@@ -248,6 +329,8 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
         }
         if (command == QLatin1String("init"))
             return commandInit(rest, siteFolder, out);
+        if (command == QLatin1String("load-csv"))
+            return commandLoadCsv(rest, siteFolder, out);
         if (command == QLatin1String("check"))
             return commandCheck(rest, siteFolder, out);
         if (command == QLatin1String("prepare-site"))

@@ -1,6 +1,8 @@
 #include "DatabaseSetup.h"
 
+#include "DemoContracts.h"
 #include "DemoData.h"
+#include "Transaction.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/schema/Schema.h"
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+
+#include <optional>
 
 namespace dabir::admin {
 
@@ -62,6 +66,45 @@ void dropPostgresCatalog(const ConnectionSettings& settings) noexcept
     }
 }
 
+// The database itself, made where the engine allows when it is missing (the connection refuses a missing
+// SQLite file), and removed again when the run fails before keep(). Every connection to it must be closed
+// before this object goes.
+class NewCatalog {
+public:
+    explicit NewCatalog(const ConnectionSettings& settings) : settings_(settings)
+    {
+        if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty()
+            && !QFileInfo::exists(settings.dataSource)) {
+            QFile file(settings.dataSource);
+            if (!file.open(QIODevice::WriteOnly))
+                throw DataError(QStringLiteral("Cannot create the database file \"%1\". %2")
+                                    .arg(settings.dataSource, file.errorString()));
+            made_ = true;
+        } else if (settings.backend == Backend::PostgreSQL) {
+            made_ = ensurePostgresCatalog(settings);
+        }
+    }
+    ~NewCatalog()
+    {
+        if (!made_ || kept_)
+            return;
+        if (settings_.backend == Backend::SQLite)
+            QFile::remove(settings_.dataSource);
+        else if (settings_.backend == Backend::PostgreSQL)
+            dropPostgresCatalog(settings_);
+    }
+    NewCatalog(const NewCatalog&) = delete;
+    NewCatalog& operator=(const NewCatalog&) = delete;
+
+    bool made() const { return made_; }
+    void keep() { kept_ = true; }
+
+private:
+    ConnectionSettings settings_;
+    bool made_ = false;
+    bool kept_ = false;
+};
+
 void requireUtf8(Connection& connection)
 {
     QSqlQuery query = connection.exec(QStringLiteral("SHOW server_encoding"));
@@ -85,24 +128,22 @@ void insertSettingsRow(Connection& connection, const QList<SettingsValue>& value
                     binds);
 }
 
-// Runs `work` inside one transaction; any failure rolls everything back.
-template <typename Work>
-void inTransaction(Connection& connection, Work work)
+// Opens the contracts catalog and makes sure it does not hold the contracts table yet.
+std::shared_ptr<Connection> openEmptyContractsCatalog(const QString& connectionString)
 {
-    QSqlDatabase db = connection.database();
-    if (!db.transaction())
-        throwSqlError(QStringLiteral("Cannot start a transaction"), db.lastError());
-    try {
-        work();
-    } catch (...) {
-        db.rollback();
-        throw;
+    auto connection = Connection::open(connectionString);
+    if (connection->settings().backend == Backend::PostgreSQL)
+        requireUtf8(*connection);
+    const QString table = schema::contractsTable().name;
+    for (const QString& existing : connection->database().tables()) {
+        if (existing.compare(table, Qt::CaseInsensitive) == 0)
+            throw DataError(QStringLiteral("the contracts catalog \"%1\" already holds the table %2")
+                                .arg(connection->settings().backend == Backend::SQLite
+                                         ? connection->settings().dataSource
+                                         : connection->settings().catalog,
+                                     existing));
     }
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        throwSqlError(QStringLiteral("Cannot commit"), error);
-    }
+    return connection;
 }
 
 }  // namespace
@@ -136,19 +177,14 @@ InitReport initDatabase(const QString& connectionString, const InitOptions& opti
     report.workingYear = workingYearOf(options.today);
     report.workDate = solarDateText(report.workingYear, options.today);
 
-    // Make the database itself where the engine allows; the connection refuses a missing SQLite file.
-    if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty()
-        && !QFileInfo::exists(settings.dataSource)) {
-        QFile file(settings.dataSource);
-        if (!file.open(QIODevice::WriteOnly))
-            throw DataError(QStringLiteral("Cannot create the database file \"%1\". %2")
-                                .arg(settings.dataSource, file.errorString()));
-        report.createdCatalog = true;
-    } else if (settings.backend == Backend::PostgreSQL) {
-        report.createdCatalog = ensurePostgresCatalog(settings);
+    NewCatalog registerCatalog(settings);
+    report.createdCatalog = registerCatalog.made();
+    std::optional<NewCatalog> contractsCatalog;
+    if (!options.contractsConnectionString.isEmpty()) {
+        contractsCatalog.emplace(ConnectionSettings::parse(options.contractsConnectionString));
+        report.createdContractsCatalog = contractsCatalog->made();
     }
-
-    try {
+    {
         const auto connection = Connection::open(connectionString);
         if (settings.backend == Backend::PostgreSQL)
             requireUtf8(*connection);
@@ -156,6 +192,8 @@ InitReport initDatabase(const QString& connectionString, const InitOptions& opti
         if (!existing.isEmpty())
             throw DataError(QStringLiteral("the database already holds the tables: %1")
                                 .arg(existing.join(QStringLiteral(", "))));
+        const std::shared_ptr<Connection> contracts =
+            contractsCatalog ? openEmptyContractsCatalog(options.contractsConnectionString) : nullptr;
 
         const QByteArray logo = options.logo.isEmpty() ? drawnLogo() : options.logo;
         inTransaction(*connection, [&] {
@@ -188,18 +226,26 @@ InitReport initDatabase(const QString& connectionString, const InitOptions& opti
                 report.letters = demo.letters;
                 report.demoUser = demo.user;
                 report.demoPassword = demo.password;
+                report.finance = demo.finance;
+            }
+            // The contracts commit just before the register, so a failure of either leaves no contracts
+            // table without a register.
+            if (contracts) {
+                inTransaction(*contracts, [&] {
+                    for (const QString& statement :
+                         schema::createTableStatements(contracts->settings().backend, schema::contractsTable()))
+                        contracts->exec(statement);
+                    if (options.demo)
+                        report.contracts = insertDemoContracts(*contracts, report.workingYear, options.today,
+                                                               report.demoUser);
+                });
             }
         });
         report.tables = schema::registerTables().size();
-    } catch (...) {
-        if (report.createdCatalog) {
-            if (settings.backend == Backend::SQLite)
-                QFile::remove(settings.dataSource);
-            else if (settings.backend == Backend::PostgreSQL)
-                dropPostgresCatalog(settings);
-        }
-        throw;
     }
+    registerCatalog.keep();
+    if (contractsCatalog)
+        contractsCatalog->keep();
     return report;
 }
 

@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "DatabaseSetup.h"
+#include "DemoRows.h"
 #include "SiteSetup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -24,25 +25,6 @@
 namespace dabir::admin {
 
 namespace {
-
-using Values = QList<QPair<const char*, QVariant>>;
-
-void insertRow(Connection& connection, const char* table, const Values& values)
-{
-    QStringList columns, marks;
-    QVariantList binds;
-    for (const auto& [column, value] : values) {
-        columns.append(connection.q(QString::fromUtf8(column)));
-        marks.append(QStringLiteral("?"));
-        // An empty text is stored as NULL, as a column nobody typed into is.
-        const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
-        binds.append(emptyText ? QVariant(QMetaType::fromType<QString>()) : value);
-    }
-    connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(connection.q(QString::fromUtf8(table)), columns.join(QStringLiteral(", ")),
-                             marks.join(QStringLiteral(", "))),
-                    binds);
-}
 
 // Subject groups of a comptroller's office; the flag says whether letters of the group carry an amount.
 struct Group {
@@ -109,17 +91,6 @@ const char* const kCompanies[] = {
 const char* const kAttachments[] = {"ندارد", "دارد", "2 برگ", "یک نسخه قرارداد", "ندارد", "فهرست پیوست"};
 
 constexpr int kLetters = 30;
-
-template <typename T, std::size_t N>
-constexpr int count(const T (&)[N]) { return static_cast<int>(N); }
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
-
-// Clock-time stamps keep the zero date of the time columns.
-QDateTime clockTime(int hour, int minute, int second)
-{
-    return QDateTime(QDate(1899, 12, 30), QTime(hour, minute, second));
-}
 
 // Draws a number as seven-segment digits centred in `area`: the admin tool has no fonts to draw text with.
 void drawSegmentNumber(QPainter& painter, const QRectF& area, int number)
@@ -242,6 +213,7 @@ DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, c
     connection.exec(QStringLiteral("UPDATE %1 SET %2 = ?")
                         .arg(connection.q(QStringLiteral("masolin")), connection.q(QStringLiteral("total"))),
                     {summary.letters});
+    summary.finance = insertFinanceDemoRows(connection, workingYear, today, {summary.user, kBuiltinUser});
     return summary;
 }
 
@@ -329,6 +301,58 @@ QByteArray drawnLogo()
     painter.setBrush(navy);
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(0, 0), 34, 34);
+    painter.end();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray drawnEmblem()
+{
+    const int side = 256;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(side / 2.0, side / 2.0);
+
+    const QColor green(0x1d, 0x5c, 0x3a);
+    const QColor gold(0xc8, 0x9b, 0x3c);
+
+    // A ring of sixteen rays around a disc.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gold);
+    for (int ray = 0; ray < 16; ++ray) {
+        const double length = ray % 2 == 0 ? 124 : 108;
+        QPolygonF spike;
+        spike << QPointF(-9, -80) << QPointF(0, -length) << QPointF(9, -80);
+        painter.drawPolygon(QTransform().rotate(ray * 22.5).map(spike));
+    }
+    painter.setBrush(green);
+    painter.drawEllipse(QPointF(0, 0), 86, 86);
+    painter.setPen(QPen(gold, 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(0, 0), 76, 76);
+
+    // A balance: post, beam, the two pans on their cords, and a foot.
+    const QPen line(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(line);
+    painter.drawLine(QPointF(0, -50), QPointF(0, 42));
+    painter.drawLine(QPointF(-44, -36), QPointF(44, -36));
+    painter.drawLine(QPointF(-26, 44), QPointF(26, 44));
+    painter.setPen(QPen(Qt::white, 2));
+    for (const double x : {-44.0, 44.0}) {
+        painter.drawLine(QPointF(x, -36), QPointF(x - 16, 8));
+        painter.drawLine(QPointF(x, -36), QPointF(x + 16, 8));
+    }
+    painter.setPen(line);
+    painter.setBrush(Qt::white);
+    for (const double x : {-44.0, 44.0})
+        painter.drawChord(QRectF(x - 20, -6, 40, 28), 180 * 16, 180 * 16);
+    painter.drawEllipse(QPointF(0, -52), 6, 6);
     painter.end();
 
     QByteArray bytes;

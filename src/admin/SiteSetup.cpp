@@ -61,7 +61,20 @@ QString providerOf(Backend backend)
 
 }  // namespace
 
+void writeSettingsPrivately(const QString& siteFolder, const std::function<void()>& write)
+{
+    updateSettings(siteFolder, [](QSettings&) {});
+    write();
+    if (!QFile::setPermissions(settingsPath(siteFolder), kOwnerOnly))
+        throw DataError(QStringLiteral("Cannot make \"%1\" readable by its owner only").arg(settingsPath(siteFolder)));
+}
+
 void writeTextFile(const QString& folder, const QString& relativePath, const QString& text)
+{
+    writeBinaryFile(folder, relativePath, text.toUtf8());
+}
+
+void writeBinaryFile(const QString& folder, const QString& relativePath, const QByteArray& bytes)
 {
     const QString path = QDir(folder).filePath(relativePath);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -69,7 +82,7 @@ void writeTextFile(const QString& folder, const QString& relativePath, const QSt
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw DataError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    file.write(text.toUtf8());
+    file.write(bytes);
     if (!file.commit())
         throw DataError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace dabir::admin {
 
 // Account settings that the program reads from the site settings file instead of building them in.
@@ -77,8 +79,14 @@ void writeAccountSettings(const QString& siteFolder, const QString& builtinPassw
 site::DateSettings dateSettingsFor(const QString& workingYear);
 void writeDateSettings(const QString& siteFolder, const site::DateSettings& dates);
 
+// Lets `write` change data/site.ini through a writer of its own (the site settings' writers), with the file
+// kept readable by its owner only before and after. Throws DataError when the file cannot be made private.
+void writeSettingsPrivately(const QString& siteFolder, const std::function<void()>& write);
+
 // Writes `text` to folder/relativePath exactly (UTF-8, no line break added), creating folders.
 void writeTextFile(const QString& folder, const QString& relativePath, const QString& text);
+// Writes `bytes` to folder/relativePath, creating folders.
+void writeBinaryFile(const QString& folder, const QString& relativePath, const QByteArray& bytes);
 
 // The connection string of the site in `siteFolder`, as the program assembles it at start-up. A relative
 // SQLite file name is taken relative to the site folder. Throws DataError for an unrecognised site.

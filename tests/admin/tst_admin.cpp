@@ -1,4 +1,6 @@
 #include "admin/AdminTool.h"
+#include "admin/ContractsCatalog.h"
+#include "admin/CsvFile.h"
 #include "admin/DatabaseSetup.h"
 #include "admin/SiteSetup.h"
 #include "data/Connection.h"
@@ -7,13 +9,16 @@
 #include "data/schema/SchemaCheck.h"
 #include "data/security/PasswordHash.h"
 #include "data/site/DateSettings.h"
+#include "data/site/FinanceSettings.h"
 #include "data/site/SiteConfig.h"
 #include "support/TestDatabase.h"
 
+#include <QCalendar>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -100,7 +105,8 @@ struct CatalogDropper {
             ConnectionSettings server = settings;
             server.catalog = QStringLiteral("postgres");
             const auto c = Connection::open(server.toString());
-            c->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(c->q(settings.catalog)));
+            for (const QString& catalog : {settings.catalog, settings.catalog + admin::kContractsCatalogSuffix})
+                c->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(c->q(catalog)));
         } catch (const DataError&) {
         }
     }
@@ -139,6 +145,22 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void help();
+    void financeDemoRows_data();
+    void financeDemoRows();
+    void financeDemoDates_data();
+    void financeDemoDates();
+    void contractsCatalogPlan_data();
+    void contractsCatalogPlan();
+    void initKeepsSiteSections_data();
+    void initKeepsSiteSections();
+    void initRefusesFilledContractsCatalog_data();
+    void initRefusesFilledContractsCatalog();
+    void csvRecords_data();
+    void csvRecords();
+    void loadCsv_data();
+    void loadCsv();
+    void loadCsvKeepsValues_data();
+    void loadCsvKeepsValues();
 };
 
 void TestAdmin::initThenCheck_data()
@@ -404,6 +426,16 @@ void TestAdmin::initRollsBackOnFailure()
     QVERIFY(!QFile::exists(QDir(site).filePath(QLatin1String(site::kSettingsFile)))
             || accountSetting(site, admin::kBuiltinPasswordHashKey).isEmpty());
     QVERIFY(!QFile::exists(QDir(site).filePath(QStringLiteral("data/Image/1.jpg"))));
+
+    // The contracts catalog made for the run went with it, and no section names it.
+    if (engine == QLatin1String("sqlite")) {
+        QVERIFY(!QFile::exists(QDir(db.folder()).filePath(admin::kContractsFileName)));
+    } else {
+        const QString contracts = c->settings().catalog + admin::kContractsCatalogSuffix;
+        QVERIFY(!c->exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {contracts}).next());
+    }
+    QCOMPARE(site::readContractsConnection(site), site::ContractsConnection());
+    QCOMPARE(site::readFinanceSiteTexts(site), site::FinanceSiteTexts());
 }
 
 void TestAdmin::initCreatesDatabase_data() { test::addEngineRows(); }
@@ -438,6 +470,12 @@ void TestAdmin::initCreatesDatabase()
     if (engine == QLatin1String("sqlite"))
         QVERIFY(QFileInfo(QDir(site).filePath(QStringLiteral("dabirkhane.db"))).size() > 0);
     QCOMPARE(runTool(site, {QStringLiteral("check")}).code, admin::kExitOk);
+    if (engine == QLatin1String("sqlite"))
+        QVERIFY(QFileInfo(QDir(site).filePath(admin::kContractsFileName)).size() > 0);
+    {
+        const auto contracts = Connection::open(site::contractsConnectionString(site));
+        QCOMPARE(rowCount(*contracts, QStringLiteral("gharardadha")), 0);
+    }
 
     // The second time the database exists, and holds the register.
     const ToolRun again = runTool(site, {QStringLiteral("init")});
@@ -711,6 +749,8 @@ void TestAdmin::usageErrors_data()
     QTest::newRow("unknown engine") << QStringList{"prepare-site", "office", "--engine", "mysql"} << "unknown engine \"mysql\"";
     QTest::newRow("no folder") << QStringList{"prepare-site", "--engine", "sqlite"} << "exactly one FOLDER";
     QTest::newRow("two folders") << QStringList{"prepare-site", "a", "b", "--engine", "sqlite"} << "exactly one FOLDER";
+    QTest::newRow("load-csv without a file") << QStringList{"load-csv", "tankha_varizi"} << "needs a TABLE and a FILE";
+    QTest::newRow("load-csv with an option") << QStringList{"load-csv", "--demo", "a", "b"} << "unknown option --demo";
 }
 
 void TestAdmin::usageErrors()
@@ -731,7 +771,7 @@ void TestAdmin::help()
     QTemporaryDir dir;
     const ToolRun run = runTool(dir.path(), {QStringLiteral("--help")});
     QCOMPARE(run.code, admin::kExitOk);
-    for (const char* command : {"init", "--demo", "--admin-password", "check", "prepare-site", "--engine"})
+    for (const char* command : {"init", "--demo", "--admin-password", "check", "prepare-site", "--engine", "load-csv"})
         QVERIFY2(run.out.contains(QLatin1String(command)), command);
     QCOMPARE(run.err, QString());
 }
@@ -761,6 +801,547 @@ void TestAdmin::dateSettings()
     QCOMPARE(dates.incomingHighestYear, highest);
     QCOMPARE(dates.outgoingHighestYear, highest);
     QCOMPARE(dates.letterYears.join(QLatin1Char(',')), letterYears);
+}
+
+void TestAdmin::financeDemoRows_data() { test::addEngineRows(); }
+
+void TestAdmin::financeDemoRows()
+{
+    QFETCH(QString, engine);
+
+    test::TestDatabase db(engine, false);
+    const QString site = siteFor(db);
+    const ToolRun init = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
+    QVERIFY2(init.code == admin::kExitOk, qPrintable(init.err));
+
+    const auto c = db.connect();
+    const auto q = [&](const char* name) { return c->q(QLatin1String(name)); };
+    const auto number = [&](const QString& sql) { return scalar(*c, sql).toLongLong(); };
+
+    // Township accounts: each township once, nothing to remit yet.
+    const int accounts = rowCount(*c, QStringLiteral("hesab_shahrstan"));
+    QVERIFY2(accounts >= 5 && accounts <= 6, qPrintable(QString::number(accounts)));
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2").arg(q("name_shahrstan"), q("hesab_shahrstan"))),
+             accounts);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 0 AND %3 IS NOT NULL AND %4 IS NOT NULL "
+                                   "AND %5 IS NOT NULL AND %6 IS NOT NULL")
+                        .arg(q("hesab_shahrstan"), q("mablagh"), q("shomare_hesab"), q("shobe"), q("user_sabt"),
+                             q("data_sabt"))),
+             accounts);
+
+    // Petty cash: every row names a township with an account, spelled alike; one account has none; list code
+    // 12 reaches every other account with a deposit; some rows settle.
+    const int pettyCash = rowCount(*c, QStringLiteral("tankha_varizi"));
+    QVERIFY2(pettyCash >= 25 && pettyCash <= 35, qPrintable(QString::number(pettyCash)));
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM %1 t JOIN %2 h ON h.%3 = t.%4")
+                        .arg(q("tankha_varizi"), q("hesab_shahrstan"), q("name_shahrstan"), q("nam_shahrestan"))),
+             pettyCash);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM %1 h WHERE NOT EXISTS (SELECT 1 FROM %2 t WHERE t.%3 = h.%4)")
+                        .arg(q("hesab_shahrstan"), q("tankha_varizi"), q("nam_shahrestan"), q("name_shahrstan"))),
+             1);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2 WHERE %3 = 12 AND %4 > 0")
+                        .arg(q("nam_shahrestan"), q("tankha_varizi"), q("sh_fehrest"), q("tankha_varizi"))),
+             accounts - 1);
+    QList<double> codes;
+    QSqlQuery codeRows = c->exec(QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY 1").arg(q("sh_fehrest"), q("tankha_varizi")));
+    while (codeRows.next())
+        codes << codeRows.value(0).toDouble();
+    QCOMPARE(codes, (QList<double>{12, 12.5, 13}));
+    QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > 0").arg(q("tankha_varizi"), q("tasvie_tankha"))) > 0);
+
+    // Refunds: list code 12 fills a treasury request of three pages, the other codes fewer; several townships
+    // (all of them account holders), amounts on both sides of 5,000,000, two users on several days.
+    const int refunds = rowCount(*c, QStringLiteral("etelaat_esterdadi"));
+    QVERIFY2(refunds >= 100 && refunds <= 140, qPrintable(QString::number(refunds)));
+    const auto refundsWithCode = [&](const char* code) {
+        return number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(q("etelaat_esterdadi"), q("sh_fehrest"),
+                                                                                QLatin1String(code)));
+    };
+    QVERIFY(refundsWithCode("12") >= 75);
+    QVERIFY(refundsWithCode("12.5") > 0 && refundsWithCode("12.5") < refundsWithCode("12"));
+    QVERIFY(refundsWithCode("13") > 0 && refundsWithCode("13") < refundsWithCode("12"));
+    QCOMPARE(refundsWithCode("12") + refundsWithCode("12.5") + refundsWithCode("13"), refunds);
+    QVERIFY(number(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2 WHERE %3 = 12")
+                       .arg(q("nam_shahrstan"), q("etelaat_esterdadi"), q("sh_fehrest"))) >= 3);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM %1 e JOIN %2 h ON h.%3 = e.%4")
+                        .arg(q("etelaat_esterdadi"), q("hesab_shahrstan"), q("name_shahrstan"), q("nam_shahrstan"))),
+             refunds);
+    const qint64 large = number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > 5000000").arg(q("etelaat_esterdadi"), q("mablagh")));
+    QVERIFY(large > 0 && large < refunds);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2").arg(q("user_sabt"), q("etelaat_esterdadi"))), 2);
+    QVERIFY(number(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2").arg(q("data_sabt"), q("etelaat_esterdadi"))) >= 3);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL AND %3 IS NOT NULL AND %4 IS NOT NULL "
+                                   "AND %5 IS NOT NULL AND %6 IS NOT NULL AND %7 > 0")
+                        .arg(q("etelaat_esterdadi"), q("name_zinaf"), q("manb"), q("sh_hoze_maliyat"), q("sh_barg_esterdad"),
+                             q("tarikh"), q("cod_momayez"))),
+             refunds);
+
+    // Bank book: account 0102 under one title with deposits and cheques, and a second account beside it.
+    QSqlQuery ledger = c->exec(QStringLiteral("SELECT %1, COUNT(DISTINCT %2), SUM(%3), SUM(%4), COUNT(%5), COUNT(%6), "
+                                              "COUNT(%7), COUNT(*) FROM %8 GROUP BY %1 ORDER BY %1")
+                                   .arg(q("shomare_hesab"), q("onvan_chek"), q("mablagh_varizi"), q("mablagh_chek"),
+                                        q("shomare_chek"), q("sharh"), q("shomare_sanad"), q("daryaft_pardakht")));
+    QVERIFY(ledger.next());
+    QCOMPARE(ledger.value(0).toString(), QStringLiteral("0102"));
+    QCOMPARE(ledger.value(1).toInt(), 1);
+    QVERIFY(ledger.value(2).toLongLong() > ledger.value(3).toLongLong());
+    QVERIFY(ledger.value(3).toLongLong() > 0);
+    QVERIFY(ledger.value(4).toInt() > 0);
+    QCOMPARE(ledger.value(5).toInt(), ledger.value(7).toInt());
+    QCOMPARE(ledger.value(6).toInt(), ledger.value(7).toInt());
+    QVERIFY(ledger.next());
+    QVERIFY(!ledger.next());
+
+    // The summary names the counts.
+    const QString financeLine = QStringLiteral("finance demo data: %1 township accounts, %2 petty-cash rows, %3 refund rows, %4 bank-book rows")
+                                    .arg(accounts)
+                                    .arg(pettyCash)
+                                    .arg(refunds)
+                                    .arg(rowCount(*c, QStringLiteral("daryaft_pardakht")));
+    QVERIFY2(init.out.contains(financeLine), qPrintable(init.out));
+
+    // The finance letters' texts and pictures.
+    const site::FinanceSiteTexts texts = site::readFinanceSiteTexts(site);
+    for (const QString& text : {texts.parentBodyTitle, texts.organisationTitle, texts.refundsOfficer, texts.comptroller,
+                                texts.comptrollerTitleLine, texts.bankBranch})
+        QVERIFY(!text.isEmpty());
+    const QStringList accountNumbers{texts.taxRevenueAccount, texts.refundAccount, texts.feeAccount};
+    static const QRegularExpression thirteenDigits(QStringLiteral("^[0-9]{13}$"));
+    for (const QString& account : accountNumbers)
+        QVERIFY2(thirteenDigits.match(account).hasMatch(), qPrintable(account));
+    QCOMPARE(QSet<QString>(accountNumbers.begin(), accountNumbers.end()).size(), 3);
+    const site::FinancePictures pictures = site::readFinancePictures(site);
+    QVERIFY(!QImage::fromData(pictures.emblem).isNull());
+    QVERIFY(!QImage::fromData(pictures.logo).isNull());
+    QVERIFY(pictures.emblem != pictures.logo);
+    QCOMPARE(settingsPermissions(site), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The contracts catalog that [contracts] names: a search for 12 finds several contracts, not all.
+    const auto contracts = Connection::open(site::contractsConnectionString(site));
+    const int contractCount = rowCount(*contracts, QStringLiteral("gharardadha"));
+    QVERIFY2(contractCount >= 15 && contractCount <= 25, qPrintable(QString::number(contractCount)));
+    const int twelve = scalar(*contracts, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 LIKE '%12%' AND %3 IS NOT NULL")
+                                              .arg(contracts->q(QStringLiteral("gharardadha")),
+                                                   contracts->q(QStringLiteral("garardad")),
+                                                   contracts->q(QStringLiteral("onvan_sharkat"))))
+                           .toInt();
+    QVERIFY2(twelve >= 3 && twelve < contractCount, qPrintable(QString::number(twelve)));
+    QVERIFY(init.out.contains(QStringLiteral("demo contracts: %1").arg(contractCount)));
+}
+
+void TestAdmin::financeDemoDates_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("earlierMonths");  // the ledger account has rows before today's month
+
+    QTest::newRow("first day of 1403") << QDate(2024, 3, 20) << false;
+    QTest::newRow("last day of leap 1403") << QDate(2025, 3, 20) << true;
+    QTest::newRow("autumn 1405") << QDate(2026, 12, 12) << true;
+}
+
+void TestAdmin::financeDemoDates()
+{
+    QFETCH(QDate, today);
+    QFETCH(bool, earlierMonths);
+
+    test::TestDatabase db(QStringLiteral("sqlite"), false);
+    admin::InitOptions options;
+    options.demo = true;
+    options.today = today;
+    const QString contractsFile = QDir(db.folder()).filePath(QStringLiteral("contracts.db"));
+    options.contractsConnectionString = QStringLiteral("Provider=Dabir.SQLite;Data Source=%1").arg(contractsFile);
+    const admin::InitReport report = admin::initDatabase(db.connectionString(), options);
+    QVERIFY(report.createdContractsCatalog);
+
+    const QString first = report.workingYear + QStringLiteral("/01/01");
+    const QCalendar solar(QCalendar::System::Jalali);
+    const QString century = QString::number(solar.partsFromDate(today).year / 100);
+    const auto c = db.connect();
+
+    // Every date of the year's rows between its first day and the work date; the refunds' and accounts'
+    // registration dates with the four-digit year, the petty cash's as the work date is written.
+    struct DateColumn {
+        const char* table;
+        const char* column;
+        bool fourDigits;
+    };
+    const DateColumn columns[] = {
+        {"tankha_varizi", "tarikh", false},    {"tankha_varizi", "date_sabt", false},
+        {"etelaat_esterdadi", "tarikh", false}, {"etelaat_esterdadi", "t_vorod", false},
+        {"etelaat_esterdadi", "data_sabt", true}, {"hesab_shahrstan", "data_sabt", true},
+        {"daryaft_pardakht", "tarikh", false},
+    };
+    for (const DateColumn& column : columns) {
+        QSqlQuery rows = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(QLatin1String(column.column)),
+                                                                       c->q(QLatin1String(column.table))));
+        int seen = 0;
+        while (rows.next()) {
+            ++seen;
+            QString date = rows.value(0).toString();
+            if (column.fourDigits) {
+                QVERIFY2(date.size() == 10 && date.startsWith(century), qPrintable(date));
+                date = date.mid(2);
+            }
+            QVERIFY2(date.size() == 8 && date >= first && date <= report.workDate,
+                     qPrintable(QStringLiteral("%1.%2 %3").arg(QLatin1String(column.table), QLatin1String(column.column), date)));
+        }
+        QVERIFY2(seen > 0, column.table);
+    }
+    // A refund sheet is dated on or before the day its row was registered.
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3")
+                            .arg(c->q("etelaat_esterdadi"), c->q("tarikh"), c->q("t_vorod")))
+                 .toInt(),
+             0);
+
+    // The ledger account has rows within today's month and, when the year has earlier months, before it.
+    QCOMPARE(report.finance.monthFirst, report.workDate.left(6) + QStringLiteral("01"));
+    QVERIFY(report.finance.monthLast >= report.workDate);
+    const auto ledgerRows = [&](const QString& condition) {
+        return scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '%3' AND %4")
+                              .arg(c->q("daryaft_pardakht"), c->q("shomare_hesab"), report.finance.ledgerAccount, condition))
+            .toInt();
+    };
+    const QString tarikh = c->q("tarikh");
+    QVERIFY(ledgerRows(QStringLiteral("%1 >= '%2' AND %1 <= '%3'").arg(tarikh, report.finance.monthFirst, report.finance.monthLast)) > 0);
+    QCOMPARE(ledgerRows(QStringLiteral("%1 < '%2'").arg(tarikh, report.finance.monthFirst)) > 0, earlierMonths);
+
+    // The contracts went into the catalog given, dated in the same year.
+    const auto contracts = Connection::open(options.contractsConnectionString);
+    QSqlQuery signedOn = contracts->exec(QStringLiteral("SELECT %1 FROM %2").arg(contracts->q(QStringLiteral("t_garardad")),
+                                                                              contracts->q(QStringLiteral("gharardadha"))));
+    int seen = 0;
+    while (signedOn.next()) {
+        ++seen;
+        const QString date = signedOn.value(0).toString();
+        QVERIFY2(date >= first && date <= report.workDate, qPrintable(date));
+    }
+    QCOMPARE(seen, report.contracts);
+}
+
+void TestAdmin::contractsCatalogPlan_data()
+{
+    QTest::addColumn<QStringList>("site");        // prepare-site options
+    QTest::addColumn<bool>("alreadyNamed");       // [contracts] written before
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QStringList>("entry");       // provider, server, catalog, user, password
+    QTest::addColumn<QString>("dataSource");      // of the catalog to make; relative: to the site folder
+
+    const int create = int(admin::ContractsCatalogChoice::Create);
+    QTest::newRow("sqlite file in the site folder")
+        << QStringList{"--engine", "sqlite"} << false << create
+        << QStringList{"Dabir.SQLite", "gharardadha.db", "gharardadha", "", ""} << "gharardadha.db";
+    QTest::newRow("sqlite file in a sub-folder")
+        << QStringList{"--engine", "sqlite", "--server", "data/office.db"} << false << create
+        << QStringList{"Dabir.SQLite", "data/gharardadha.db", "gharardadha", "", ""} << "data/gharardadha.db";
+    QTest::newRow("sqlite file elsewhere")
+        << QStringList{"--engine", "sqlite", "--server", "/srv/dabir/office.db"} << false << create
+        << QStringList{"Dabir.SQLite", "/srv/dabir/gharardadha.db", "gharardadha", "", ""} << "/srv/dabir/gharardadha.db";
+    QTest::newRow("register file of the contracts' name")
+        << QStringList{"--engine", "sqlite", "--server", "gharardadha.db"} << false << create
+        << QStringList{"Dabir.SQLite", "contracts-gharardadha.db", "gharardadha", "", ""} << "contracts-gharardadha.db";
+    QTest::newRow("postgresql beside the register, same login")
+        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--catalog", "office1", "--user", "dabir",
+                       "--password", "s3cret"}
+        << false << create << QStringList{"Dabir.PostgreSQL", "db.office.lan:5433", "office1_gharardadha", "dabir", "s3cret"}
+        << "db.office.lan:5433";
+    QTest::newRow("sql server site keeps its own")
+        << QStringList{"--engine", "sqlserver", "--server", "SRV01"} << false << int(admin::ContractsCatalogChoice::SqlServerSite)
+        << QStringList{"", "", "", "", ""} << "";
+    QTest::newRow("already named")
+        << QStringList{"--engine", "pgsql"} << true << int(admin::ContractsCatalogChoice::AlreadyNamed)
+        << QStringList{"", "", "", "", ""} << "";
+}
+
+void TestAdmin::contractsCatalogPlan()
+{
+    QFETCH(QStringList, site);
+    QFETCH(bool, alreadyNamed);
+    QFETCH(int, choice);
+    QFETCH(QStringList, entry);
+    QFETCH(QString, dataSource);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    QCOMPARE(runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + site).code,
+             admin::kExitOk);
+    if (alreadyNamed)
+        site::writeContractsConnection(folder, {QStringLiteral("SQLOLEDB.1"), QStringLiteral("10.0.0.7\\SQL2008"),
+                                                QStringLiteral("gharardadha"), QStringLiteral("g"), QStringLiteral("p")});
+
+    const admin::ContractsCatalogPlan plan = admin::planContractsCatalog(folder);
+    QCOMPARE(int(plan.choice), choice);
+    QCOMPARE((QStringList{plan.entry.provider, plan.entry.server, plan.entry.catalog, plan.entry.user, plan.entry.password}),
+             entry);
+    if (plan.choice != admin::ContractsCatalogChoice::Create) {
+        QVERIFY(plan.connectionString.isEmpty());
+        return;
+    }
+    const ConnectionSettings settings = ConnectionSettings::parse(plan.connectionString);
+    QCOMPARE(settings.dataSource, settings.backend == Backend::SQLite
+                                      ? QDir::cleanPath(QDir(folder).absoluteFilePath(dataSource))
+                                      : dataSource);
+    QCOMPARE(settings.catalog, plan.entry.catalog);
+    QCOMPARE(settings.user, plan.entry.user);
+    QCOMPARE(settings.password, plan.entry.password);
+}
+
+void TestAdmin::initKeepsSiteSections_data()
+{
+    QTest::addColumn<bool>("financeBefore");
+    QTest::addColumn<bool>("contractsBefore");
+
+    QTest::newRow("the office's own finance texts") << true << false;
+    QTest::newRow("a contracts catalog named already") << false << true;
+}
+
+void TestAdmin::initKeepsSiteSections()
+{
+    QFETCH(bool, financeBefore);
+    QFETCH(bool, contractsBefore);
+
+    test::TestDatabase db(QStringLiteral("sqlite"), false);
+    const QString site = siteFor(db);
+    site::FinanceSiteTexts ownTexts;
+    ownTexts.parentBodyTitle = QStringLiteral("Ministry");
+    ownTexts.emblemFile = QStringLiteral("own-emblem.png");
+    const site::ContractsConnection ownContracts{QStringLiteral("SQLOLEDB.1"), QStringLiteral("10.0.0.7\\SQL2008"),
+                                                 QStringLiteral("gharardadha"), QStringLiteral("g"), QStringLiteral("p")};
+    if (financeBefore)
+        site::writeFinanceSiteTexts(site, ownTexts);
+    if (contractsBefore)
+        site::writeContractsConnection(site, ownContracts);
+
+    const ToolRun init = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
+    QVERIFY2(init.code == admin::kExitOk, qPrintable(init.err));
+
+    // A section there before is kept as it was, and nothing is made for it; the other one is written.
+    QCOMPARE(site::readFinanceSiteTexts(site) == ownTexts, financeBefore);
+    QCOMPARE(QFile::exists(QDir(site).filePath(QStringLiteral("data/emblem.png"))), !financeBefore);
+    QCOMPARE(site::readContractsConnection(site) == ownContracts, contractsBefore);
+    QCOMPARE(QFile::exists(QDir(db.folder()).filePath(admin::kContractsFileName)), !contractsBefore);
+    QCOMPARE(init.out.contains(QLatin1String("demo contracts:")), !contractsBefore);
+    QVERIFY2(init.out.contains(QLatin1String("kept")), qPrintable(init.out));
+}
+
+void TestAdmin::initRefusesFilledContractsCatalog_data() { test::addEngineRows(); }
+
+void TestAdmin::initRefusesFilledContractsCatalog()
+{
+    QFETCH(QString, engine);
+
+    // A contracts catalog where init would make one, already holding contracts: it is not touched, and the
+    // register is not made either.
+    test::TestDatabase db(engine, false);
+    const QString site = siteFor(db);
+    ConnectionSettings contracts = ConnectionSettings::parse(db.connectionString());
+    if (engine == QLatin1String("sqlite")) {
+        contracts.dataSource = QDir(db.folder()).filePath(admin::kContractsFileName);
+        admin::writeBinaryFile(db.folder(), admin::kContractsFileName, {});
+    } else {
+        ConnectionSettings server = contracts;
+        server.catalog = QStringLiteral("postgres");
+        contracts.catalog += admin::kContractsCatalogSuffix;
+        Connection::open(server.toString())
+            ->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(contracts.catalog));
+    }
+    {
+        const auto c = Connection::open(contracts.toString());
+        for (const QString& statement : schema::createTableStatements(c->settings().backend, schema::contractsTable()))
+            c->exec(statement);
+        c->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('1205')").arg(c->q(QStringLiteral("gharardadha")), c->q(QStringLiteral("garardad"))));
+    }
+
+    const ToolRun init = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
+    QCOMPARE(init.code, admin::kExitFailed);
+    QVERIFY2(init.err.contains(QLatin1String("already holds the table gharardadha")), qPrintable(init.err));
+    QCOMPARE(schema::existingRegisterTables(*db.connect()), QStringList());
+    QCOMPARE(rowCount(*Connection::open(contracts.toString()), QStringLiteral("gharardadha")), 1);
+    QCOMPARE(site::readContractsConnection(site), site::ContractsConnection());
+}
+
+void TestAdmin::csvRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("records");  // "line:field|field"
+    QTest::addColumn<QString>("error");        // part of the refusal; empty: accepted
+
+    QTest::newRow("lines ending in LF") << "a,b\n1,2\n" << QStringList{"1:a|b", "2:1|2"} << "";
+    QTest::newRow("CRLF, last line without a break") << "a,b\r\n1,2" << QStringList{"1:a|b", "2:1|2"} << "";
+    QTest::newRow("lone CR") << "a\rb\r" << QStringList{"1:a", "2:b"} << "";
+    QTest::newRow("quoted comma, quote and line break")
+        << "a,b\r\n\"x, y\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",z\r\n4,5"
+        << QStringList{"1:a|b", "2:x, y|say \"hi\"", "3:two\r\nlines|z", "5:4|5"} << "";
+    QTest::newRow("empty fields and empty lines")
+        << "a,b,c\n\n,,\n\"\",x,\n\n" << QStringList{"1:a|b|c", "3:||", "4:|x|"} << "";
+    QTest::newRow("Persian text") << "نام,مبلغ\nشیراز,۱۲\n" << QStringList{"1:نام|مبلغ", "2:شیراز|۱۲"} << "";
+    QTest::newRow("nothing") << "" << QStringList() << "";
+    QTest::newRow("quote left open") << "a,b\n\"open,1\n2,3\n" << QStringList() << "line 2: a quoted field is not closed";
+    QTest::newRow("text after a closing quote") << "a\n\"x\"y\n" << QStringList() << "line 2: text after the closing quote";
+    QTest::newRow("quote inside an unquoted field") << "a\nb\nx\"y\n" << QStringList() << "line 3: a double quote inside";
+}
+
+void TestAdmin::csvRecords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, records);
+    QFETCH(QString, error);
+
+    try {
+        QStringList got;
+        for (const admin::CsvRecord& record : admin::parseCsv(text))
+            got << QString::number(record.line) + QLatin1Char(':') + record.fields.join(QLatin1Char('|'));
+        QVERIFY2(error.isEmpty(), "accepted");
+        QCOMPARE(got, records);
+    } catch (const DataError& e) {
+        QVERIFY2(!error.isEmpty() && e.text().contains(error), qPrintable(e.text()));
+    }
+}
+
+namespace {
+
+// Rows of a table of the site: the contracts in the contracts catalog, the rest in the register.
+int siteRows(const test::TestDatabase& db, const QString& site, const QString& table)
+{
+    if (table == QLatin1String("gharardadha"))
+        return rowCount(*Connection::open(site::contractsConnectionString(site)), table);
+    return rowCount(*db.connect(), table);
+}
+
+}  // namespace
+
+void TestAdmin::loadCsv_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("setup");  // statements run on the register first
+    QTest::addColumn<int>("loaded");         // -1: refused
+    QTest::addColumn<QString>("message");    // part of the output, or of the error when refused
+
+    for (const QString& engine : test::engines()) {
+        const auto row = [&](const char* name) { return &QTest::addRow("%s/%s", qPrintable(engine), name); };
+        *row("byte-order mark, CRLF, quoted fields")
+            << engine << "tankha_varizi"
+            << QByteArray("\xEF\xBB\xBFtarikh,nam_shahrestan,shomare_chek,tankha_varizi,tasvie_tankha,sh_fehrest\r\n"
+                          "05/09/01,شیراز,\"12,345\",1500000,,12\r\n"
+                          "05/09/02,\"فسا \"\"مرکز\"\"\",88,2000000,500000,12.5\r\n")
+            << QStringList() << 2 << "loaded 2 rows into tankha_varizi";
+        *row("key column left out")
+            << engine << "hesab_shahrstan" << QByteArray(" id , name_shahrstan,shomare_hesab,mablagh\n7,لار,0101,0\n")
+            << QStringList() << 1 << "the key column id is numbered by the database";
+        *row("contracts catalog") << engine << "gharardadha"
+                                  << QByteArray("garardad,onvan_sharkat,jam_kol,time_sabt\n9912,شرکت نمونه,1000,10:15:00\n")
+                                  << QStringList() << 1 << "loaded 1 row into gharardadha";
+        *row("names only") << engine << "daryaft_pardakht" << QByteArray("shomare_hesab,tarikh\n") << QStringList() << 0
+                           << "loaded 0 rows into daryaft_pardakht";
+        *row("unknown column")
+            << engine << "tankha_varizi" << QByteArray("tarikh,mablag\n05/09/01,1\n") << QStringList() << -1
+            << "line 1, column mablag: the table tankha_varizi has no such column";
+        *row("column named twice")
+            << engine << "tankha_varizi" << QByteArray("tarikh,TARIKH\n05/09/01,05/09/02\n") << QStringList() << -1
+            << "line 1, column TARIKH: named twice";
+        *row("bad number on the third line")
+            << engine << "etelaat_esterdadi" << QByteArray("nam_shahrstan,mablagh\nشیراز,1000\nفسا,12a\n") << QStringList()
+            << -1 << "line 3, column mablagh: \"12a\" is not a whole number";
+        *row("decimal comma in a list code")
+            << engine << "tankha_varizi" << QByteArray("tarikh,sh_fehrest\n05/09/01,12\n05/09/01,\"12,5\"\n") << QStringList()
+            << -1 << "line 3, column sh_fehrest: \"12,5\" is not a number";
+        *row("short line") << engine << "tankha_varizi"
+                           << QByteArray("tarikh,nam_shahrestan,tankha_varizi\n05/09/01,شیراز,1\n05/09/02,فسا\n")
+                           << QStringList() << -1 << "line 3: 2 fields where the first line names 3 columns";
+        *row("text longer than its column")
+            << engine << "tankha_varizi" << QByteArray("tarikh\n05/09/01\n1405/09/01\n") << QStringList() << -1
+            << "line 3, column tarikh: the text is 10 characters long; the column holds at most 8";
+        *row("time that is no time")
+            << engine << "gharardadha" << QByteArray("garardad,time_sabt\n1,25:00\n") << QStringList() << -1
+            << "line 2, column time_sabt: \"25:00\" is not a date and time";
+        *row("quote left open") << engine << "tankha_varizi" << QByteArray("tarikh,nam_shahrestan\n05/09/01,x\n05/09/02,\"فسا\n")
+                                << QStringList() << -1 << "line 3: a quoted field is not closed";
+        *row("not UTF-8") << engine << "tankha_varizi" << QByteArray("tarikh,nam_shahrestan\n05/09/01,\xe1\xf3\xc7\n")
+                          << QStringList() << -1 << "is not UTF-8 text";
+        *row("table of the letters") << engine << "user_pas" << QByteArray("user name\nx\n") << QStringList() << -1
+                                     << "rows cannot be loaded into \"user_pas\"";
+        *row("unknown table") << engine << "tankha" << QByteArray("tarikh\n05/09/01\n") << QStringList() << -1
+                              << "rows cannot be loaded into \"tankha\"";
+        if (engine == QLatin1String("sqlite")) {
+            // The database itself refuses the second row, after the first went in: neither stays.
+            *row("database refuses a later row")
+                << engine << "tankha_varizi" << QByteArray("tarikh,shomare_chek\n05/09/01,1\n05/09/02,stop\n")
+                << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tankha_varizi WHEN NEW.shomare_chek = 'stop' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused by the office'); END"}
+                << -1 << "line 3: refused by the office";
+        }
+    }
+}
+
+void TestAdmin::loadCsv()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, table);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, setup);
+    QFETCH(int, loaded);
+    QFETCH(QString, message);
+
+    test::TestDatabase db(engine, false);
+    const QString site = siteFor(db);
+    QCOMPARE(runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")}).code, admin::kExitOk);
+    for (const QString& statement : setup)
+        db.connect()->exec(statement);
+    admin::writeBinaryFile(site, QStringLiteral("rows.csv"), file);
+    const QString counted = schema::findTable(table) ? table : QStringLiteral("tankha_varizi");
+    const int before = siteRows(db, site, counted);
+
+    const ToolRun run = runTool(site, {QStringLiteral("load-csv"), table, QStringLiteral("rows.csv")});
+    if (loaded < 0) {
+        QCOMPARE(run.code, admin::kExitFailed);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(siteRows(db, site, counted), before);
+    } else {
+        QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));
+        QVERIFY2(run.out.contains(message), qPrintable(run.out));
+        QCOMPARE(siteRows(db, site, counted), before + loaded);
+    }
+}
+
+void TestAdmin::loadCsvKeepsValues_data() { test::addEngineRows(); }
+
+void TestAdmin::loadCsvKeepsValues()
+{
+    QFETCH(QString, engine);
+
+    test::TestDatabase db(engine, false);
+    const QString site = siteFor(db);
+    QCOMPARE(runTool(site, {QStringLiteral("init")}).code, admin::kExitOk);
+    admin::writeBinaryFile(site, QStringLiteral("refunds.csv"),
+                           QByteArray("sh_mosalsal,sh_fehrest,nam_shahrstan,mablagh,name_zinaf,t_vorod,time_sabt,manb\n"
+                                      "۱۲,12.5,شیراز,۵۰۰۰۰۰۰,\"رضایی، \"\"علی\"\"\",,09:30:15,\"دو\nخط\"\n"
+                                      "-3,13,فسا,0, ,05/09/01,2026-12-12 08:05:00,x\n"));
+    const ToolRun run = runTool(site, {QStringLiteral("load-csv"), QStringLiteral("etelaat_esterdadi"), QStringLiteral("refunds.csv")});
+    QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));
+
+    const auto c = db.connect();
+    QSqlQuery rows = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 ORDER BY %10")
+                                 .arg(c->q("sh_mosalsal"), c->q("sh_fehrest"), c->q("nam_shahrstan"), c->q("mablagh"),
+                                      c->q("name_zinaf"), c->q("t_vorod"), c->q("time_sabt"), c->q("manb"),
+                                      c->q("etelaat_esterdadi"), c->q("id")));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toLongLong(), 12);
+    QCOMPARE(rows.value(1).toDouble(), 12.5);
+    QCOMPARE(rows.value(2).toString(), QStringLiteral("شیراز"));
+    QCOMPARE(rows.value(3).toLongLong(), 5000000);
+    QCOMPARE(rows.value(4).toString(), QStringLiteral("رضایی، \"علی\""));
+    QVERIFY(rows.value(5).isNull());
+    QCOMPARE(rows.value(6).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(9, 30, 15)));
+    QCOMPARE(rows.value(7).toString(), QStringLiteral("دو\nخط"));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toLongLong(), -3);
+    QCOMPARE(rows.value(1).toDouble(), 13.0);
+    QCOMPARE(rows.value(3).toLongLong(), 0);
+    QCOMPARE(rows.value(4).toString(), QStringLiteral(" "));
+    QCOMPARE(rows.value(5).toString(), QStringLiteral("05/09/01"));
+    QCOMPARE(rows.value(6).toDateTime(), QDateTime(QDate(2026, 12, 12), QTime(8, 5)));
+    QVERIFY(!rows.next());
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)

@@ -72,6 +72,8 @@ TestDatabase::~TestDatabase() {
         try {
             auto admin = Connection::open(pgConnectionString(QStringLiteral("postgres")));
             admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName_));
+            // The contracts catalog that dabirkhane-admin init makes beside a register of this name.
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1_gharardadha WITH (FORCE)").arg(pgName_));
         } catch (const std::exception&) {
         }
     }

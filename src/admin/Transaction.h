@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/DataError.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace dabir::admin {
+
+// Runs `work` inside one transaction of `connection`; any failure rolls everything back and goes on.
+template <typename Work>
+void inTransaction(Connection& connection, Work work)
+{
+    QSqlDatabase db = connection.database();
+    if (!db.transaction())
+        throwSqlError(QStringLiteral("Cannot start a transaction"), db.lastError());
+    try {
+        work();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        throwSqlError(QStringLiteral("Cannot commit"), error);
+    }
+}
+
+}  // namespace dabir::admin
