@@ -38,7 +38,7 @@ const QString kId = QStringLiteral("ID");
 // Where the print menu opens, on the screen.
 const QPoint kPrintMenuPosition(680, 530);
 
-// The date column's mask: two digits of the year and month, the day's two optional.
+// The date column's mask "yy/mm/dd": the year and month digits may stay blank, the day's two are required.
 const QString kDateMask = QStringLiteral("00/00/99;_");
 
 QPushButton* barButton(const QString& caption, QWidget* parent) {
