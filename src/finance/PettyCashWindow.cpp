@@ -310,7 +310,9 @@ bool PettyCashWindow::eventFilter(QObject* watched, QEvent* event) {
 void PettyCashWindow::focusColumn(int column) {
     const QModelIndex at = grid_->currentIndex();
     const int row = at.isValid() ? at.row() : 0;
-    grid_->setCurrentIndex(grid_->model()->index(row, column));
+    const QModelIndex cell = grid_->model()->index(row, column);
+    grid_->setCurrentIndex(cell);
+    grid_->scrollTo(cell);
     grid_->setFocus();
 }
 

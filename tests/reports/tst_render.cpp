@@ -151,6 +151,7 @@ private slots:
     void placesText_data();
     void placesText();
     void lineSpacingWidensLines();
+    void slightlyLongLineIsSetSmaller();
     void outOfRangePageIsBlankPaper();
     void writesPdf_data();
     void writesPdf();
@@ -297,6 +298,30 @@ void RenderTest::lineSpacingWidensLines() {
     // The second line moves down by one more line height: about a 12 pt line, 6 mm.
     QVERIFY2(farHeight - nearHeight > 4 * kPixelsPerMm,
              qPrintable(QStringLiteral("%1 against %2 pixels").arg(farHeight).arg(nearHeight)));
+}
+
+// A line a little wider than its box (a long source name in a narrow column) is set in a smaller size and
+// read whole, instead of losing its last letters at the box.
+void RenderTest::slightlyLongLineIsSetSmaller() {
+    const QString words = QStringLiteral("مالیات اشخاص حقوقی");
+    const QRectF wide(10, 10, 80, 10);
+    const QImage roomy = painted(onePage({text(wide, words, Align::Right)}));
+    int inkLeft = -1;
+    for (double x = 10; x < 90 && inkLeft < 0; x += 0.25)
+        if (inkIn(roomy, QRectF(x, 10, 0.25, 10)) > 0)
+            inkLeft = qRound((x - 10) * 4);
+    QVERIFY(inkLeft > 0);
+    const double natural = 80 - inkLeft / 4.0;  // the line's width in mm at its own size
+    const QRectF narrow(10, 30, natural * 0.85, 10);
+    const QImage squeezed = painted(onePage({text(narrow, words, Align::Right)}));
+    const QList<int> full = inkedRows(roomy, wide);
+    const QList<int> small = inkedRows(squeezed, narrow);
+    QVERIFY(!full.isEmpty() && !small.isEmpty());
+    QVERIFY2(small.last() - small.first() < full.last() - full.first(),
+             qPrintable(QStringLiteral("%1 rows against %2").arg(small.last() - small.first())
+                            .arg(full.last() - full.first())));
+    // Both ends of the line are inside the box: its first word's start is not cut away on the left.
+    QVERIFY(inkIn(squeezed, QRectF(narrow.left() + 1.5, 30, 2, 10)) > 0);
 }
 
 void RenderTest::outOfRangePageIsBlankPaper() {

@@ -67,11 +67,24 @@ QFont deviceFont(const Font& font, const QPaintDevice* device) {
     return out;
 }
 
+// How far a one-line text may shrink to fit its box.
+constexpr double kSmallestTextScale = 0.7;
+
 void drawText(QPainter& painter, const PageItem& item, const QRectF& box) {
     if (item.text.isEmpty())
         return;
     QPaintDevice* device = painter.device();
-    const QFont font = deviceFont(item.font, device);
+    QFont font = deviceFont(item.font, device);
+
+    const QRectF inner = box.adjusted(kTextGapXMm * kDotsPerMm, kTextGapYMm * kDotsPerMm,
+                                      -kTextGapXMm * kDotsPerMm, -kTextGapYMm * kDotsPerMm);
+    // A one-line text wider than its box (a long name in a narrow table column) is set smaller rather than
+    // cut, down to a size still easily read; only what is longer still is clipped at the box.
+    if (!item.wordWrap && !item.text.contains(QLatin1Char('\n'))) {
+        const double natural = QFontMetricsF(font, device).horizontalAdvance(item.text);
+        if (natural > inner.width() && natural > 0)
+            font.setPointSizeF(font.pointSizeF() * std::max(kSmallestTextScale, inner.width() / natural));
+    }
     const QFontMetricsF metrics(font, device);
 
     QTextOption option;
@@ -80,8 +93,6 @@ void drawText(QPainter& painter, const PageItem& item, const QRectF& box) {
     option.setTextDirection(item.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
 
-    const QRectF inner = box.adjusted(kTextGapXMm * kDotsPerMm, kTextGapYMm * kDotsPerMm,
-                                      -kTextGapXMm * kDotsPerMm, -kTextGapYMm * kDotsPerMm);
     const double advance = metrics.lineSpacing() * (item.lineSpacing > 0 ? item.lineSpacing : 1.0);
 
     QString text = item.text;

@@ -9,7 +9,7 @@ namespace {
 
 // Columns from the right: township, refund amount, refund source, beneficiary, user, registration date and
 // time, tax letter number, refund slip number, date, list code.
-const QVector<double> kWidths{26, 26, 24, 40, 22, 19, 17, 32, 32, 19, 20};
+const QVector<double> kWidths{22, 24, 36, 38, 22, 21, 17, 30, 30, 19, 18};
 constexpr double kRowHeight = 7;
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 // Columns from the right: row number, beneficiary, township, refund source, office code, tax office's
 // letter number, the refund slip's number and date, refund amount.
-const QVector<double> kWidths{11, 34, 22, 22, 13, 22, 18, 20, 28};
+const QVector<double> kWidths{11, 34, 18, 28, 13, 22, 18, 20, 26};
 constexpr double kRowHeight = 7;
 constexpr double kHeadingHeight = 14;
 
