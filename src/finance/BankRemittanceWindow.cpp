@@ -23,7 +23,8 @@ BankRemittanceWindow::BankRemittanceWindow(app::AppContext& context, app::Forms&
       forms_(forms),
       accounts_(new Dataset(QStringLiteral("hesab_shahrstan"), this)),
       deposits_(new Dataset(QStringLiteral("tankha_varizi"), this)),
-      settings_(makeSettingsTable(this)) {
+      settings_(makeSettingsTable(this)),
+      connection_(forms, {accounts_, deposits_, settings_}) {
     setObjectName(QStringLiteral("TForm31"));
     setWindowTitle(QString());
     setLayoutDirection(Qt::RightToLeft);
@@ -71,26 +72,7 @@ void BankRemittanceWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    context_.run([this] { openTables(); });
-}
-
-void BankRemittanceWindow::openTables() {
-    closeConnection();
-    connection_ = connectToRegister(forms_);
-    for (Dataset* table : {accounts_, deposits_, settings_})
-        table->setConnection(connection_);
-    accounts_->open();
-    deposits_->open();
-    settings_->open();
-    accounts_->first();
-}
-
-void BankRemittanceWindow::closeConnection() {
-    for (Dataset* table : {deposits_, accounts_, settings_}) {
-        table->close();
-        table->setConnection(nullptr);
-    }
-    connection_.reset();
+    context_.run([this] { connection_.reopen(); });
 }
 
 QString BankRemittanceWindow::listCodeText(const QVariant& stored) {
@@ -134,7 +116,7 @@ void BankRemittanceWindow::remit() {
 void BankRemittanceWindow::reject() { context_.run([this] { closeWindow(); }); }
 
 void BankRemittanceWindow::closeWindow() {
-    closeConnection();
+    connection_.close();
     done(QDialog::Rejected);
 }
 

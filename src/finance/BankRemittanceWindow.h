@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FinanceRun.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -48,16 +50,14 @@ protected:
 
 private:
     void buildContent();
-    void openTables();
-    void closeConnection();
     qint64 depositsWithCode(const QString& listCode) const;
 
     app::AppContext& context_;
     app::Forms& forms_;
-    std::shared_ptr<Connection> connection_;
     Dataset* accounts_;
     Dataset* deposits_;
     Dataset* settings_;
+    WindowConnection connection_;
     QLineEdit* listCode_ = nullptr;
     QPushButton* accept_ = nullptr;
     QPushButton* cancel_ = nullptr;

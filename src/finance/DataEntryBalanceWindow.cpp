@@ -54,7 +54,8 @@ DataEntryBalanceWindow::DataEntryBalanceWindow(app::AppContext& context, app::Fo
       context_(context),
       forms_(forms),
       refunds_(new Dataset(QStringLiteral("etelaat_esterdadi"), this)),
-      settings_(makeSettingsTable(this)) {
+      settings_(makeSettingsTable(this)),
+      connection_(forms, {refunds_, settings_}) {
     setObjectName(QStringLiteral("TForm29"));
     setWindowTitle(balanceTexts::kCaption);
     setLayoutDirection(Qt::RightToLeft);
@@ -176,32 +177,15 @@ void DataEntryBalanceWindow::showEvent(QShowEvent* event) {
 
 void DataEntryBalanceWindow::showSequence() {
     hidden1_->setFocus(Qt::OtherFocusReason);
-    closeConnection();
-    connectAndOpen();
+    connection_.reopen();
     firstDate_.clear();
     lastDate_.clear();
-}
-
-void DataEntryBalanceWindow::connectAndOpen() {
-    connection_ = connectToRegister(forms_);
-    for (Dataset* table : {refunds_, settings_}) {
-        table->setConnection(connection_);
-        table->open();
-    }
-}
-
-void DataEntryBalanceWindow::closeConnection() {
-    for (Dataset* table : {refunds_, settings_}) {
-        table->close();
-        table->setConnection(nullptr);
-    }
-    connection_.reset();
 }
 
 void DataEntryBalanceWindow::reject() { context_.run([this] { closeWindow(); }); }
 
 void DataEntryBalanceWindow::closeWindow() {
-    closeConnection();
+    connection_.close();
     done(QDialog::Rejected);
 }
 
@@ -224,9 +208,9 @@ void DataEntryBalanceWindow::printBalance() {
     storeDates();
     runReport(context_, reports::templates::dataEntryBalance(), *refunds_, *settings_);
     // The preview has closed: the tables are read again over a new connection, all rows in view.
-    closeConnection();
+    connection_.close();
     refunds_->setFilter(QString());
-    connectAndOpen();
+    connection_.reopen();
 }
 
 // The dates as chosen, with the two-digit year, for the report's heading.

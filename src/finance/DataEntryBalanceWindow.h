@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FinanceRun.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -92,15 +94,13 @@ private:
     void buildContent();
     DateLists makeLists(const QString& caption, QGridLayout* grid, int row);
     void showSequence();
-    void connectAndOpen();
-    void closeConnection();
     void storeDates();
 
     app::AppContext& context_;
     app::Forms& forms_;
-    std::shared_ptr<Connection> connection_;
     Dataset* refunds_;
     Dataset* settings_;
+    WindowConnection connection_;
     DateLists from_;
     DateLists to_;
     QComboBox* sort_ = nullptr;

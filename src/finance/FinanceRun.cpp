@@ -14,10 +14,29 @@
 
 namespace dabir::finance {
 
-std::shared_ptr<Connection> connectToRegister(const app::Forms& forms) {
-    if (!forms.startWindow())
+WindowConnection::WindowConnection(const app::Forms& forms, std::initializer_list<Dataset*> tables)
+    : forms_(forms), tables_(tables) {}
+
+WindowConnection::~WindowConnection() = default;
+
+void WindowConnection::reopen() {
+    close();
+    if (!forms_.startWindow())
         throw DataError(QStringLiteral("The register's connection is not known yet"));
-    return Connection::open(forms.startWindow()->connectionString());
+    connection_ = Connection::open(forms_.startWindow()->connectionString());
+    for (Dataset* table : tables_) {
+        table->setConnection(connection_);
+        table->open();
+    }
+}
+
+void WindowConnection::close() {
+    // Details first, so that a master closing does not make them follow it.
+    for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
+        (*it)->close();
+        (*it)->setConnection(nullptr);
+    }
+    connection_.reset();
 }
 
 Dataset* makeSettingsTable(QObject* parent) {

@@ -4,6 +4,7 @@
 #include "reports/templates/FinanceTemplates.h"
 
 #include <QString>
+#include <QVector>
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
@@ -26,8 +27,25 @@ class Forms;
 // compute over the rows they selected, and the run of a template over those rows.
 namespace dabir::finance {
 
-// A fresh connection to the register, as the start window names it.
-std::shared_ptr<Connection> connectToRegister(const app::Forms& forms);
+// The connection a window keeps for its own tables: made afresh from the start window's connection string
+// at every showing and let go when the window closes, so each showing reads what other workstations wrote.
+class WindowConnection {
+public:
+    WindowConnection(const app::Forms& forms, std::initializer_list<Dataset*> tables);
+    ~WindowConnection();
+    WindowConnection(const WindowConnection&) = delete;
+    WindowConnection& operator=(const WindowConnection&) = delete;
+
+    // Closes the tables, connects afresh and opens them in the order given. Throws the data layer's error.
+    void reopen();
+    // Closes the tables and lets the connection go.
+    void close();
+
+private:
+    const app::Forms& forms_;
+    QVector<Dataset*> tables_;
+    std::shared_ptr<Connection> connection_;
+};
 
 // The settings row (masolin) as a table object; updated by its key alone.
 Dataset* makeSettingsTable(QObject* parent);

@@ -62,7 +62,8 @@ PettyCashWindow::PettyCashWindow(app::AppContext& context, app::Forms& forms, QW
       context_(context),
       forms_(forms),
       rows_(new Dataset(QStringLiteral("tankha_varizi"), this)),
-      settings_(makeSettingsTable(this)) {
+      settings_(makeSettingsTable(this)),
+      connection_(forms, {rows_, settings_}) {
     setObjectName(QStringLiteral("TForm30"));
     setWindowTitle(QString());
     setLayoutDirection(Qt::RightToLeft);
@@ -266,28 +267,15 @@ void PettyCashWindow::showSequence() {
     report_ = Report::None;
     datePanel_->hide();
     installMenu(1);
-    closeConnection();
-    connection_ = connectToRegister(forms_);
-    rows_->setConnection(connection_);
-    settings_->setConnection(connection_);
-    rows_->open();
-    settings_->open();
+    connection_.reopen();
     rows_->setFilter(QString());
-}
-
-void PettyCashWindow::closeConnection() {
-    rows_->close();
-    settings_->close();
-    rows_->setConnection(nullptr);
-    settings_->setConnection(nullptr);
-    connection_.reset();
 }
 
 // Esc outside the grid, and the close box, come here.
 void PettyCashWindow::reject() { context_.run([this] { exitWindow(); }); }
 
 void PettyCashWindow::exitWindow() {
-    closeConnection();
+    connection_.close();
     done(QDialog::Rejected);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FinanceRun.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -94,15 +96,14 @@ private:
     void buildMenus();
     void installMenu(int menu);
     void showSequence();
-    void closeConnection();
     void focusColumn(int column);
     void editCurrentRow();
 
     app::AppContext& context_;
     app::Forms& forms_;
-    std::shared_ptr<Connection> connection_;
     Dataset* rows_;
     Dataset* settings_;
+    WindowConnection connection_;
     app::bound::DatasetGrid* grid_ = nullptr;
     app::bound::FieldBinding* stampBinding_ = nullptr;
     std::array<QLabel*, 3> stamp_{};

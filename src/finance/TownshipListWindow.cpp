@@ -40,7 +40,8 @@ TownshipListWindow::TownshipListWindow(app::AppContext& context, app::Forms& for
       forms_(forms),
       kind_(std::move(kind)),
       rows_(new Dataset(kind_.table, this)),
-      settings_(makeSettingsTable(this)) {
+      settings_(makeSettingsTable(this)),
+      connection_(forms, {rows_, settings_}) {
     setObjectName(kind_.objectName);
     setWindowTitle(texts::kTownshipCaption);
     setLayoutDirection(Qt::RightToLeft);
@@ -112,24 +113,7 @@ void TownshipListWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    context_.run([this] { openTables(); });
-}
-
-void TownshipListWindow::openTables() {
-    closeConnection();
-    connection_ = connectToRegister(forms_);
-    rows_->setConnection(connection_);
-    settings_->setConnection(connection_);
-    rows_->open();
-    settings_->open();
-}
-
-void TownshipListWindow::closeConnection() {
-    rows_->close();
-    settings_->close();
-    rows_->setConnection(nullptr);
-    settings_->setConnection(nullptr);
-    connection_.reset();
+    context_.run([this] { connection_.reopen(); });
 }
 
 QString TownshipListWindow::selection() const {
@@ -161,7 +145,7 @@ void TownshipListWindow::showCompanies() {
 void TownshipListWindow::reject() { context_.run([this] { closeWindow(); }); }
 
 void TownshipListWindow::closeWindow() {
-    closeConnection();
+    connection_.close();
     done(QDialog::Rejected);
 }
 

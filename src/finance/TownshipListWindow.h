@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FinanceRun.h"
+
 #include "reports/model/Template.h"
 #include "reports/templates/FinanceTemplates.h"
 
@@ -72,15 +74,13 @@ protected:
 
 private:
     void buildContent();
-    void openTables();
-    void closeConnection();
 
     app::AppContext& context_;
     app::Forms& forms_;
     TownshipListKind kind_;
-    std::shared_ptr<Connection> connection_;
     Dataset* rows_;
     Dataset* settings_;
+    WindowConnection connection_;
     QLineEdit* listCode_ = nullptr;
     QLineEdit* township_ = nullptr;
     QCheckBox* largeOnly_ = nullptr;

@@ -24,7 +24,8 @@ TreasuryRequestWindow::TreasuryRequestWindow(app::AppContext& context, app::Form
       context_(context),
       forms_(forms),
       refunds_(new Dataset(QStringLiteral("etelaat_esterdadi"), this)),
-      settings_(makeSettingsTable(this)) {
+      settings_(makeSettingsTable(this)),
+      connection_(forms, {refunds_, settings_}) {
     setObjectName(QStringLiteral("TForm28"));
     setWindowTitle(texts::kTreasuryCaption);
     setLayoutDirection(Qt::RightToLeft);
@@ -69,24 +70,7 @@ void TreasuryRequestWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    context_.run([this] { openTables(); });
-}
-
-void TreasuryRequestWindow::openTables() {
-    closeConnection();
-    connection_ = connectToRegister(forms_);
-    refunds_->setConnection(connection_);
-    settings_->setConnection(connection_);
-    refunds_->open();
-    settings_->open();
-}
-
-void TreasuryRequestWindow::closeConnection() {
-    refunds_->close();
-    settings_->close();
-    refunds_->setConnection(nullptr);
-    settings_->setConnection(nullptr);
-    connection_.reset();
+    context_.run([this] { connection_.reopen(); });
 }
 
 void TreasuryRequestWindow::printRequest() {
@@ -102,7 +86,7 @@ void TreasuryRequestWindow::printRequest() {
 void TreasuryRequestWindow::reject() { context_.run([this] { closeWindow(); }); }
 
 void TreasuryRequestWindow::closeWindow() {
-    closeConnection();
+    connection_.close();
     done(QDialog::Rejected);
 }
 

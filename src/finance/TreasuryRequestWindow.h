@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FinanceRun.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -43,14 +45,12 @@ protected:
 
 private:
     void buildContent();
-    void openTables();
-    void closeConnection();
 
     app::AppContext& context_;
     app::Forms& forms_;
-    std::shared_ptr<Connection> connection_;
     Dataset* refunds_;
     Dataset* settings_;
+    WindowConnection connection_;
     QLineEdit* listCode_ = nullptr;
     QPushButton* accept_ = nullptr;
     QPushButton* cancel_ = nullptr;
