@@ -3,17 +3,15 @@
 #include "Amounts.h"
 #include "FinanceRun.h"
 #include "FinanceTexts.h"
+#include "ListCodeForm.h"
 
 #include "app/AppContext.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace dabir::finance {
 
@@ -42,29 +40,12 @@ BankRemittanceWindow::BankRemittanceWindow(app::AppContext& context, app::Forms&
 BankRemittanceWindow::~BankRemittanceWindow() = default;
 
 void BankRemittanceWindow::buildContent() {
-    listCode_ = new QLineEdit(this);
-    listCode_->setObjectName(QStringLiteral("Edit1"));
-    auto* label = new QLabel(texts::kListCodeLabel, this);
-    label->setBuddy(listCode_);
-    accept_ = new QPushButton(texts::kAccept, this);
-    accept_->setObjectName(QStringLiteral("BitBtn1"));
-    accept_->setDefault(true);
-    cancel_ = new QPushButton(texts::kCancel, this);
-    cancel_->setObjectName(QStringLiteral("BitBtn2"));
-    cancel_->setAutoDefault(false);
+    const ListCodeForm form = ListCodeForm::build(*this, texts::kListCodeLabel);
+    listCode_ = form.field;
+    accept_ = form.accept;
+    cancel_ = form.cancel;
     connect(accept_, &QPushButton::clicked, this, context_.guard([this] { remit(); }));
     connect(cancel_, &QPushButton::clicked, this, context_.guard([this] { closeWindow(); }));
-
-    auto* field = new QHBoxLayout;
-    field->addWidget(label);
-    field->addWidget(listCode_, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(accept_);
-    buttons->addWidget(cancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(field);
-    layout->addLayout(buttons);
     setFixedSize(300, 100);
 }
 

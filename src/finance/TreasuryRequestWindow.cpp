@@ -3,19 +3,16 @@
 #include "Amounts.h"
 #include "FinanceRun.h"
 #include "FinanceTexts.h"
+#include "ListCodeForm.h"
 
 #include "app/AppContext.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace dabir::finance {
 
@@ -39,30 +36,12 @@ TreasuryRequestWindow::TreasuryRequestWindow(app::AppContext& context, app::Form
 TreasuryRequestWindow::~TreasuryRequestWindow() = default;
 
 void TreasuryRequestWindow::buildContent() {
-    listCode_ = new QLineEdit(this);
-    listCode_->setObjectName(QStringLiteral("Edit1"));
-    auto* label = new QLabel(texts::kListCode, this);
-    label->setBuddy(listCode_);
-
-    accept_ = new QPushButton(texts::kAccept, this);
-    accept_->setObjectName(QStringLiteral("BitBtn1"));
-    accept_->setDefault(true);
-    cancel_ = new QPushButton(texts::kCancel, this);
-    cancel_->setObjectName(QStringLiteral("BitBtn2"));
-    cancel_->setAutoDefault(false);
+    const ListCodeForm form = ListCodeForm::build(*this, texts::kListCode);
+    listCode_ = form.field;
+    accept_ = form.accept;
+    cancel_ = form.cancel;
     connect(accept_, &QPushButton::clicked, this, context_.guard([this] { printRequest(); }));
     connect(cancel_, &QPushButton::clicked, this, context_.guard([this] { closeWindow(); }));
-
-    auto* field = new QHBoxLayout;
-    field->addWidget(label);
-    field->addWidget(listCode_, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(accept_);
-    buttons->addWidget(cancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(field);
-    layout->addLayout(buttons);
     setFixedSize(320, 110);
 }
 
