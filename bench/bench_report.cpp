@@ -1,5 +1,6 @@
-// Prints a reference list of many entries to PDF and reports pages per second, beside the time it takes
-// just to read the same rows through the table object, in the same run (SQLite file).
+// Prints a reference list of many entries and a treasury refund request of as many refunds to PDF and
+// reports pages per second, beside the time it takes just to read the same rows through the table object,
+// in the same run (SQLite file).
 //
 //   bench_report [entries]      default: 10000
 #include "data/Connection.h"
@@ -8,6 +9,7 @@
 #include "reports/layout/DataSource.h"
 #include "reports/layout/Layout.h"
 #include "reports/render/Renderer.h"
+#include "reports/templates/FinanceTemplates.h"
 #include "reports/templates/Templates.h"
 
 #include <QElapsedTimer>
@@ -37,6 +39,39 @@ void fill(Connection& c, int entries) {
                   "WITH RECURSIVE series(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM series WHERE n < %1) "
                   "INSERT INTO vahed_girande (cod, onvan) SELECT n, 'شرکت ساختمانی و تأسیساتی شماره ' || n FROM series")
                   .arg(entries));
+}
+
+void fillRefunds(Connection& c, int refunds) {
+    c.execute(QStringLiteral(
+                  "WITH RECURSIVE series(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM series WHERE n < %1) "
+                  "INSERT INTO etelaat_esterdadi (sh_fehrest, nam_shahrstan, mablagh, manb, name_zinaf, "
+                  "sh_hoze_maliyat, sh_barg_esterdad, tarikh, cod_momayez) "
+                  "SELECT 12, 'شهرستان ' || (n % 17), 1000000 + n * 137, 'مالیات بر درآمد مشاغل', "
+                  "'ذینفع شماره ' || n, '151/' || n, '05-' || n, '05/07/01', 150 + n % 9 FROM series")
+                  .arg(refunds));
+}
+
+// Lays out and renders one report, printing the figures beside the time the rows took to read.
+bool measure(const char* what, const reports::Template& report, const reports::Sources& sources, double readMs,
+             const QString& pdf) {
+    reports::Document doc;
+    const double layoutMs = timeMs([&] { doc = reports::layOut(report, sources, {}); });
+    QString error;
+    bool written = false;
+    const double renderMs = timeMs([&] { written = reports::writePdf(doc, pdf, &error); });
+    if (!written) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(error));
+        return false;
+    }
+    const double totalMs = layoutMs + renderMs;
+    const int pages = doc.pageCount();
+    std::printf("%s: %d pages, PDF %.0f kB\n", what, pages, QFileInfo(pdf).size() / 1024.0);
+    std::printf("  read rows (table object open): %.1f ms (baseline)\n", readMs);
+    std::printf("  layout pass: %.1f ms (%.1fx the read)\n", layoutMs, layoutMs / readMs);
+    std::printf("  render to PDF: %.1f ms (%.1fx the read)\n", renderMs, renderMs / readMs);
+    std::printf("  print to PDF: %.0f pages per second (%.1f ms a page, layout and render)\n",
+                pages * 1000.0 / totalMs, totalMs / pages);
+    return true;
 }
 
 }  // namespace
@@ -70,27 +105,27 @@ int main(int argc, char** argv) {
 
     const reports::DatasetSource listSource(list);
     const reports::DatasetSource settingsSource(settings);
-    const reports::Sources sources{{QLatin1String(reports::templates::kList), &listSource},
-                                   {QLatin1String(reports::templates::kSettings), &settingsSource}};
-    const reports::Template report = reports::templates::referenceList(QStringLiteral("ليست شرکت ها"));
-    reports::Document doc;
-    const double layoutMs = timeMs([&] { doc = reports::layOut(report, sources, {}); });
-    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-    QString error;
-    bool written = false;
-    const double renderMs = timeMs([&] { written = reports::writePdf(doc, pdf, &error); });
-    if (!written) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(error));
+    const QString listTitle = QStringLiteral("reference list of %1 entries").arg(entries);
+    if (!measure(qPrintable(listTitle), reports::templates::referenceList(QStringLiteral("ليست شرکت ها")),
+                 {{QLatin1String(reports::templates::kList), &listSource},
+                  {QLatin1String(reports::templates::kSettings), &settingsSource}},
+                 readMs, dir.filePath(QStringLiteral("list.pdf"))))
         return 1;
-    }
-    const double totalMs = layoutMs + renderMs;
-    const int pages = doc.pageCount();
-    std::printf("reference list of %d entries: %d pages, PDF %.0f kB\n", entries, pages,
-                QFileInfo(pdf).size() / 1024.0);
-    std::printf("read rows (table object open): %.1f ms (baseline)\n", readMs);
-    std::printf("layout pass: %.1f ms (%.1fx the read)\n", layoutMs, layoutMs / readMs);
-    std::printf("render to PDF: %.1f ms (%.1fx the read)\n", renderMs, renderMs / readMs);
-    std::printf("print to PDF: %.0f pages per second (%.1f ms a page, layout and render)\n", pages * 1000.0 / totalMs,
-                totalMs / pages);
+
+    // The treasury request as its window runs it: the refunds of one list code, sorted by township.
+    fillRefunds(*c, entries);
+    Dataset refunds(QStringLiteral("etelaat_esterdadi"));
+    refunds.setConnection(c);
+    refunds.setSort(QStringLiteral("nam_shahrstan"));
+    refunds.setFiltered(true);
+    refunds.setFilter(QStringLiteral("sh_fehrest = 12"));
+    const double refundsReadMs = timeMs([&] { refunds.open(); });
+    const reports::DatasetSource refundSource(refunds);
+    const QString requestTitle = QStringLiteral("treasury request of %1 refunds").arg(entries);
+    if (!measure(qPrintable(requestTitle), reports::templates::treasuryRequest({}),
+                 {{QLatin1String(reports::templates::kRows), &refundSource},
+                  {QLatin1String(reports::templates::kSettings), &settingsSource}},
+                 refundsReadMs, dir.filePath(QStringLiteral("request.pdf"))))
+        return 1;
     return 0;
 }
