@@ -9,6 +9,7 @@
 #include "finance/PettyCashWindow.h"
 
 #include <QFrame>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSqlQuery>
 
@@ -213,6 +214,42 @@ private slots:
         QCOMPARE(p.stampOf(1).value(2), QStringLiteral("10:31:35"));
         QCOMPARE(p.companiesShown, 2);  // every second Enter opens the list again
         w->exitWindow();
+    }
+
+    // The township cell's button puts the row into edit and opens the companies and persons list; nothing
+    // comes back from it and the menu in force stays as it was.
+    void townshipCellButton_data() { dabir::test::addEngineRows(); }
+    void townshipCellButton() {
+        QFETCH(QString, engine);
+        PettyCash p(engine);
+        p.insert(kFive);
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        w->rowsTable()->setRecNo(2);
+        const QModelIndex cell = w->grid()->model()->index(1, PettyCashWindow::Township);
+        w->grid()->setCurrentIndex(cell);
+        w->grid()->edit(cell);
+        QLineEdit* editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor != nullptr;
+        }));
+        auto* button = editor->findChild<QAction*>(QStringLiteral("EllipsisButton"));
+        QVERIFY(button);
+        QWidget* companies = p.program.forms->window(QStringLiteral("Tform3"));
+        bool shown = false;
+        RunningProgram::whileModal(companies, [&] { button->trigger(); },
+                                   [&] {
+                                       shown = companies->isVisible();
+                                       QMetaObject::invokeMethod(companies, "close", Qt::QueuedConnection);
+                                   });
+        QVERIFY(shown);
+        QCOMPARE(w->rowsTable()->state(), Dataset::State::Edit);
+        QCOMPARE(w->rowsTable()->text(QStringLiteral("nam_shahrestan")), kFive[1].township);
+        QCOMPARE(w->menuInForce(), 1);
+        QCOMPARE(p.program.prompter.boxTexts(), QStringList());
+        w->exitWindow();
+        QCOMPARE(p.rowCount(), 5);
     }
 
     // F7 deletes after the question, and only while the first two menus are in force; in the other menus F7
