@@ -99,12 +99,11 @@ struct Result {
     double floor;
 };
 
+// One figure a line: "name: value unit (floor: value unit, ratio: r)".
 void report(const QString& engine, int rows, const QList<Result>& results) {
-    std::printf("\n%s, %d letters\n", qPrintable(engine), rows);
-    std::printf("  %-44s %12s %12s %8s\n", "work", "dataset ms", "floor ms", "ratio");
     for (const Result& r : results)
-        std::printf("  %-44s %12.1f %12.1f %8.1f\n", qPrintable(r.what), r.dataset, r.floor,
-                    r.floor > 0 ? r.dataset / r.floor : 0.0);
+        std::printf("%s %d letters, %s: %.1f ms (floor: %.1f ms, ratio: %.1f)\n", qPrintable(engine), rows,
+                    qPrintable(r.what), r.dataset, r.floor, r.floor > 0 ? r.dataset / r.floor : 0.0);
     std::fflush(stdout);
 }
 
@@ -113,7 +112,7 @@ void run(const QString& engine, const QString& connectionString, int rows) {
     for (const QString& s : schema::createCatalogStatements(c->settings().backend))
         c->execute(s);
     const double fillMs = timeMs([&] { fill(*c, rows); });
-    std::printf("\n[%s] filled %d letters in %.0f ms\n", qPrintable(engine), rows, fillMs);
+    std::printf("%s %d letters, filling the table: %.0f ms\n", qPrintable(engine), rows, fillMs);
 
     // The floors: one plain query through the same driver fetching what the window shows.
     auto fetchAll = [&](const QString& sql, const QVariantList& binds) {

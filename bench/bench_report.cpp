@@ -65,12 +65,15 @@ bool measure(const char* what, const reports::Template& report, const reports::S
     }
     const double totalMs = layoutMs + renderMs;
     const int pages = doc.pageCount();
-    std::printf("%s: %d pages, PDF %.0f kB\n", what, pages, QFileInfo(pdf).size() / 1024.0);
-    std::printf("  read rows (table object open): %.1f ms (baseline)\n", readMs);
-    std::printf("  layout pass: %.1f ms (%.1fx the read)\n", layoutMs, layoutMs / readMs);
-    std::printf("  render to PDF: %.1f ms (%.1fx the read)\n", renderMs, renderMs / readMs);
-    std::printf("  print to PDF: %.0f pages per second (%.1f ms a page, layout and render)\n",
-                pages * 1000.0 / totalMs, totalMs / pages);
+    // One figure a line: "name: value unit"; reading the rows is the floor the two passes are set against.
+    std::printf("%s, pages: %d (PDF %.0f kB)\n", what, pages, QFileInfo(pdf).size() / 1024.0);
+    std::printf("%s, read rows: %.1f ms\n", what, readMs);
+    std::printf("%s, layout pass: %.1f ms (floor: %.1f ms, ratio: %.1f)\n", what, layoutMs, readMs,
+                layoutMs / readMs);
+    std::printf("%s, render to PDF: %.1f ms (floor: %.1f ms, ratio: %.1f)\n", what, renderMs, readMs,
+                renderMs / readMs);
+    std::printf("%s, print to PDF: %.0f pages per second (%.1f ms a page)\n", what, pages * 1000.0 / totalMs,
+                totalMs / pages);
     return true;
 }
 
