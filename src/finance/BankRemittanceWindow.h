@@ -3,13 +3,11 @@
 #include "FinanceRun.h"
 
 #include <QDialog>
-#include <memory>
 
 class QLineEdit;
 class QPushButton;
 
 namespace dabir {
-class Connection;
 class Dataset;
 }  // namespace dabir
 

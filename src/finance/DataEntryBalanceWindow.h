@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <memory>
 
 class QComboBox;
 class QGridLayout;
@@ -12,7 +11,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace dabir {
-class Connection;
 class Dataset;
 }  // namespace dabir
 

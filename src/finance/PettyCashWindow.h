@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QString>
 #include <array>
-#include <memory>
 
 class QAction;
 class QFrame;
@@ -15,7 +14,6 @@ class QMenu;
 class QPushButton;
 
 namespace dabir {
-class Connection;
 class Dataset;
 }  // namespace dabir
 

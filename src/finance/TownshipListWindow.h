@@ -8,14 +8,12 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
 namespace dabir {
-class Connection;
 class Dataset;
 }  // namespace dabir
 
