@@ -29,9 +29,30 @@ struct Dataset::Row {
     bool deleted = false;
 };
 
+struct Dataset::ViewQuery {
+    QString where;  // empty: every row
+    QVariantList binds;
+    bool exact = true;  // the engine selects exactly the visible rows; otherwise they are also tested here
+};
+
 namespace {
 
 const QDate kZeroDate(1899, 12, 30);
+
+// A view of up to this many rows is read whole, so that it holds the rows as they were when it was built.
+// DABIR_WHOLE_VIEW_LIMIT changes it, to try large-view reading on small tables.
+qint64 wholeViewLimit() {
+    static const qint64 limit = [] {
+        bool ok = false;
+        const qint64 set = qEnvironmentVariable("DABIR_WHOLE_VIEW_LIMIT").toLongLong(&ok);
+        return ok && set >= 0 ? set : qint64(2000);
+    }();
+    return limit;
+}
+// Keys of a large view are read this many positions at a time, and rows by the block of their position.
+constexpr int kBlock = 200;
+// Rows of a large view kept read; the store starts again empty when it would grow beyond.
+constexpr size_t kCachedRows = 20000;
 
 bool isNumeric(ColumnType t) {
     return t == ColumnType::Key || t == ColumnType::Integer || t == ColumnType::Number || t == ColumnType::Real;
@@ -336,8 +357,9 @@ void Dataset::open() {
     try {
         filter_ = parseFilter(filtered_ ? filterText_ : QString());
         sortKeys_ = sortKeysOf(sortText_);
-        readAll();
+        fetchView();
     } catch (...) {
+        dropSparse();
         columns_.clear();
         visibleColumns_ = 0;
         keyColumn_ = -1;
@@ -349,14 +371,104 @@ void Dataset::open() {
     emit afterOpen();
 }
 
-void Dataset::readAll() {
+// Whether the engine compares a column's stored values as the dataset does: padded fixed text, dates and
+// pictures are kept in forms of their own per engine, so conditions on them are tested here.
+static bool comparedAlike(ColumnType type) {
+    return type != ColumnType::FixedText && type != ColumnType::DateTime && type != ColumnType::Picture;
+}
+
+std::optional<Dataset::ViewQuery> Dataset::viewQuery() const {
+    ViewQuery query;
+    QStringList parts;
+    if (master_) {
+        if (!master_->isOpen() || master_->recordCount() == 0)
+            return std::nullopt;
+        for (int i = 0; i < masterColumnNames_.size(); ++i) {
+            const QVariant value = master_->value(masterColumnNames_[i]);
+            if (!value.isValid() || value.isNull())
+                return std::nullopt;  // a NULL master value links no row
+            const int d = columnIndexOrThrow(detailColumnNames_[i]);
+            const Column& c = columns_[d];
+            if (!comparedAlike(c.type)) {
+                query.exact = false;
+                continue;
+            }
+            if (isNumeric(c.type)) {
+                bool ok = false;
+                const double number = asciiDigits(value.toString().trimmed()).toDouble(&ok);
+                if (!ok)
+                    return std::nullopt;  // no number equals a master value that is not one
+                parts << connection_->q(c.name) + QStringLiteral(" = ?");
+                query.binds << number;
+            } else {
+                parts << QStringLiteral("LOWER(%1) = LOWER(?)").arg(connection_->q(c.name));
+                query.binds << value.toString();
+            }
+        }
+    }
+    if (filtered_ && !filter_.isEmpty()) {
+        if (filter_.translatable([this](qsizetype i) { return comparedAlike(columns_[int(i)].type); })) {
+            const filter::SqlWhere where = filter_.toSql([this](const QString& name) { return connection_->q(name); },
+                                                         connection_->dialect().codePointCollation());
+            parts << QLatin1Char('(') + where.text + QLatin1Char(')');
+            query.binds << where.binds;
+        } else {
+            query.exact = false;
+        }
+    }
+    query.where = parts.join(QStringLiteral(" AND "));
+    return query;
+}
+
+// Reads what the view needs: the rows themselves for a small or sorted view, or a view that has the engine
+// tested by the filter, or only the count and highest key for a large one in key order.
+void Dataset::fetchView() {
+    dropSparse();
+    pending_.reset();
+    const std::optional<ViewQuery> query = viewQuery();
+    if (!query) {
+        rows_.clear();
+        view_.clear();
+        keysAscending_ = true;
+        return;
+    }
+    if (keyColumn_ >= 0 && query->exact && sortKeys_.isEmpty()) {
+        // The highest key first (the engine finds it from an index), then the rows up to it are counted: a row
+        // added meanwhile by another workstation is left out of both.
+        const QString keyName = connection_->q(columns_[keyColumn_].name);
+        const QString table = connection_->q(table_);
+        const QString where = query->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query->where;
+        QSqlQuery highest = connection_->exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyName, table) + where,
+                                              query->binds);
+        const qint64 maxKey = highest.next() ? highest.value(0).toLongLong() : 0;
+        QSqlQuery count = connection_->exec(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2%3 <= ?")
+                .arg(table, query->where.isEmpty() ? QString() : query->where + QStringLiteral(" AND "), keyName),
+            query->binds + QVariantList{maxKey});
+        if (count.next() && count.value(0).toLongLong() > wholeViewLimit()) {
+            rows_.clear();
+            view_.clear();
+            sparse_ = true;
+            serverCount_ = static_cast<int>(count.value(0).toLongLong());
+            serverMaxKey_ = maxKey;
+            sparseWhere_ = query->where;
+            sparseBinds_ = query->binds;
+            return;
+        }
+    }
+    readRows(query->where, query->binds);
+}
+
+void Dataset::readRows(const QString& where, const QVariantList& binds) {
     QStringList names;
     for (const Column& c : columns_)
         names << connection_->q(c.name);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), connection_->q(table_));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
     if (keyColumn_ >= 0)
         sql += QStringLiteral(" ORDER BY ") + connection_->q(columns_[keyColumn_].name);
-    QSqlQuery query = connection_->exec(sql);
+    QSqlQuery query = connection_->exec(sql, binds);
     QVector<Row> rows;
     const int n = columns_.size();
     while (query.next()) {
@@ -374,7 +486,126 @@ void Dataset::readAll() {
     if (keyColumn_ >= 0)
         for (int r = 1; r < rows_.size() && keysAscending_; ++r)
             keysAscending_ = rows_[r - 1].values[keyColumn_].toLongLong() < rows_[r].values[keyColumn_].toLongLong();
-    pending_.reset();
+}
+
+void Dataset::dropSparse() {
+    sparse_ = false;
+    serverCount_ = 0;
+    serverMaxKey_ = 0;
+    maxKeyRemoved_ = false;
+    sparseWhere_.clear();
+    sparseBinds_.clear();
+    tail_.clear();
+    blocks_.clear();
+    cache_.clear();
+}
+
+int Dataset::viewSize() const {
+    return sparse_ ? serverCount_ + static_cast<int>(tail_.size()) : static_cast<int>(view_.size());
+}
+
+// The view's condition for the engine's part of a sparse view: its own condition and the key bound.
+QString Dataset::sparseWhere(QVariantList& binds) const {
+    binds = sparseBinds_;
+    binds << serverMaxKey_;
+    const QString bound = connection_->q(columns_[keyColumn_].name) + QStringLiteral(" <= ?");
+    return sparseWhere_.isEmpty() ? bound : sparseWhere_ + QStringLiteral(" AND ") + bound;
+}
+
+// The keys at positions block * kBlock onwards. A neighbouring block already read lets the engine start
+// from its key; otherwise the block is counted from the nearer end.
+const QVector<qint64>& Dataset::blockOf(int block) const {
+    if (auto found = blocks_.find(block); found != blocks_.end())
+        return found->second;
+    const int first = block * kBlock;
+    const int wanted = std::min(kBlock, serverCount_ - first);
+    QVariantList binds;
+    const QString where = sparseWhere(binds);
+    const QString key = connection_->q(columns_[keyColumn_].name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(key, connection_->q(table_), where);
+    bool reversed = false;
+    const auto before = blocks_.find(block - 1);
+    const auto after = blocks_.find(block + 1);
+    if (before != blocks_.end() && before->second.size() == kBlock) {
+        sql += QStringLiteral(" AND %1 > ? ORDER BY %1").arg(key) + connection_->dialect().limitOffset(wanted, 0);
+        binds << before->second.back();
+    } else if (after != blocks_.end() && !after->second.isEmpty()) {
+        sql += QStringLiteral(" AND %1 < ? ORDER BY %1 DESC").arg(key) + connection_->dialect().limitOffset(wanted, 0);
+        binds << after->second.front();
+        reversed = true;
+    } else if (first + wanted > serverCount_ / 2) {
+        sql += QStringLiteral(" ORDER BY %1 DESC").arg(key) +
+               connection_->dialect().limitOffset(wanted, serverCount_ - first - wanted);
+        reversed = true;
+    } else {
+        sql += QStringLiteral(" ORDER BY %1").arg(key) + connection_->dialect().limitOffset(wanted, first);
+    }
+    QSqlQuery query = connection_->exec(sql, binds);
+    QVector<qint64> keys;
+    keys.reserve(wanted);
+    while (query.next())
+        keys << query.value(0).toLongLong();
+    if (query.lastError().isValid())
+        throwSqlError(table_, query.lastError());
+    if (reversed)
+        std::reverse(keys.begin(), keys.end());
+    return blocks_.emplace(block, std::move(keys)).first->second;
+}
+
+std::optional<qint64> Dataset::keyAt(int position) const {
+    if (position < 0 || position >= viewSize())
+        return std::nullopt;
+    if (position >= serverCount_)
+        return tail_[position - serverCount_];
+    const QVector<qint64>& keys = blockOf(position / kBlock);
+    const int at = position % kBlock;
+    if (at >= keys.size())
+        return std::nullopt;  // rows removed by another workstation since the view was counted
+    return keys[at];
+}
+
+// The row at a position of a sparse view, reading the rows of its whole block when it is not yet read;
+// nullptr when another workstation removed it meanwhile.
+const Dataset::Row* Dataset::fetchRow(int position) const {
+    const std::optional<qint64> key = keyAt(position);
+    if (!key)
+        return nullptr;
+    if (auto found = cache_.find(*key); found != cache_.end())
+        return &found->second;
+    QVariantList wanted;
+    if (position >= serverCount_) {
+        wanted << *key;
+    } else {
+        for (qint64 k : blockOf(position / kBlock))
+            if (cache_.find(k) == cache_.end())
+                wanted << k;
+    }
+    if (cache_.size() + wanted.size() > kCachedRows)
+        cache_.clear();
+    QStringList names, marks;
+    for (const Column& c : columns_)
+        names << connection_->q(c.name);
+    for (int i = 0; i < wanted.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery query = connection_->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                            .arg(names.join(QStringLiteral(", ")), connection_->q(table_),
+                                                 connection_->q(columns_[keyColumn_].name),
+                                                 marks.join(QStringLiteral(", "))),
+                                        wanted);
+    const int n = columns_.size();
+    while (query.next()) {
+        Row row;
+        row.values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.values << normalise(columns_[i].type, query.value(i));
+        row.original = row.values;
+        const qint64 k = row.values[keyColumn_].toLongLong();
+        cache_[k] = std::move(row);
+    }
+    if (query.lastError().isValid())
+        throwSqlError(table_, query.lastError());
+    const auto found = cache_.find(*key);
+    return found == cache_.end() ? nullptr : &found->second;
 }
 
 int Dataset::positionOfKey(const QVariant& key) const {
@@ -382,6 +613,37 @@ int Dataset::positionOfKey(const QVariant& key) const {
     const qint64 wanted = key.toLongLong(&ok);
     if (!ok)
         return -1;
+    if (sparse_) {
+        for (int t = 0; t < tail_.size(); ++t)
+            if (tail_[t] == wanted)
+                return serverCount_ + t;
+        if (wanted > serverMaxKey_)
+            return -1;
+        if (wanted == serverMaxKey_ && serverCount_ > 0 && !maxKeyRemoved_)
+            return serverCount_ - 1;  // the highest key the view was built with is its last engine row
+        for (const auto& [block, keys] : blocks_) {
+            const auto at = std::lower_bound(keys.cbegin(), keys.cend(), wanted);
+            if (at != keys.cend() && *at == wanted)
+                return block * kBlock + static_cast<int>(at - keys.cbegin());
+        }
+        // Its position is the number of the view's rows before it, counted from the nearer end by key.
+        QVariantList binds;
+        const QString where = sparseWhere(binds);
+        const QString keyName = connection_->q(columns_[keyColumn_].name);
+        const QString table = connection_->q(table_);
+        QSqlQuery found = connection_->exec(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 = ?").arg(table, where, keyName), binds + QVariantList{wanted});
+        if (!found.next() || found.value(0).toLongLong() < 1)
+            return -1;
+        const bool fromEnd = wanted > serverMaxKey_ / 2;
+        QSqlQuery count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 %4 ?")
+                                                .arg(table, where, keyName, fromEnd ? QStringLiteral(">") : QStringLiteral("<")),
+                                            binds + QVariantList{wanted});
+        if (!count.next())
+            return -1;
+        const qint64 position = fromEnd ? serverCount_ - 1 - count.value(0).toLongLong() : count.value(0).toLongLong();
+        return position >= 0 && position < serverCount_ ? static_cast<int>(position) : -1;
+    }
     int row = -1;
     if (keysAscending_) {
         const auto at = std::lower_bound(rows_.cbegin(), rows_.cend(), wanted, [this](const Row& r, qint64 k) {
@@ -406,6 +668,7 @@ void Dataset::close() {
     pending_.reset();
     rows_.clear();
     view_.clear();
+    dropSparse();
     current_ = -1;
     bof_ = eof_ = true;
     columns_.clear();
@@ -434,9 +697,13 @@ void Dataset::setFiltered(bool on) {
 void Dataset::applyFilter(const QString& text, bool on) {
     postIfEditing();
     filter::Filter parsed = parseFilter(on ? text : QString());
+    const bool sameRows = !on && !filtered_;  // a filter text changed while filtering is off
     filter_ = std::move(parsed);
     filtered_ = on;
-    rebuildView();
+    if (sameRows)
+        rebuildView();
+    else
+        reloadView();
 }
 
 filter::Filter Dataset::parseFilter(const QString& text) const {
@@ -476,8 +743,12 @@ void Dataset::setSort(const QString& order) {
     }
     sortText_ = order;
     sortKeys_ = keys;
-    if (isOpen())
-        rebuildView(currentKey());
+    if (isOpen()) {
+        if (sparse_ || !keys.isEmpty())
+            reloadView(currentKey());  // a sorted view is read whole and ordered here
+        else
+            rebuildView(currentKey());
+    }
 }
 
 void Dataset::setMaster(Dataset* master, const QString& masterColumns, const QString& detailColumns) {
@@ -495,7 +766,7 @@ void Dataset::setMaster(Dataset* master, const QString& masterColumns, const QSt
         connect(master_, &QObject::destroyed, this, [this] { master_ = nullptr; });
     }
     if (isOpen())
-        rebuildView();
+        reloadView();
 }
 
 void Dataset::onMasterScrolled() {
@@ -503,12 +774,19 @@ void Dataset::onMasterScrolled() {
         return;
     if (state_ == State::Edit || state_ == State::Insert)
         post();
-    rebuildView();
+    reloadView();
+}
+
+void Dataset::reloadView(std::optional<qint64> stayOnKey) {
+    fetchView();
+    rebuildView(stayOnKey);
 }
 
 std::optional<qint64> Dataset::currentKey() const {
-    if (keyColumn_ < 0 || current_ < 0 || current_ >= view_.size())
+    if (keyColumn_ < 0 || current_ < 0 || current_ >= viewSize())
         return std::nullopt;
+    if (sparse_)
+        return keyAt(current_);
     const QVariant& v = rows_[view_[current_]].values[keyColumn_];
     if (!v.isValid())
         return std::nullopt;
@@ -516,6 +794,20 @@ std::optional<qint64> Dataset::currentKey() const {
 }
 
 void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
+    if (sparse_) {
+        int target = viewSize() > 0 ? 0 : -1;
+        if (stayOnKey) {
+            const int at = positionOfKey(*stayOnKey);
+            if (at >= 0)
+                target = at;
+        }
+        current_ = target;
+        bof_ = true;
+        eof_ = viewSize() == 0;
+        emit viewChanged();
+        emit afterScroll();
+        return;
+    }
     view_.clear();
     QVariantList masterValues;
     QVector<int> detailIdx;
@@ -573,7 +865,7 @@ void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
     emit afterScroll();
 }
 
-int Dataset::recordCount() const { return isOpen() ? static_cast<int>(view_.size()) : 0; }
+int Dataset::recordCount() const { return isOpen() ? viewSize() : 0; }
 
 int Dataset::recNo() const {
     if (!isOpen())
@@ -597,22 +889,22 @@ void Dataset::first() {
     requireOpen("first");
     postIfEditing();
     bof_ = true;
-    eof_ = view_.isEmpty();
-    setCurrent(view_.isEmpty() ? -1 : 0);
+    eof_ = viewSize() == 0;
+    setCurrent(viewSize() == 0 ? -1 : 0);
 }
 
 void Dataset::last() {
     requireOpen("last");
     postIfEditing();
     eof_ = true;
-    bof_ = view_.isEmpty();
-    setCurrent(view_.isEmpty() ? -1 : static_cast<int>(view_.size()) - 1);
+    bof_ = viewSize() == 0;
+    setCurrent(viewSize() - 1);
 }
 
 void Dataset::next() {
     requireOpen("next");
     postIfEditing();
-    if (current_ + 1 < view_.size()) {
+    if (current_ + 1 < viewSize()) {
         bof_ = false;
         eof_ = false;
         setCurrent(current_ + 1);
@@ -636,7 +928,7 @@ void Dataset::prior() {
 void Dataset::setRecNo(int recNo) {
     requireOpen("setRecNo");
     postIfEditing();
-    if (recNo < 1 || recNo > view_.size())
+    if (recNo < 1 || recNo > viewSize())
         return;
     bof_ = recNo == 1;
     eof_ = false;
@@ -679,8 +971,11 @@ bool Dataset::locate(const QString& columns, const QVariantList& values, LocateO
         }
         wanted << v;
     }
-    for (int pos = 0; pos < view_.size(); ++pos) {
-        const Row& row = rows_[view_[pos]];
+    for (int pos = 0; pos < viewSize(); ++pos) {
+        const Row* found = rowAt(pos);
+        if (!found)
+            continue;
+        const Row& row = *found;
         bool all = true;
         for (int i = 0; i < idx.size() && all; ++i) {
             const Column& c = columns_[idx[i]];
@@ -714,18 +1009,10 @@ bool Dataset::locate(const QString& columns, const QVariantList& values, LocateO
 const Dataset::Row* Dataset::currentRow() const {
     if (pending_)
         return pending_.get();
-    if (current_ < 0 || current_ >= view_.size())
-        return nullptr;
-    return &rows_[view_[current_]];
+    return rowAt(current_);
 }
 
-Dataset::Row* Dataset::currentRow() {
-    if (pending_)
-        return pending_.get();
-    if (current_ < 0 || current_ >= view_.size())
-        return nullptr;
-    return &rows_[view_[current_]];
-}
+Dataset::Row* Dataset::currentRow() { return const_cast<Row*>(std::as_const(*this).currentRow()); }
 
 void Dataset::append() {
     requireWritable("append");
@@ -752,9 +1039,13 @@ void Dataset::edit() {
     requireWritable("edit");
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    if (current_ < 0 || current_ >= view_.size())
+    if (current_ < 0 || current_ >= viewSize())
         throw DataError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(table_));
-    pending_ = std::make_unique<Row>(rows_[view_[current_]]);
+    const Row* row = rowAt(current_);
+    if (!row)
+        throw DataError(QStringLiteral(
+            "Row cannot be located for updating. Some values may have been changed since it was last read."));
+    pending_ = std::make_unique<Row>(*row);
     pending_->changed = QVector<bool>(columns_.size(), false);
     setState(State::Edit);
 }
@@ -851,6 +1142,15 @@ void Dataset::insertRow() {
     }
     stored.original = stored.values;
     stored.changed = QVector<bool>(columns_.size(), false);
+    if (sparse_) {
+        // A sparse view always has a key: the new row follows the engine's rows until the view is built again.
+        const qint64 key = stored.values[keyColumn_].toLongLong();
+        cache_[key] = std::move(stored);
+        tail_.push_back(key);
+        current_ = viewSize() - 1;
+        eof_ = false;
+        return;
+    }
     if (keyColumn_ >= 0) {
         const qint64 key = stored.values[keyColumn_].toLongLong();
         if (keysAscending_ && !rows_.isEmpty() && rows_.back().values[keyColumn_].toLongLong() >= key)
@@ -922,7 +1222,10 @@ void Dataset::updateRow() {
     }
     stored.original = stored.values;
     stored.changed = QVector<bool>(columns_.size(), false);
-    rows_[view_[current_]] = std::move(stored);
+    if (sparse_)
+        cache_[row.original[keyColumn_].toLongLong()] = std::move(stored);
+    else
+        rows_[view_[current_]] = std::move(stored);
 }
 
 void Dataset::remove() {
@@ -933,9 +1236,13 @@ void Dataset::remove() {
     }
     if (state_ == State::Edit)
         cancel();
-    if (current_ < 0 || current_ >= view_.size())
+    if (current_ < 0 || current_ >= viewSize())
         throw DataError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(table_));
-    Row& row = rows_[view_[current_]];
+    const Row* found = rowAt(current_);
+    if (!found)
+        throw DataError(QStringLiteral(
+            "Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    const Row row = *found;
     QVariantList binds;
     const QString where = whereForRow(row, {}, binds);
     const QString sql = keyColumn_ >= 0
@@ -945,12 +1252,25 @@ void Dataset::remove() {
     if (affected == 0)
         throw DataError(QStringLiteral(
             "Row cannot be located for deleting. Some values may have been changed since it was last read."));
-    row.deleted = true;
-    view_.remove(current_);
-    if (current_ >= view_.size())
-        current_ = static_cast<int>(view_.size()) - 1;
-    eof_ = view_.isEmpty();
-    bof_ = view_.isEmpty() || current_ == 0;
+    if (sparse_) {
+        cache_.erase(row.values[keyColumn_].toLongLong());
+        if (current_ >= serverCount_) {
+            tail_.remove(current_ - serverCount_);
+        } else {
+            // Blocks from the removed position on are read again when reached; the engine no longer has the row.
+            --serverCount_;
+            maxKeyRemoved_ = maxKeyRemoved_ || row.values[keyColumn_].toLongLong() == serverMaxKey_;
+            for (auto it = blocks_.begin(); it != blocks_.end();)
+                it = it->first >= current_ / kBlock ? blocks_.erase(it) : std::next(it);
+        }
+    } else {
+        rows_[view_[current_]].deleted = true;
+        view_.remove(current_);
+    }
+    if (current_ >= viewSize())
+        current_ = viewSize() - 1;
+    eof_ = viewSize() == 0;
+    bof_ = viewSize() == 0 || current_ == 0;
     emit viewChanged();
     emit afterDelete();
     emit afterScroll();
@@ -961,10 +1281,9 @@ void Dataset::refresh() {
     postIfEditing();
     const std::optional<qint64> key = currentKey();
     const int position = current_;
-    readAll();
-    rebuildView(key);
-    if (!key && position >= 0 && !view_.isEmpty())
-        setCurrent(std::min(position, static_cast<int>(view_.size()) - 1));
+    reloadView(key);
+    if (!key && position >= 0 && viewSize() > 0)
+        setCurrent(std::min(position, viewSize() - 1));
 }
 
 QVariant Dataset::value(const QString& column) const {
@@ -985,10 +1304,12 @@ QString Dataset::text(const QString& column) const {
 
 const Dataset::Row* Dataset::rowAt(int position) const {
     if (pending_ && ((state_ == State::Edit && position == current_) ||
-                     (state_ == State::Insert && position == view_.size())))
+                     (state_ == State::Insert && position == viewSize())))
         return pending_.get();
-    if (position < 0 || position >= view_.size())
+    if (position < 0 || position >= viewSize())
         return nullptr;
+    if (sparse_)
+        return fetchRow(position);
     return &rows_[view_[position]];
 }
 

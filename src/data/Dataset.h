@@ -11,6 +11,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace dabir {
 
@@ -18,6 +19,11 @@ namespace dabir {
 // columns read into a client-side cursor, with filter, sort, master/detail, locate, navigation and
 // editing. Changes reach the database when the cursor leaves the row or on refresh (post() does it
 // explicitly where a procedure says "post").
+//
+// Filters and master links go to the engine as parameterised SQL whenever the engine selects exactly what
+// the filter language would; otherwise rows are tested here. A small view is read whole. A large one in the
+// table's key order (a register of many letters) is counted by the engine and its keys and rows are read
+// in blocks as they are reached, so opening it costs the same at a thousand rows and at a million.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -141,7 +147,17 @@ private:
     const Row* rowAt(int position) const;
     QString textOf(int column, const QVariant& value) const;
     Row* currentRow();
-    void readAll();
+    struct ViewQuery;
+    std::optional<ViewQuery> viewQuery() const;  // nullopt: the master links no row
+    void fetchView();
+    void readRows(const QString& where, const QVariantList& binds);
+    void reloadView(std::optional<qint64> stayOnKey = std::nullopt);
+    int viewSize() const;
+    std::optional<qint64> keyAt(int position) const;  // sparse views
+    const QVector<qint64>& blockOf(int block) const;
+    const Row* fetchRow(int position) const;
+    void dropSparse();
+    QString sparseWhere(QVariantList& binds) const;
     void applyFilter(const QString& text, bool on);
     filter::Filter parseFilter(const QString& text) const;
     struct SortKey;
@@ -167,9 +183,21 @@ private:
     int keyColumn_ = -1;
     int visibleColumns_ = 0;  // the declared ones; a key read only for finding rows comes after them
 
+    // A dense view: the rows read, and the visible ones among them in order.
     QVector<Row> rows_;        // every row read
     bool keysAscending_ = true;            // rows_ in key order (read ordered by key; new keys are larger)
     QVector<int> view_;        // indexes into rows_ of the visible rows, in order
+    // A sparse view: the engine's rows up to a key read when the view was built, in key order, then the
+    // rows this dataset inserted since. Keys are read in blocks by position, rows by key as they are reached.
+    bool sparse_ = false;
+    int serverCount_ = 0;
+    qint64 serverMaxKey_ = 0;
+    bool maxKeyRemoved_ = false;  // the row with the highest key was deleted here since
+    QString sparseWhere_;      // the view's condition without the key bound
+    QVariantList sparseBinds_;
+    QVector<qint64> tail_;     // keys inserted here, after the engine's rows
+    mutable std::unordered_map<int, QVector<qint64>> blocks_;
+    mutable std::unordered_map<qint64, Row> cache_;
     int current_ = -1;         // index into view_
     std::unique_ptr<Row> pending_;  // the row being inserted or edited
     bool bof_ = true;

@@ -62,4 +62,19 @@ QString Dialect::deleteOneRow(const QString& table, const QString& where) const 
     return {};
 }
 
+QString Dialect::limitOffset(int limit, qint64 offset) const {
+    if (backend_ == Backend::SqlServer)
+        return QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(limit);
+    return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+}
+
+QString Dialect::codePointCollation() const {
+    switch (backend_) {
+        case Backend::SqlServer: return QStringLiteral("Latin1_General_100_BIN2");
+        case Backend::PostgreSQL: return QStringLiteral("\"C\"");
+        case Backend::SQLite: return {};  // LOWER() gives text without the column's NOCASE: byte order
+    }
+    return {};
+}
+
 }  // namespace dabir

@@ -24,6 +24,11 @@ public:
     // UPDATE or DELETE that touches at most one row matching `where` (for tables without a key).
     QString updateOneRow(const QString& table, const QString& setList, const QString& where) const;
     QString deleteOneRow(const QString& table, const QString& where) const;
+    // Follows an ORDER BY: at most `limit` rows after skipping `offset`.
+    QString limitOffset(int limit, qint64 offset) const;
+    // A collation under which text compares by code points, for comparisons by order; empty where the
+    // comparison of LOWER() results already does.
+    QString codePointCollation() const;
 
 private:
     Backend backend_;

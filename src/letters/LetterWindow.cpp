@@ -394,12 +394,13 @@ void LetterWindow::showSteps() {
         year_->clear();
         year_->addItems(dates.letterYears);
     }
+    // The kind's filter is set before the letters open, so that a large register is counted once, filtered.
+    letters_->setFilter(kind_.filter);
+    letters_->setFiltered(true);
     for (Dataset* t : {letters_, units_, groups_, settings_}) {
         t->setConnection(connection_);
         t->open();
     }
-    letters_->setFilter(kind_.filter);
-    letters_->setFiltered(true);
     letters_->last();
     refreshPosition();
     setMode(Mode::Browse);

@@ -413,7 +413,7 @@ void TestAdmin::initRollsBackOnFailure()
         // half-way, after name_varede has been created.
         const auto c = db.connect();
         c->exec(QStringLiteral("CREATE TABLE %1 (%2 integer)").arg(c->q("other"), c->q("x")));
-        c->exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(c->q("name_varede_noe_name_idx"), c->q("other"), c->q("x")));
+        c->exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(c->q("name_varede_noe_name_id_idx"), c->q("other"), c->q("x")));
     }
     const ToolRun init = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
     QCOMPARE(init.code, admin::kExitFailed);

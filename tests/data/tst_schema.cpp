@@ -283,7 +283,7 @@ void TestSchema::indexesAreQuotedAndPlain_data()
     QTest::addColumn<QString>("statement");
 
     QTest::newRow("letters by kind") << Backend::PostgreSQL << "name_varede"
-                                     << "CREATE INDEX \"name_varede_noe_name_idx\" ON \"name_varede\" (\"noe_name\")";
+                                     << "CREATE INDEX \"name_varede_noe_name_id_idx\" ON \"name_varede\" (\"noe_name\", \"ID\")";
     QTest::newRow("letters by identity") << Backend::SQLite << "name_varede"
                                          << "CREATE INDEX \"name_varede_sal_shomare_andikator_idx\" ON \"name_varede\" "
                                             "(\"sal\", \"shomare_andikator\")";

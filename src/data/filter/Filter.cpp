@@ -203,11 +203,15 @@ bool Filter::matches(const QVariantList& row) const {
     return !root_ || root_->matches(row);
 }
 
-SqlWhere Filter::toSql(const std::function<QString(const QString&)>& quote) const {
+SqlWhere Filter::toSql(const std::function<QString(const QString&)>& quote, const QString& orderingCollation) const {
     SqlWhere where;
     if (root_)
-        root_->appendSql(where, quote);
+        root_->appendSql(where, SqlStyle{quote, orderingCollation});
     return where;
+}
+
+bool Filter::translatable(const std::function<bool(qsizetype)>& columnAccepted) const {
+    return !root_ || root_->translatable(columnAccepted);
 }
 
 QString typedTextLiteral(const QString& typed) {

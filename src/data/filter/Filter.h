@@ -44,8 +44,12 @@ public:
     bool matches(const QVariantList& row) const;
 
     // The same condition as SQL for the engine, values bound, never pasted. `quote` quotes a column name.
-    // Like patterns become LIKE with % and the text comparison is made case-insensitive.
-    SqlWhere toSql(const std::function<QString(const QString&)>& quote) const;
+    // Like patterns become LIKE with % and the text comparison is made case-insensitive; text compared by
+    // order gets `orderingCollation` (PostgreSQL: "C", code-point order) when one is given.
+    SqlWhere toSql(const std::function<QString(const QString&)>& quote, const QString& orderingCollation = {}) const;
+    // Whether the engine selects exactly the rows matches() accepts. Comparisons of dates and times never
+    // are; `columnAccepted` (a column's index) refuses columns whose stored form differs, such as padded text.
+    bool translatable(const std::function<bool(qsizetype)>& columnAccepted) const;
 
 private:
     std::shared_ptr<const Node> root_;

@@ -160,7 +160,7 @@ public:
         return isAnd_;
     }
 
-    void appendSql(SqlWhere& out, const QuoteName& quote) const override {
+    void appendSql(SqlWhere& out, const SqlStyle& style) const override {
         bool first = true;
         for (const auto& child : children_) {
             if (!first)
@@ -169,13 +169,20 @@ public:
             const bool wrap = child->isCompound();
             if (wrap)
                 out.text += u'(';
-            child->appendSql(out, quote);
+            child->appendSql(out, style);
             if (wrap)
                 out.text += u')';
         }
     }
 
     bool isCompound() const override { return true; }
+
+    bool translatable(const ColumnAccepted& ok) const override {
+        for (const auto& child : children_)
+            if (!child->translatable(ok))
+                return false;
+        return true;
+    }
 
 private:
     bool isAnd_;
@@ -185,6 +192,8 @@ private:
 class Leaf : public Node {
 public:
     Leaf(qsizetype index, const QString& column) : index_(index), column_(column) {}
+
+    bool translatable(const ColumnAccepted& ok) const override { return ok(index_); }
 
 protected:
     qsizetype index_;
@@ -197,8 +206,8 @@ public:
 
     bool matches(const QVariantList& row) const override { return valueAt(row, index_).isNull() == isNull_; }
 
-    void appendSql(SqlWhere& out, const QuoteName& quote) const override {
-        out.text += quote(column_) + (isNull_ ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+    void appendSql(SqlWhere& out, const SqlStyle& style) const override {
+        out.text += style.quote(column_) + (isNull_ ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
     }
 
 private:
@@ -227,8 +236,8 @@ public:
         return false;
     }
 
-    void appendSql(SqlWhere& out, const QuoteName& quote) const override {
-        out.text += quote(column_) + u' ' + sqlOp(op_) + QStringLiteral(" ?");
+    void appendSql(SqlWhere& out, const SqlStyle& style) const override {
+        out.text += style.quote(column_) + u' ' + sqlOp(op_) + QStringLiteral(" ?");
         out.binds.append(integral_ ? QVariant(qlonglong(*integral_)) : QVariant(value_));
     }
 
@@ -254,9 +263,12 @@ public:
         return holds(op_, compareText(*text, value_));
     }
 
-    void appendSql(SqlWhere& out, const QuoteName& quote) const override {
-        out.text += QStringLiteral("LOWER(") + quote(column_) + QStringLiteral(") ") + sqlOp(op_) +
+    void appendSql(SqlWhere& out, const SqlStyle& style) const override {
+        out.text += QStringLiteral("LOWER(") + style.quote(column_) + QStringLiteral(") ") + sqlOp(op_) +
                     QStringLiteral(" LOWER(?)");
+        // Ordering follows code points, as compareText does, whatever the database's own collation.
+        if (op_ != detail::CompareOp::Eq && op_ != detail::CompareOp::Ne && !style.orderingCollation.isEmpty())
+            out.text += QStringLiteral(" COLLATE ") + style.orderingCollation;
         out.binds.append(value_);
     }
 
@@ -275,8 +287,11 @@ public:
         return key && holds(op_, threeWay(*key, key_));
     }
 
-    void appendSql(SqlWhere& out, const QuoteName& quote) const override {
-        out.text += quote(column_) + u' ' + sqlOp(op_) + QStringLiteral(" ?");
+    // Engines keep date and time values in forms of their own (text on SQLite), so the comparison stays here.
+    bool translatable(const ColumnAccepted&) const override { return false; }
+
+    void appendSql(SqlWhere& out, const SqlStyle& style) const override {
+        out.text += style.quote(column_) + u' ' + sqlOp(op_) + QStringLiteral(" ?");
         constexpr qint64 msPerDay = 86400000;
         out.binds.append(QDateTime(QDate::fromJulianDay(key_ / msPerDay),
                                    QTime::fromMSecsSinceStartOfDay(int(key_ % msPerDay))));
@@ -303,7 +318,7 @@ public:
                 }
                 continue;
             }
-            if (d[i] == u'_' || d[i] == u'\\')
+            if (d[i] == u'_' || d[i] == u'\\' || d[i] == u'[')
                 sql_ += u'\\';
             const qsizetype start = i;
             folded_.push_back(foldedAt(d, n, i));
@@ -317,8 +332,8 @@ public:
         return text && glob(*text);
     }
 
-    void appendSql(SqlWhere& out, const QuoteName& quote) const override {
-        out.text += QStringLiteral("LOWER(") + quote(column_) + QStringLiteral(") LIKE LOWER(?) ESCAPE '\\'");
+    void appendSql(SqlWhere& out, const SqlStyle& style) const override {
+        out.text += QStringLiteral("LOWER(") + style.quote(column_) + QStringLiteral(") LIKE LOWER(?) ESCAPE '\\'");
         out.binds.append(sql_);
     }
 

@@ -11,6 +11,13 @@
 namespace dabir::filter {
 
 using QuoteName = std::function<QString(const QString&)>;
+using ColumnAccepted = std::function<bool(qsizetype)>;
+
+// How conditions are written as SQL for one engine.
+struct SqlStyle {
+    QuoteName quote;
+    QString orderingCollation;  // appended to text comparisons by order (<, >, ...) when not empty
+};
 
 // One node of a parsed filter. Leaves hold a resolved column index and a literal already converted to the
 // column's kind, so testing a row does no parsing and, for text held as QString, no allocation.
@@ -18,7 +25,9 @@ class Node {
 public:
     virtual ~Node() = default;
     virtual bool matches(const QVariantList& row) const = 0;
-    virtual void appendSql(SqlWhere& out, const QuoteName& quote) const = 0;
+    virtual void appendSql(SqlWhere& out, const SqlStyle& style) const = 0;
+    // Whether the engine gives exactly the rows matches() accepts, with the columns `ok` accepts by index.
+    virtual bool translatable(const ColumnAccepted& ok) const = 0;
     virtual bool isCompound() const { return false; }
 };
 

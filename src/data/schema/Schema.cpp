@@ -80,7 +80,8 @@ QList<TableDef> buildRegisterTables()
                             text("t_name", 20),
                             text("bank_name", 150),
                         },
-                        {{QStringLiteral("noe_name")},
+                        // With the key, so that the engine counts and pages one kind of letter from the index alone.
+                        {{QStringLiteral("noe_name"), QStringLiteral("ID")},
                          {QStringLiteral("sal"), QStringLiteral("shomare_andikator")}}));
 
     tables.append(referenceList("goroh_havale"));
