@@ -433,19 +433,20 @@ void Dataset::fetchView() {
         return;
     }
     if (keyColumn_ >= 0 && query->exact && sortKeys_.isEmpty()) {
-        // The highest key first (the engine finds it from an index), then the rows up to it are counted: a row
-        // added meanwhile by another workstation is left out of both.
+        // The table's highest key bounds the view, so that rows another workstation adds meanwhile stay out of
+        // it until it is built again. Up to the limit the rows are read at once; beyond it they are counted.
         const QString keyName = connection_->q(columns_[keyColumn_].name);
         const QString table = connection_->q(table_);
-        const QString where = query->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query->where;
-        QSqlQuery highest = connection_->exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyName, table) + where,
-                                              query->binds);
-        const qint64 maxKey = highest.next() ? highest.value(0).toLongLong() : 0;
-        QSqlQuery count = connection_->exec(
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2%3 <= ?")
-                .arg(table, query->where.isEmpty() ? QString() : query->where + QStringLiteral(" AND "), keyName),
-            query->binds + QVariantList{maxKey});
-        if (count.next() && count.value(0).toLongLong() > wholeViewLimit()) {
+        QSqlQuery highest = connection_->exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyName, table));
+        const QVariant top = highest.next() ? highest.value(0) : QVariant();
+        const qint64 maxKey = top.isNull() ? 0 : top.toLongLong();
+        const QString bounded = (query->where.isEmpty() ? QString() : query->where + QStringLiteral(" AND ")) + keyName +
+                                QStringLiteral(" <= ?");
+        const QVariantList binds = query->binds + QVariantList{maxKey};
+        readRows(bounded, binds, static_cast<int>(wholeViewLimit()) + 1);
+        if (rows_.size() > wholeViewLimit()) {
+            QSqlQuery count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, bounded), binds);
+            count.next();
             rows_.clear();
             view_.clear();
             sparse_ = true;
@@ -453,13 +454,13 @@ void Dataset::fetchView() {
             serverMaxKey_ = maxKey;
             sparseWhere_ = query->where;
             sparseBinds_ = query->binds;
-            return;
         }
+        return;
     }
     readRows(query->where, query->binds);
 }
 
-void Dataset::readRows(const QString& where, const QVariantList& binds) {
+void Dataset::readRows(const QString& where, const QVariantList& binds, int limit) {
     QStringList names;
     for (const Column& c : columns_)
         names << connection_->q(c.name);
@@ -468,6 +469,8 @@ void Dataset::readRows(const QString& where, const QVariantList& binds) {
         sql += QStringLiteral(" WHERE ") + where;
     if (keyColumn_ >= 0)
         sql += QStringLiteral(" ORDER BY ") + connection_->q(columns_[keyColumn_].name);
+    if (limit > 0 && keyColumn_ >= 0)
+        sql += connection_->dialect().limitOffset(limit, 0);
     QSqlQuery query = connection_->exec(sql, binds);
     QVector<Row> rows;
     const int n = columns_.size();
@@ -492,7 +495,6 @@ void Dataset::dropSparse() {
     sparse_ = false;
     serverCount_ = 0;
     serverMaxKey_ = 0;
-    maxKeyRemoved_ = false;
     sparseWhere_.clear();
     sparseBinds_.clear();
     tail_.clear();
@@ -619,8 +621,6 @@ int Dataset::positionOfKey(const QVariant& key) const {
                 return serverCount_ + t;
         if (wanted > serverMaxKey_)
             return -1;
-        if (wanted == serverMaxKey_ && serverCount_ > 0 && !maxKeyRemoved_)
-            return serverCount_ - 1;  // the highest key the view was built with is its last engine row
         for (const auto& [block, keys] : blocks_) {
             const auto at = std::lower_bound(keys.cbegin(), keys.cend(), wanted);
             if (at != keys.cend() && *at == wanted)
@@ -1259,7 +1259,6 @@ void Dataset::remove() {
         } else {
             // Blocks from the removed position on are read again when reached; the engine no longer has the row.
             --serverCount_;
-            maxKeyRemoved_ = maxKeyRemoved_ || row.values[keyColumn_].toLongLong() == serverMaxKey_;
             for (auto it = blocks_.begin(); it != blocks_.end();)
                 it = it->first >= current_ / kBlock ? blocks_.erase(it) : std::next(it);
         }

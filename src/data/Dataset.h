@@ -150,7 +150,7 @@ private:
     struct ViewQuery;
     std::optional<ViewQuery> viewQuery() const;  // nullopt: the master links no row
     void fetchView();
-    void readRows(const QString& where, const QVariantList& binds);
+    void readRows(const QString& where, const QVariantList& binds, int limit = 0);
     void reloadView(std::optional<qint64> stayOnKey = std::nullopt);
     int viewSize() const;
     std::optional<qint64> keyAt(int position) const;  // sparse views
@@ -192,7 +192,6 @@ private:
     bool sparse_ = false;
     int serverCount_ = 0;
     qint64 serverMaxKey_ = 0;
-    bool maxKeyRemoved_ = false;  // the row with the highest key was deleted here since
     QString sparseWhere_;      // the view's condition without the key bound
     QVariantList sparseBinds_;
     QVector<qint64> tail_;     // keys inserted here, after the engine's rows

@@ -83,6 +83,7 @@ QList<TableDef> buildRegisterTables()
                         // With the key, so that the engine counts and pages one kind of letter from the index alone.
                         {{QStringLiteral("noe_name"), QStringLiteral("ID")},
                          {QStringLiteral("sal"), QStringLiteral("shomare_andikator")}}));
+    tables.last().searchedColumns = {QStringLiteral("shohrat_nam"), QStringLiteral("mozoe")};
 
     tables.append(referenceList("goroh_havale"));
     tables.append(referenceList("list_vahed"));
@@ -417,6 +418,18 @@ QStringList createTableStatements(Backend backend, const TableDef& table)
         statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                               .arg(dialect.quote(index.name), dialect.quote(table.name),
                                    quoted.join(QStringLiteral(", "))));
+    }
+    if (backend == Backend::PostgreSQL && !table.searchedColumns.isEmpty()) {
+        // Trigram indexes over the lower-cased text serve LOWER(column) LIKE '%...%'. pg_trgm ships with the
+        // server and is a trusted extension; where it cannot be had the register works without the indexes.
+        QString body = QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm; ");
+        for (const QString& column : table.searchedColumns)
+            body += QStringLiteral("CREATE INDEX %1 ON %2 USING gin (LOWER(%3) gin_trgm_ops); ")
+                        .arg(dialect.quote(QStringLiteral("%1_%2_trgm_idx").arg(table.name, column).toLower()),
+                             dialect.quote(table.name), dialect.quote(column));
+        statements.append(QStringLiteral("DO $$ BEGIN %1EXCEPTION WHEN undefined_file OR insufficient_privilege THEN "
+                                         "RAISE NOTICE 'searching text without trigram indexes: %', SQLERRM; END $$")
+                              .arg(body));
     }
     return statements;
 }

@@ -36,6 +36,8 @@ struct TableDef {
     QString name;
     QList<ColumnDef> columns;
     QList<IndexDef> indexes;
+    // Text columns searched for a part of their text (Like '*...*'); PostgreSQL keeps a trigram index on each.
+    QStringList searchedColumns;
 
     const ColumnDef* column(const QString& name) const;  // without regard to letter case
     QString keyColumn() const;                           // empty when the table has none
