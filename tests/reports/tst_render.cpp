@@ -157,6 +157,8 @@ private slots:
     void writesPdf();
     void pdfToAFolderThatIsNotThere();
     void printsThePrintersRange();
+    void pdfHoldsARepeatedPictureOnce();
+    void painterSizesFontsForEachDevice();
 };
 
 void RenderTest::templateFamilies_data() {
@@ -417,6 +419,53 @@ void RenderTest::printsThePrintersRange() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b(?!s)"));
     QCOMPARE(QString::fromLatin1(file.readAll()).count(page), 2);
+}
+
+// The emblem every page of a letter carries is written into the PDF once, not once a page.
+void RenderTest::pdfHoldsARepeatedPictureOnce() {
+    const QByteArray emblem = pictureFile(QSize(40, 30), Qt::darkGreen);
+    Document d = document({Page{}, Page{}, Page{}, Page{}});
+    for (Page& page : d.pages)
+        page.items = {picture(QRectF(40, 5, 20, 15), emblem),
+                      text(QRectF(10, 30, 80, 10), QStringLiteral("سلام"))};
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("letters.pdf"));
+    QString error;
+    QVERIFY2(dabir::reports::writePdf(d, path, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression image(QStringLiteral("/Subtype\\s*/Image"));
+    QCOMPARE(QString::fromLatin1(file.readAll()).count(image), 1);
+}
+
+// One painter serves devices of different resolutions (a preview, then a print) and paints on each what a
+// painter of its own would: its fonts are sized for each device, not for the first.
+void RenderTest::painterSizesFontsForEachDevice() {
+    Document d = onePage({text(QRectF(10, 10, 80, 10), QStringLiteral("مالیات اشخاص حقوقی")),
+                          text(QRectF(10, 30, 30, 10), QStringLiteral("مالیات اشخاص حقوقی"))});
+    const auto blank = [](int dpi) {
+        QImage image((kPaper * kPixelsPerMm).toSize(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(Qt::white);
+        return image;
+    };
+    const QRectF target(QPointF(0, 0), kPaper * kPixelsPerMm);
+    dabir::reports::PagePainter shared;
+    for (const int dpi : {96, 200, 96}) {
+        QImage kept = blank(dpi);
+        QImage fresh = blank(dpi);
+        {
+            QPainter painter(&kept);
+            shared.paint(painter, d, 0, target);
+        }
+        {
+            QPainter painter(&fresh);
+            dabir::reports::paintPage(painter, d, 0, target);
+        }
+        QVERIFY(inkIn(fresh, QRectF(10, 10, 80, 30)) > 0);
+        QVERIFY2(kept == fresh, qPrintable(QStringLiteral("%1 dpi").arg(dpi)));
+    }
 }
 
 QTEST_MAIN(RenderTest)

@@ -82,7 +82,7 @@ const QImage& PageCanvas::pageImage(int page) {
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        paintPage(painter, document_, page, QRectF(QPointF(0, 0), QSizeF(size)));
+        sheets_.paint(painter, document_, page, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     return *painted_.insert(page, image);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/layout/Document.h"
+#include "reports/render/Renderer.h"
 
 #include <QImage>
 #include <QList>
@@ -42,6 +43,7 @@ private:
     const QImage& pageImage(int page);
 
     const Document& document_;
+    PagePainter sheets_;  // shapes the texts the pages repeat once for all of them
     double pixelsPerMm_ = 96 / 25.4;
     QMap<int, QImage> painted_;
     QList<int> recent_;  // pages in painted_, the most recently used last

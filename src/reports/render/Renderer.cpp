@@ -2,19 +2,27 @@
 
 #include "reports/render/Fonts.h"
 
+#include <QCache>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <memory>
-#include <vector>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace dabir::reports {
 
@@ -56,81 +64,217 @@ Qt::Alignment horizontal(Align align) {
     return Qt::AlignRight;
 }
 
-// The font at the size that gives its point size in dots on `device`: QFont turns points into pixels with
-// the device's resolution, while the painter counts in dots.
-QFont deviceFont(const Font& font, const QPaintDevice* device) {
+// The font at the size that gives its point size in dots on a device of `dpi` dots per inch: QFont turns
+// points into pixels with the device's resolution, while the painter counts in dots.
+QFont deviceFont(const Font& font, int dpi) {
     QFont out = fontFor(font);
-    const int dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
     out.setPointSizeF(out.pointSizeF() * kDotsPerInch / dpi);
     // Unhinted outlines keep widths proportional to the size, so lines break the same at every zoom.
     out.setHintingPreference(QFont::PreferNoHinting);
     return out;
 }
 
+int dpiOf(const QPaintDevice* device) {
+    return device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+}
+
 // How far a one-line text may shrink to fit its box.
 constexpr double kSmallestTextScale = 0.7;
+// Glyphs are cut at their box only when their outlines come nearer its edge than this (in dots): a clip
+// that cuts nothing changes nothing on paper, but in a PDF it writes out the whole graphics state twice.
+constexpr double kInkMargin = 2;
 
-void drawText(QPainter& painter, const PageItem& item, const QRectF& box) {
-    if (item.text.isEmpty())
-        return;
-    QPaintDevice* device = painter.device();
-    QFont font = deviceFont(item.font, device);
+// Everything that decides how a text is shaped and broken into lines.
+struct TextKey {
+    QString text;
+    QString family;
+    double pointSize = 0;
+    bool bold = false;
+    int dpi = 0;
+    double width = 0;  // of the box inside its gaps, in dots
+    Align align = Align::Right;
+    bool rightToLeft = true;
+    bool wordWrap = false;
+    double lineSpacing = 1;
 
-    const QRectF inner = box.adjusted(kTextGapXMm * kDotsPerMm, kTextGapYMm * kDotsPerMm,
-                                      -kTextGapXMm * kDotsPerMm, -kTextGapYMm * kDotsPerMm);
-    // A one-line text wider than its box (a long name in a narrow table column) is set smaller rather than
-    // cut, down to a size still easily read; only what is longer still is clipped at the box.
-    if (!item.wordWrap && !item.text.contains(QLatin1Char('\n'))) {
-        const double natural = QFontMetricsF(font, device).horizontalAdvance(item.text);
-        if (natural > inner.width() && natural > 0)
-            font.setPointSizeF(font.pointSizeF() * std::max(kSmallestTextScale, inner.width() / natural));
-    }
-    const QFontMetricsF metrics(font, device);
+    bool operator==(const TextKey&) const = default;
+};
 
+size_t qHash(const TextKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.family, key.pointSize, key.bold, key.dpi, key.width,
+                      static_cast<int>(key.align), key.rightToLeft, key.wordWrap, key.lineSpacing);
+}
+
+struct FontKey {
+    QString family;
+    double pointSize = 0;
+    bool bold = false;
+    int dpi = 0;
+
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.family, key.pointSize, key.bold, key.dpi);
+}
+
+// A text shaped and broken into lines, its glyphs placed from the top left corner of its box's inside.
+struct ShapedText {
+    QList<QGlyphRun> runs;
+    double bottom = 0;  // the foot of the last line
+    QRectF ink;         // what the glyphs' outlines cover
+};
+
+// `item`'s text in `font` broken into lines `width` dots wide. `widest` is set to the advance of its widest
+// line.
+ShapedText layOutText(const PageItem& item, const QFont& font, double width, QPaintDevice* device,
+                      double* widest) {
     QTextOption option;
     // Absolute: "right" is the paper's right edge whatever the reading direction.
     option.setAlignment(horizontal(item.align) | Qt::AlignAbsolute);
     option.setTextDirection(item.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
 
-    const double advance = metrics.lineSpacing() * (item.lineSpacing > 0 ? item.lineSpacing : 1.0);
+    const double advance =
+        QFontMetricsF(font, device).lineSpacing() * (item.lineSpacing > 0 ? item.lineSpacing : 1.0);
 
     QString text = item.text;
     text.remove(QLatin1Char('\r'));
-    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    ShapedText out;
+    *widest = 0;
     double y = 0;
-    double bottom = 0;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        auto layout = std::make_unique<QTextLayout>(paragraph, font, device);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(inner.width());
+        QTextLayout layout(paragraph, font, device);
+        // Keeps the glyphs for glyphRuns(), which would otherwise shape the text anew.
+        layout.setCacheEnabled(true);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
             line.setPosition(QPointF(0, y));
-            bottom = y + line.height();
+            out.bottom = y + line.height();
+            *widest = std::max(*widest, line.horizontalAdvance());
             y += advance;
         }
-        layout->endLayout();
-        paragraphs.push_back(std::move(layout));
+        layout.endLayout();
+        out.runs += layout.glyphRuns();
     }
+    for (const QGlyphRun& run : std::as_const(out.runs)) {
+        const QRawFont runFont = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            out.ink |= runFont.boundingRect(glyphs.at(i)).translated(positions.at(i));
+    }
+    return out;
+}
+
+// A line that the layout finds this much narrower than its box fits it; one nearer is measured as a whole.
+constexpr double kRoomyLine = 0.98;
+
+ShapedText shape(const PageItem& item, QFont font, double width, QPaintDevice* device) {
+    double widest = 0;
+    ShapedText out = layOutText(item, font, width, device, &widest);
+    // A one-line text wider than its box (a long name in a narrow table column) is set smaller rather than
+    // cut, down to a size still easily read; only what is longer still is clipped at the box. A text ending
+    // in a blank is measured whole too, as a line's advance may leave trailing blanks out.
+    const bool oneLine = !item.wordWrap && !item.text.contains(QLatin1Char('\n'));
+    if (oneLine && (widest > width * kRoomyLine || item.text.back().isSpace())) {
+        const double natural = QFontMetricsF(font, device).horizontalAdvance(item.text);
+        if (natural > width && natural > 0) {
+            font.setPointSizeF(font.pointSizeF() * std::max(kSmallestTextScale, width / natural));
+            out = layOutText(item, font, width, device, &widest);
+        }
+    }
+    return out;
+}
+
+// How many shaped texts and how much decoded picture a painter keeps: the texts every page repeats
+// (captions, headings, the few values a column takes) stay, the rest come and go.
+constexpr int kKeptTexts = 4000;
+constexpr int kKeptPictureKb = 64 * 1024;
+
+}  // namespace
+
+class PagePainter::Kept {
+public:
+    // `item`'s text shaped for a box whose inside is `width` dots wide on `device`.
+    const ShapedText& shaped(const PageItem& item, double width, QPaintDevice* device) {
+        const int dpi = dpiOf(device);
+        TextKey key{item.text, item.font.family, item.font.pointSize, item.font.bold, dpi,
+                    width,     item.align,       item.rightToLeft,    item.wordWrap,  item.lineSpacing};
+        if (const ShapedText* kept = texts_.object(key))
+            return *kept;
+        auto* made = new ShapedText(shape(item, font(item.font, device), width, device));
+        texts_.insert(std::move(key), made);  // the newest entry is never the one let go
+        return *made;
+    }
+
+    // The picture in `bytes`, decoded once: the same image each time also lets a PDF hold it once.
+    QImage picture(const QByteArray& bytes) {
+        if (const QImage* kept = pictures_.object(bytes))
+            return *kept;
+        const QImage image = QImage::fromData(bytes);
+        if (!image.isNull())
+            pictures_.insert(bytes, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+        return image;
+    }
+
+private:
+    // The font bound to the device's resolution, kept: a QFont made afresh looks its faces up again, and
+    // one at another resolution than the device's is copied (and looked up) by every measure and layout.
+    QFont font(const Font& font, QPaintDevice* device) {
+        const int dpi = dpiOf(device);
+        const FontKey key{font.family, font.pointSize, font.bold, dpi};
+        auto found = fonts_.constFind(key);
+        if (found == fonts_.constEnd()) {
+            const QFont sized = deviceFont(font, dpi);
+            found = fonts_.insert(key, device ? QFont(sized, device) : sized);
+        }
+        return *found;
+    }
+
+    QHash<FontKey, QFont> fonts_;
+    QCache<TextKey, ShapedText> texts_{kKeptTexts};
+    QCache<QByteArray, QImage> pictures_{kKeptPictureKb};
+};
+
+namespace {
+
+void drawText(QPainter& painter, const PageItem& item, const QRectF& box, PagePainter::Kept& kept) {
+    if (item.text.isEmpty())
+        return;
+    const QRectF inner = box.adjusted(kTextGapXMm * kDotsPerMm, kTextGapYMm * kDotsPerMm,
+                                      -kTextGapXMm * kDotsPerMm, -kTextGapYMm * kDotsPerMm);
+    const ShapedText& text = kept.shaped(item, inner.width(), painter.device());
 
     // One line (or a few broken by hand) sits in the middle of its box; wrapped text starts at the top,
     // and so does a block taller than its box, so that its first line shows.
     double top = inner.top();
-    if (!item.wordWrap && bottom < inner.height())
-        top += (inner.height() - bottom) / 2;
+    if (!item.wordWrap && text.bottom < inner.height())
+        top += (inner.height() - text.bottom) / 2;
+    const QPointF origin(inner.left(), top);
 
-    painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    painter.setPen(Qt::black);
-    for (const auto& layout : paragraphs) layout->draw(&painter, QPointF(inner.left(), top));
-    painter.restore();
+    // Text is painted with the pen's colour; the frames' black pen does, and is left in place.
+    const QPen pen = painter.pen();
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern ||
+        pen.color() != QColor(Qt::black))
+        painter.setPen(Qt::black);
+    const bool cut =
+        !box.adjusted(kInkMargin, kInkMargin, -kInkMargin, -kInkMargin).contains(text.ink.translated(origin));
+    if (cut) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(origin, run);
+    if (cut)
+        painter.restore();
 }
 
-void drawPicture(QPainter& painter, const PageItem& item, const QRectF& box) {
+void drawPicture(QPainter& painter, const PageItem& item, const QRectF& box, PagePainter::Kept& kept) {
     if (item.picture.isEmpty() || box.isEmpty())
         return;
-    QImage image = QImage::fromData(item.picture);
+    QImage image = kept.picture(item.picture);
     if (image.isNull())
         return;
     QRectF place = box;
@@ -161,13 +305,13 @@ void drawRect(QPainter& painter, const PageItem& item, const QRectF& box) {
         painter.drawRect(box);
 }
 
-void drawItem(QPainter& painter, const PageItem& item) {
+void drawItem(QPainter& painter, const PageItem& item, PagePainter::Kept& kept) {
     switch (item.kind) {
         case PageItem::Kind::Text: {
             const QRectF box = dots(item.rect);
             if (item.fill.isValid())
                 painter.fillRect(box, item.fill);
-            drawText(painter, item, box);
+            drawText(painter, item, box, kept);
             if (item.frame) {
                 painter.setPen(framePen(item.frameColor, item.penWidth));
                 painter.setBrush(Qt::NoBrush);
@@ -183,7 +327,7 @@ void drawItem(QPainter& painter, const PageItem& item) {
             drawRect(painter, item, dots(item.rect));
             break;
         case PageItem::Kind::Picture:
-            drawPicture(painter, item, dots(item.rect));
+            drawPicture(painter, item, dots(item.rect), kept);
             break;
     }
 }
@@ -208,7 +352,11 @@ QPageLayout pageLayoutOf(const Document& document) {
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void paintPage(QPainter& painter, const Document& document, int page, const QRectF& target) {
+PagePainter::PagePainter() : kept_(std::make_unique<Kept>()) {}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(QPainter& painter, const Document& document, int page, const QRectF& target) {
     const QSizeF paper = paperOf(document);
     const double scale = std::min(target.width() / paper.width(), target.height() / paper.height());
     if (!(scale > 0))
@@ -225,10 +373,43 @@ void paintPage(QPainter& painter, const Document& document, int page, const QRec
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     if (page >= 0 && page < document.pageCount()) {
-        for (const PageItem& item : document.pages.at(page).items) drawItem(painter, item);
+        for (const PageItem& item : document.pages.at(page).items) drawItem(painter, item, *kept_);
     }
     painter.restore();
 }
+
+void paintPage(QPainter& painter, const Document& document, int page, const QRectF& target) {
+    PagePainter().paint(painter, document, page, target);
+}
+
+namespace {
+
+// For every page the PDF engine takes two buffers of 10 MB and the compressor's tables and gives them back
+// once the page is written. glibc maps blocks that big from the system and hands them back, and trims its
+// heap whenever enough lies free at its top, so every page faults its memory in afresh: in a long report a
+// quarter of the time or more. From the first PDF or print on, blocks up to 32 MB come from the heap and up
+// to 64 MB may lie free in it while pages are written; what is free at the end of a run is handed back.
+class PageBuffersKept {
+public:
+    PageBuffersKept() {
+#ifdef __GLIBC__
+        static std::once_flag once;
+        std::call_once(once, [] {
+            mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest glibc accepts
+            mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        });
+#endif
+    }
+    ~PageBuffersKept() {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+    PageBuffersKept(const PageBuffersKept&) = delete;
+    PageBuffersKept& operator=(const PageBuffersKept&) = delete;
+};
+
+}  // namespace
 
 bool writePdf(const Document& document, const QString& path, QString* error) {
     const auto fail = [error](const QString& reason) {
@@ -240,6 +421,7 @@ bool writePdf(const Document& document, const QString& path, QString* error) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(file.errorString());
     {
+        const PageBuffersKept buffers;
         QPdfWriter writer(&file);
         writer.setResolution(static_cast<int>(kDotsPerInch));
         writer.setTitle(document.title);
@@ -252,10 +434,11 @@ bool writePdf(const Document& document, const QString& path, QString* error) {
         const QRectF target(QPointF(0, 0), paperOf(document) * kDotsPerMm);
         // A PDF has at least one page: a document without pages gives one blank sheet.
         const int pages = std::max(document.pageCount(), 1);
+        PagePainter sheets;
         for (int page = 0; page < pages; ++page) {
             if (page > 0)
                 writer.newPage();
-            paintPage(painter, document, page, target);
+            sheets.paint(painter, document, page, target);
         }
         painter.end();
     }
@@ -275,14 +458,16 @@ bool print(const Document& document, QPrinter& printer) {
     }
     if (first > last)
         return true;
+    const PageBuffersKept buffers;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const QRectF target(QPointF(0, 0), printer.pageLayout().fullRectPixels(printer.resolution()).size());
+    PagePainter sheets;
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();
-        paintPage(painter, document, page - 1, target);
+        sheets.paint(painter, document, page - 1, target);
     }
     return painter.end();
 }
