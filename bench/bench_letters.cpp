@@ -2,6 +2,7 @@
 // rows, on SQLite and (when DABIR_TEST_PGHOST names a server) PostgreSQL, for each size given.
 //
 //   bench_letters [rows ...]      default: 100000 1000000
+#include "BenchFill.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/schema/Schema.h"
@@ -29,68 +30,10 @@ const char* kColumns =
     "shohrat_nam, cod_goroh, onvan_goroh, mablagh, user_sabt, date_sabt, time_sabt, noe_name, cod_girande, "
     "onvan_girande, gharardad, sal";
 
-// Fills name_varede with `rows` letters made by the engine itself (recursive CTE or generate_series), with
-// Persian names, subjects and unit titles drawn from short lists.
+// Fills name_varede with `rows` letters made by the engine itself.
 void fill(Connection& c, int rows) {
-    const QString names = QStringLiteral(
-        "'علي رضايي','محمد كاظمي','زهرا احمدي','فاطمه حسيني','حسين موسوي','مريم كريمي','رضا جعفري','سارا رحيمي',"
-        "'مهدي نوري','ليلا صادقي','O''Brien Co','شركت ساختماني البرز','اداره كل دارايي','بانك ملي شعبه مركزي'");
-    const QString subjects = QStringLiteral(
-        "'درخواست استرداد وجه','پرداخت حقوق ماهانه','گواهي كسر از حقوق','معرفي نامه','ابطال دفترچه بيمه',"
-        "'صورت وضعيت پيمانكار','تنخواه گردان','اعلام بدهي'");
-    const QString units = QStringLiteral("'دبيرخانه','امور مالي','حسابداري','خزانه','اداره حقوقي','كارگزيني'");
-    QString select = QStringLiteral(
-        "SELECT n, CAST(n AS VARCHAR(30)), '05/0' || CAST(1 + n % 9 AS VARCHAR(1)) || '/1' || CAST(n % 9 AS VARCHAR(1)), "
-        "(ARRAY[%1])[1 + n % 14], (ARRAY[%2])[1 + n % 8], (ARRAY[%3])[1 + n % 6], 1 + n % 6, 1 + n % 8, "
-        "n * 1000, 1 + n % 2, '05', 'clerk', '05/09/21' FROM series");
-    QString cols = QStringLiteral(
-        "shomare_andikator, shomare_name, tarikh_name, shohrat_nam, mozoe, onvan_vahed, cod_vahed, cod_goroh, mablagh, "
-        "noe_name, sal, user_sabt, date_sabt");
-    if (c.settings().backend == Backend::PostgreSQL) {
-        c.execute(QStringLiteral("INSERT INTO name_varede (%1) ") .arg(cols) +
-                  select.arg(names, subjects, units).replace(QStringLiteral("FROM series"),
-                                                             QStringLiteral("FROM generate_series(1, %1) AS n").arg(rows)));
-        c.execute(QStringLiteral("ANALYZE name_varede"));
-    } else {
-        // SQLite has no arrays: pick with a CASE over the modulo instead.
-        auto pick = [](const QString& list, const QString& index) {
-            QStringList items;
-            QString current;
-            bool inQuote = false;
-            for (int i = 0; i < list.size(); ++i) {
-                const QChar ch = list[i];
-                if (ch == QLatin1Char('\'')) {
-                    if (inQuote && i + 1 < list.size() && list[i + 1] == QLatin1Char('\'')) {
-                        current += QStringLiteral("''");
-                        ++i;
-                        continue;
-                    }
-                    inQuote = !inQuote;
-                    current += ch;
-                } else if (ch == QLatin1Char(',') && !inQuote) {
-                    items << current;
-                    current.clear();
-                } else {
-                    current += ch;
-                }
-            }
-            items << current;
-            QString expr = QStringLiteral("CASE ") + index;
-            for (int i = 0; i < items.size(); ++i)
-                expr += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(items[i]);
-            return expr + QStringLiteral(" END");
-        };
-        const QString sqliteSelect =
-            QStringLiteral(
-                "WITH RECURSIVE series(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM series WHERE n < %1) "
-                "SELECT n, CAST(n AS TEXT), '05/0' || (1 + n % 9) || '/1' || (n % 9), %2, %3, %4, 1 + n % 6, "
-                "1 + n % 8, n * 1000, 1 + n % 2, '05', 'clerk', '05/09/21' FROM series")
-                .arg(rows)
-                .arg(pick(names, QStringLiteral("n % 14")), pick(subjects, QStringLiteral("n % 8")),
-                     pick(units, QStringLiteral("n % 6")));
-        c.execute(QStringLiteral("INSERT INTO name_varede (%1) ").arg(cols) + sqliteSelect);
-        c.execute(QStringLiteral("ANALYZE"));
-    }
+    bench::fillLetters(c, rows);
+    bench::analyse(c);
 }
 
 struct Result {
@@ -136,9 +79,23 @@ void run(const QString& engine, const QString& connectionString, int rows) {
     ds.setColumns(QString::fromLatin1(kColumns).split(QStringLiteral(", ")));
     ds.setFiltered(true);
     ds.setFilter(QStringLiteral("noe_name = 1"));
-    const double open = timeMs([&] { ds.open(); });
-    const double openFloor = timeMs([&] { fetchAll(base + QStringLiteral(" WHERE noe_name = 1"), {}); });
-    results << Result{QStringLiteral("open with filter noe_name = 1"), open, openFloor};
+    const double open = timeMs([&] {
+        ds.open();
+        ds.last();
+        (void)ds.value(QStringLiteral("shohrat_nam"));
+        (void)ds.recNo();
+        (void)ds.recordCount();
+    });
+    // What the window shows at first: the count and the last rows.
+    auto countAndRows = [&](const QString& where, const QVariantList& binds, const QString& order) {
+        QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM name_varede WHERE ") + where, binds);
+        q.next();
+        fetchAll(base + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY \"ID\" ") + order +
+                     QStringLiteral(" LIMIT 30"),
+                 binds);
+    };
+    const double openFloor = timeMs([&] { countAndRows(QStringLiteral("noe_name = 1"), {}, QStringLiteral("DESC")); });
+    results << Result{QStringLiteral("open with filter noe_name = 1 and show the last row"), open, openFloor};
 
     const double last = timeMs([&] { ds.last(); (void)ds.recNo(); (void)ds.recordCount(); });
     const double lastFloor = timeMs([&] {
@@ -150,7 +107,8 @@ void run(const QString& engine, const QString& connectionString, int rows) {
 
     const double like = timeMs([&] { ds.setFilter(QStringLiteral("noe_name = 1 and shohrat_nam Like '*كاظمي*'")); ds.first(); });
     const double likeFloor = timeMs([&] {
-        fetchAll(base + QStringLiteral(" WHERE noe_name = 1 AND LOWER(shohrat_nam) LIKE LOWER(?)"), {QStringLiteral("%كاظمي%")});
+        countAndRows(QStringLiteral("noe_name = 1 AND LOWER(shohrat_nam) LIKE LOWER(?)"), {QStringLiteral("%كاظمي%")},
+                     QStringLiteral("ASC"));
     });
     results << Result{QStringLiteral("Like filter on shohrat_nam"), like, likeFloor};
 

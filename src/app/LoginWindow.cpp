@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace dabir::app {
 
@@ -241,6 +242,9 @@ void LoginWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     context_.run([this] { runShowSequence(); });
+    // For timing the start-up from outside: with DABIR_REPORT_READY set, a line says the window is up.
+    if (qEnvironmentVariableIsSet("DABIR_REPORT_READY"))
+        std::fputs("ready\n", stderr);
 }
 
 void LoginWindow::runShowSequence() {

@@ -443,18 +443,29 @@ void Dataset::fetchView() {
         const QString bounded = (query->where.isEmpty() ? QString() : query->where + QStringLiteral(" AND ")) + keyName +
                                 QStringLiteral(" <= ?");
         const QVariantList binds = query->binds + QVariantList{maxKey};
-        readRows(bounded, binds, static_cast<int>(wholeViewLimit()) + 1);
-        if (rows_.size() > wholeViewLimit()) {
-            QSqlQuery count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, bounded), binds);
-            count.next();
-            rows_.clear();
-            view_.clear();
-            sparse_ = true;
-            serverCount_ = static_cast<int>(count.value(0).toLongLong());
-            serverMaxKey_ = maxKey;
-            sparseWhere_ = query->where;
-            sparseBinds_ = query->binds;
+        // Keys first: a large view stops after the limit without reading any row, a small one reads its rows
+        // by key, so a filter the engine must scan for is scanned once either way.
+        QSqlQuery keyQuery = connection_->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(keyName, table, bounded) +
+                                                   connection_->dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0),
+                                               binds);
+        QVector<qint64> keys;
+        while (keyQuery.next())
+            keys << keyQuery.value(0).toLongLong();
+        if (keyQuery.lastError().isValid())
+            throwSqlError(table_, keyQuery.lastError());
+        if (keys.size() <= wholeViewLimit()) {
+            readRowsByKey(keys);
+            return;
         }
+        QSqlQuery count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, bounded), binds);
+        count.next();
+        rows_.clear();
+        view_.clear();
+        sparse_ = true;
+        serverCount_ = static_cast<int>(count.value(0).toLongLong());
+        serverMaxKey_ = maxKey;
+        sparseWhere_ = query->where;
+        sparseBinds_ = query->binds;
         return;
     }
     readRows(query->where, query->binds);
@@ -489,6 +500,40 @@ void Dataset::readRows(const QString& where, const QVariantList& binds, int limi
     if (keyColumn_ >= 0)
         for (int r = 1; r < rows_.size() && keysAscending_; ++r)
             keysAscending_ = rows_[r - 1].values[keyColumn_].toLongLong() < rows_[r].values[keyColumn_].toLongLong();
+}
+
+// The rows of these keys (in key order) as the whole view's rows, read a block of keys at a time.
+void Dataset::readRowsByKey(const QVector<qint64>& keys) {
+    QStringList names;
+    for (const Column& c : columns_)
+        names << connection_->q(c.name);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3")
+                               .arg(names.join(QStringLiteral(", ")), connection_->q(table_),
+                                    connection_->q(columns_[keyColumn_].name));
+    QVector<Row> rows;
+    rows.reserve(keys.size());
+    const int n = columns_.size();
+    for (int from = 0; from < keys.size(); from += kBlock) {
+        QVariantList binds;
+        QStringList marks;
+        for (int i = from; i < std::min<int>(from + kBlock, keys.size()); ++i) {
+            binds << keys[i];
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery query = connection_->exec(select.arg(marks.join(QStringLiteral(", "))), binds);
+        while (query.next()) {
+            Row row;
+            row.values.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.values << normalise(columns_[i].type, query.value(i));
+            row.original = row.values;
+            rows.push_back(std::move(row));
+        }
+        if (query.lastError().isValid())
+            throwSqlError(table_, query.lastError());
+    }
+    rows_ = std::move(rows);
+    keysAscending_ = true;
 }
 
 void Dataset::dropSparse() {

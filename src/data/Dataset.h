@@ -151,6 +151,7 @@ private:
     std::optional<ViewQuery> viewQuery() const;  // nullopt: the master links no row
     void fetchView();
     void readRows(const QString& where, const QVariantList& binds, int limit = 0);
+    void readRowsByKey(const QVector<qint64>& keys);
     void reloadView(std::optional<qint64> stayOnKey = std::nullopt);
     int viewSize() const;
     std::optional<qint64> keyAt(int position) const;  // sparse views
