@@ -433,21 +433,14 @@ void Dataset::fetchView() {
         return;
     }
     if (keyColumn_ >= 0 && query->exact && sortKeys_.isEmpty()) {
-        // The table's highest key bounds the view, so that rows another workstation adds meanwhile stay out of
-        // it until it is built again. Up to the limit the rows are read at once; beyond it they are counted.
-        const QString keyName = connection_->q(columns_[keyColumn_].name);
-        const QString table = connection_->q(table_);
-        QSqlQuery highest = connection_->exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyName, table));
-        const QVariant top = highest.next() ? highest.value(0) : QVariant();
-        const qint64 maxKey = top.isNull() ? 0 : top.toLongLong();
-        const QString bounded = (query->where.isEmpty() ? QString() : query->where + QStringLiteral(" AND ")) + keyName +
-                                QStringLiteral(" <= ?");
-        const QVariantList binds = query->binds + QVariantList{maxKey};
         // Keys first: a large view stops after the limit without reading any row, a small one reads its rows
         // by key, so a filter the engine must scan for is scanned once either way.
-        QSqlQuery keyQuery = connection_->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(keyName, table, bounded) +
+        const QString keyName = connection_->q(columns_[keyColumn_].name);
+        const QString table = connection_->q(table_);
+        const QString where = query->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query->where;
+        QSqlQuery keyQuery = connection_->exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1").arg(keyName, table, where) +
                                                    connection_->dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0),
-                                               binds);
+                                               query->binds);
         QVector<qint64> keys;
         while (keyQuery.next())
             keys << keyQuery.value(0).toLongLong();
@@ -457,13 +450,18 @@ void Dataset::fetchView() {
             readRowsByKey(keys);
             return;
         }
-        QSqlQuery count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, bounded), binds);
-        count.next();
+        // Count and highest key in one statement, so from one snapshot: the highest key then bounds the view,
+        // and rows another workstation adds later stay out of it until it is built again.
+        QSqlQuery count = connection_->exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM %1%2), (SELECT MAX(%3) FROM %1%2)")
+                                                .arg(table, where, keyName),
+                                            query->binds + query->binds);
+        if (!count.next())
+            throwSqlError(table_, count.lastError());
         rows_.clear();
         view_.clear();
         sparse_ = true;
         serverCount_ = static_cast<int>(count.value(0).toLongLong());
-        serverMaxKey_ = maxKey;
+        serverMaxKey_ = count.value(1).toLongLong();
         sparseWhere_ = query->where;
         sparseBinds_ = query->binds;
         return;
