@@ -482,15 +482,8 @@ void Dataset::readRows(const QString& where, const QVariantList& binds, int limi
         sql += connection_->dialect().limitOffset(limit, 0);
     QSqlQuery query = connection_->exec(sql, binds);
     QVector<Row> rows;
-    const int n = columns_.size();
-    while (query.next()) {
-        Row row;
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.values << normalise(columns_[i].type, query.value(i));
-        row.original = row.values;
-        rows.push_back(std::move(row));
-    }
+    while (query.next())
+        rows.push_back(rowOf(query));
     if (query.lastError().isValid())
         throwSqlError(table_, query.lastError());
     rows_ = std::move(rows);
@@ -502,36 +495,43 @@ void Dataset::readRows(const QString& where, const QVariantList& binds, int limi
 
 // The rows of these keys (in key order) as the whole view's rows, read a block of keys at a time.
 void Dataset::readRowsByKey(const QVector<qint64>& keys) {
-    QStringList names;
-    for (const Column& c : columns_)
-        names << connection_->q(c.name);
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3")
-                               .arg(names.join(QStringLiteral(", ")), connection_->q(table_),
-                                    connection_->q(columns_[keyColumn_].name));
     QVector<Row> rows;
     rows.reserve(keys.size());
-    const int n = columns_.size();
     for (int from = 0; from < keys.size(); from += kBlock) {
-        QVariantList binds;
-        QStringList marks;
-        for (int i = from; i < std::min<int>(from + kBlock, keys.size()); ++i) {
-            binds << keys[i];
-            marks << QStringLiteral("?");
-        }
-        QSqlQuery query = connection_->exec(select.arg(marks.join(QStringLiteral(", "))), binds);
-        while (query.next()) {
-            Row row;
-            row.values.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.values << normalise(columns_[i].type, query.value(i));
-            row.original = row.values;
-            rows.push_back(std::move(row));
-        }
+        QVariantList some;
+        for (int i = from; i < std::min<int>(from + kBlock, keys.size()); ++i)
+            some << keys[i];
+        QSqlQuery query = selectByKeys(some);
+        while (query.next())
+            rows.push_back(rowOf(query));
         if (query.lastError().isValid())
             throwSqlError(table_, query.lastError());
     }
     rows_ = std::move(rows);
     keysAscending_ = true;
+}
+
+// The declared columns of the rows with these keys, in key order.
+QSqlQuery Dataset::selectByKeys(const QVariantList& keys) const {
+    QStringList names, marks;
+    for (const Column& c : columns_)
+        names << connection_->q(c.name);
+    for (int i = 0; i < keys.size(); ++i)
+        marks << QStringLiteral("?");
+    return connection_->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3")
+                                 .arg(names.join(QStringLiteral(", ")), connection_->q(table_),
+                                      connection_->q(columns_[keyColumn_].name), marks.join(QStringLiteral(", "))),
+                             keys);
+}
+
+// The row a query stands on, in the dataset's representation.
+Dataset::Row Dataset::rowOf(const QSqlQuery& query) const {
+    Row row;
+    row.values.reserve(columns_.size());
+    for (int i = 0; i < columns_.size(); ++i)
+        row.values << normalise(columns_[i].type, query.value(i));
+    row.original = row.values;
+    return row;
 }
 
 void Dataset::dropSparse() {
@@ -627,23 +627,9 @@ const Dataset::Row* Dataset::fetchRow(int position) const {
     }
     if (cache_.size() + wanted.size() > kCachedRows)
         cache_.clear();
-    QStringList names, marks;
-    for (const Column& c : columns_)
-        names << connection_->q(c.name);
-    for (int i = 0; i < wanted.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery query = connection_->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                                            .arg(names.join(QStringLiteral(", ")), connection_->q(table_),
-                                                 connection_->q(columns_[keyColumn_].name),
-                                                 marks.join(QStringLiteral(", "))),
-                                        wanted);
-    const int n = columns_.size();
+    QSqlQuery query = selectByKeys(wanted);
     while (query.next()) {
-        Row row;
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.values << normalise(columns_[i].type, query.value(i));
-        row.original = row.values;
+        Row row = rowOf(query);
         const qint64 k = row.values[keyColumn_].toLongLong();
         cache_[k] = std::move(row);
     }

@@ -152,6 +152,8 @@ private:
     void fetchView();
     void readRows(const QString& where, const QVariantList& binds, int limit = 0);
     void readRowsByKey(const QVector<qint64>& keys);
+    QSqlQuery selectByKeys(const QVariantList& keys) const;
+    Row rowOf(const QSqlQuery& query) const;
     void reloadView(std::optional<qint64> stayOnKey = std::nullopt);
     int viewSize() const;
     std::optional<qint64> keyAt(int position) const;  // sparse views
