@@ -469,7 +469,7 @@ void Dataset::fetchView() {
     readRows(query->where, query->binds);
 }
 
-void Dataset::readRows(const QString& where, const QVariantList& binds, int limit) {
+void Dataset::readRows(const QString& where, const QVariantList& binds) {
     QStringList names;
     for (const Column& c : columns_)
         names << connection_->q(c.name);
@@ -478,8 +478,6 @@ void Dataset::readRows(const QString& where, const QVariantList& binds, int limi
         sql += QStringLiteral(" WHERE ") + where;
     if (keyColumn_ >= 0)
         sql += QStringLiteral(" ORDER BY ") + connection_->q(columns_[keyColumn_].name);
-    if (limit > 0 && keyColumn_ >= 0)
-        sql += connection_->dialect().limitOffset(limit, 0);
     QSqlQuery query = connection_->exec(sql, binds);
     QVector<Row> rows;
     while (query.next())

@@ -150,7 +150,7 @@ private:
     struct ViewQuery;
     std::optional<ViewQuery> viewQuery() const;  // nullopt: the master links no row
     void fetchView();
-    void readRows(const QString& where, const QVariantList& binds, int limit = 0);
+    void readRows(const QString& where, const QVariantList& binds);
     void readRowsByKey(const QVector<qint64>& keys);
     QSqlQuery selectByKeys(const QVariantList& keys) const;
     Row rowOf(const QSqlQuery& query) const;
