@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DataError.h"
+#include "SqliteFunctions.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -142,6 +143,7 @@ void Connection::openDatabase() {
     if (settings_.backend == Backend::SQLite) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        addSqliteFunctions(db);
     }
 }
 

@@ -408,8 +408,10 @@ std::optional<Dataset::ViewQuery> Dataset::viewQuery() const {
     }
     if (filtered_ && !filter_.isEmpty()) {
         if (filter_.translatable([this](qsizetype i) { return comparedAlike(columns_[int(i)].type); })) {
+            const Dialect& dialect = connection_->dialect();
             const filter::SqlWhere where = filter_.toSql([this](const QString& name) { return connection_->q(name); },
-                                                         connection_->dialect().codePointCollation());
+                                                         dialect.codePointCollation(),
+                                                         [&dialect](const QString& e) { return dialect.foldedText(e); });
             parts << QLatin1Char('(') + where.text + QLatin1Char(')');
             query.binds << where.binds;
         } else {

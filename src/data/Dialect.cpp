@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "data/filter/TextFold.h"
+
 namespace dabir {
 
 QString Dialect::quote(const QString& identifier) const {
@@ -75,6 +77,23 @@ QString Dialect::codePointCollation() const {
         case Backend::SQLite: return {};  // LOWER() gives text without the column's NOCASE: byte order
     }
     return {};
+}
+
+QString Dialect::foldedText(const QString& expression) const {
+    const QString from = filter::foldedFrom();
+    const QString to = filter::foldedTo();
+    switch (backend_) {
+        case Backend::SQLite: return QStringLiteral("dabir_fold(%1)").arg(expression);
+        case Backend::PostgreSQL:
+            return QStringLiteral("translate(LOWER(%1), '%2', '%3')").arg(expression, from, to);
+        case Backend::SqlServer: {
+            QString folded = QStringLiteral("LOWER(%1)").arg(expression);
+            for (qsizetype i = 0; i < from.size(); ++i)
+                folded = QStringLiteral("REPLACE(%1, N'%2', N'%3')").arg(folded, from[i], to[i]);
+            return folded;
+        }
+    }
+    return expression;
 }
 
 }  // namespace dabir

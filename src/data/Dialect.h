@@ -29,6 +29,10 @@ public:
     // A collation under which text compares by code points, for comparisons by order; empty where the
     // comparison of LOWER() results already does.
     QString codePointCollation() const;
+    // An SQL expression's text folded for searching as the filter language folds it (data/filter/TextFold.h):
+    // letter case, the Arabic yeh and kaf, Persian and Arabic-Indic digits. SQLite calls the function that
+    // Connection registers on each of its connections.
+    QString foldedText(const QString& expression) const;
 
 private:
     Backend backend_;

@@ -9,6 +9,7 @@
 #include "app/bound/DatasetGrid.h"
 #include "app/entry/DigitInput.h"
 #include "app/login/AccountSettings.h"
+#include "data/entry/Digits.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
 
@@ -143,7 +144,8 @@ QString RecordSearchWindow::filterText(const QStringList& texts) {
                                     QStringLiteral("shomare_name ="), QStringLiteral("tarikh_name =")};
     QString filter;
     for (int b = 0; b < BoxCount && b < texts.size(); ++b) {
-        const QString& text = texts[b];
+        // Numbers and dates are stored with ASCII digits; a Persian keyboard types others. Like folds them itself.
+        const QString text = b == Name || b == Subject ? texts[b] : dabir::entry::asciiDigits(texts[b]);
         if (text.isEmpty())
             continue;
         if (!filter.isEmpty())

@@ -80,6 +80,10 @@ void TestFilter::selectsRows_data() {
     QTest::newRow("picker search") << "cod = 3 and onvan  Like  '*ab*'" << QList<int>{1};
     QTest::newRow("picker code only") << "cod = 120" << QList<int>{3};
     QTest::newRow("persian pattern") << "onvan  Like  '*علي*'" << QList<int>{2};
+    QTest::newRow("search folds persian yeh") << "onvan  Like  '*علی'" << QList<int>{2};
+    QTest::newRow("search folds arabic kaf") << "onvan  Like  'شركت*'" << QList<int>{2};
+    QTest::newRow("search folds persian digits") << "sal Like '۹۶' and tarikh like '*۱۵'"
+                                                  << QList<int>{1};
     QTest::newRow("doubled apostrophe in pattern") << "onvan  Like  '*''*'" << QList<int>{4};
     QTest::newRow("accounts to pay") << "mablagh > 0 " << QList<int>{1, 4, 5};
     QTest::newRow("list code is a number") << "sh_fehrest = 12" << QList<int>{1, 4, 5};

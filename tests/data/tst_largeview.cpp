@@ -117,6 +117,9 @@ private slots:
             "shohrat_nam <> null and (noe_name = 1 or mablagh < 10000)",
             "tarikh_name >= '05/05/10' and tarikh_name < '05/07'",
             "shohrat_nam <> 'علي رضايي'",
+            // Searches fold the Arabic yeh and kaf into the Persian ones and Persian digits into ASCII ones.
+            "shohrat_nam Like '*کاظمی*'",
+            "shohrat_nam Like 'علی*' and mozoe Like '*۵۰*'",
         };
         for (const QString& engine : dabir::test::engines())
             for (const QString& f : filters)

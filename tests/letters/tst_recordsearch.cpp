@@ -122,6 +122,13 @@ private slots:
             row("letter date", {"", "", "", "05/09/03", "", "", ""}, "tarikh_name ='05/09/03'", {42, 43});
             row("subject part", {"", "", "", "", "", "درخواست", ""}, "mozoe  Like  '*درخواست*'", {41, 43});
             row("amount", {"", "", "", "", "", "", "1500000"}, "mablagh =1500000", {41, 44});
+            // Typed with Persian letters and digits, the register holding Arabic letter forms and ASCII digits.
+            row("persian yeh and digits", {"۴۱", "", "", "", "علی", "", ""},
+                "shomare_andikator =  '41' and shohrat_nam  Like  '*علی*'", {41});
+            row("persian kaf", {"", "", "", "", "کاظم", "", ""},
+                "shohrat_nam  Like  '*کاظم*'", {43});
+            row("persian digits in the letter number", {"", "", "۳۰۰", "", "", "", ""},
+                "shomare_name ='300'", {43});
             row("name with apostrophe", {"", "", "", "", "'", "", ""}, "shohrat_nam  Like  '*''*'", {42});
             row("everything", {"44", "05/10/01", "", "05/10/01", "نمونه", "قرار", "1500000"},
                 "shomare_andikator =  '44' and date_sabt ='05/10/01' and tarikh_name ='05/10/01' and "

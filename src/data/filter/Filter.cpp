@@ -203,10 +203,14 @@ bool Filter::matches(const QVariantList& row) const {
     return !root_ || root_->matches(row);
 }
 
-SqlWhere Filter::toSql(const std::function<QString(const QString&)>& quote, const QString& orderingCollation) const {
+SqlWhere Filter::toSql(const std::function<QString(const QString&)>& quote, const QString& orderingCollation,
+                       const std::function<QString(const QString&)>& fold) const {
     SqlWhere where;
+    FoldExpression folded = fold;
+    if (!folded)
+        folded = [](const QString& expression) { return QStringLiteral("LOWER(") + expression + u')'; };
     if (root_)
-        root_->appendSql(where, SqlStyle{quote, orderingCollation});
+        root_->appendSql(where, SqlStyle{quote, orderingCollation, folded});
     return where;
 }
 

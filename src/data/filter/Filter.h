@@ -44,9 +44,11 @@ public:
     bool matches(const QVariantList& row) const;
 
     // The same condition as SQL for the engine, values bound, never pasted. `quote` quotes a column name.
-    // Like patterns become LIKE with % and the text comparison is made case-insensitive; text compared by
-    // order gets `orderingCollation` (PostgreSQL: "C", code-point order) when one is given.
-    SqlWhere toSql(const std::function<QString(const QString&)>& quote, const QString& orderingCollation = {}) const;
+    // Like patterns become LIKE with %, both sides passed through `fold`, which wraps an SQL expression so that
+    // it folds as searches fold (TextFold.h; LOWER() when none is given). Other text comparisons fold case with
+    // LOWER(); text compared by order gets `orderingCollation` (PostgreSQL: "C", code-point order) if given.
+    SqlWhere toSql(const std::function<QString(const QString&)>& quote, const QString& orderingCollation = {},
+                   const std::function<QString(const QString&)>& fold = {}) const;
     // Whether the engine selects exactly the rows matches() accepts. Comparisons of dates and times never
     // are; `columnAccepted` (a column's index) refuses columns whose stored form differs, such as padded text.
     bool translatable(const std::function<bool(qsizetype)>& columnAccepted) const;

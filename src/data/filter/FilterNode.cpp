@@ -1,5 +1,7 @@
 #include "data/filter/FilterNode.h"
 
+#include "data/filter/TextFold.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -9,18 +11,19 @@ namespace dabir::filter {
 
 namespace {
 
-// The case-folded code point at d[i], advancing i past it (one or two UTF-16 units).
-inline char32_t foldedAt(const QChar* d, qsizetype n, qsizetype& i) {
+// The case-folded code point at d[i], advancing i past it (one or two UTF-16 units); with `search`, folded
+// as searches fold (TextFold.h).
+inline char32_t foldedAt(const QChar* d, qsizetype n, qsizetype& i, bool search = false) {
     const char16_t u = d[i].unicode();
     ++i;
     if (u < 0x80)
         return u >= u'A' && u <= u'Z' ? char32_t(u + 32) : char32_t(u);
+    char32_t cp = u;
     if (QChar::isHighSurrogate(u) && i < n && QChar::isLowSurrogate(d[i].unicode())) {
-        const char32_t cp = QChar::surrogateToUcs4(u, d[i].unicode());
+        cp = QChar::surrogateToUcs4(u, d[i].unicode());
         ++i;
-        return QChar::toCaseFolded(cp);
     }
-    return QChar::toCaseFolded(char32_t(u));
+    return search ? foldedCodePoint(cp) : QChar::toCaseFolded(cp);
 }
 
 const QVariant& valueAt(const QVariantList& row, qsizetype index) {
@@ -302,8 +305,8 @@ private:
     qint64 key_;
 };
 
-// `*` and `%` match any run of characters (also none); every other character matches itself, compared
-// case-insensitively. `_` and `?` are plain characters here.
+// `*` and `%` match any run of characters (also none); every other character matches itself, folded as
+// searches fold (TextFold.h). `_` and `?` are plain characters here.
 class LikeMatch final : public Leaf {
 public:
     LikeMatch(qsizetype index, const QString& column, const QString& pattern) : Leaf(index, column) {
@@ -321,7 +324,7 @@ public:
             if (d[i] == u'_' || d[i] == u'\\' || d[i] == u'[')
                 sql_ += u'\\';
             const qsizetype start = i;
-            folded_.push_back(foldedAt(d, n, i));
+            folded_.push_back(foldedAt(d, n, i, true));
             sql_ += pattern.mid(start, i - start);
         }
     }
@@ -333,7 +336,8 @@ public:
     }
 
     void appendSql(SqlWhere& out, const SqlStyle& style) const override {
-        out.text += QStringLiteral("LOWER(") + style.quote(column_) + QStringLiteral(") LIKE LOWER(?) ESCAPE '\\'");
+        out.text += style.fold(style.quote(column_)) + QStringLiteral(" LIKE ") + style.fold(QStringLiteral("?")) +
+                    QStringLiteral(" ESCAPE '\\'");
         out.binds.append(sql_);
     }
 
@@ -356,7 +360,7 @@ private:
             }
             if (p < m) {
                 qsizetype next = i;
-                if (foldedAt(d, n, next) == folded_[p]) {
+                if (foldedAt(d, n, next, true) == folded_[p]) {
                     ++p;
                     i = next;
                     continue;
@@ -366,7 +370,7 @@ private:
                 return false;
             // Let the last wildcard swallow one more character and try again from there.
             p = starP + 1;
-            foldedAt(d, n, starI);
+            foldedAt(d, n, starI, true);
             i = starI;
         }
         while (p < m && folded_[p] == kAny) ++p;

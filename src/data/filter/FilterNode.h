@@ -12,11 +12,13 @@ namespace dabir::filter {
 
 using QuoteName = std::function<QString(const QString&)>;
 using ColumnAccepted = std::function<bool(qsizetype)>;
+using FoldExpression = std::function<QString(const QString&)>;
 
 // How conditions are written as SQL for one engine.
 struct SqlStyle {
     QuoteName quote;
     QString orderingCollation;  // appended to text comparisons by order (<, >, ...) when not empty
+    FoldExpression fold;        // an SQL expression's text folded as TextFold.h folds it
 };
 
 // One node of a parsed filter. Leaves hold a resolved column index and a literal already converted to the

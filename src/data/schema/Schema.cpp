@@ -420,13 +420,14 @@ QStringList createTableStatements(Backend backend, const TableDef& table)
                                    quoted.join(QStringLiteral(", "))));
     }
     if (backend == Backend::PostgreSQL && !table.searchedColumns.isEmpty()) {
-        // Trigram indexes over the lower-cased text serve LOWER(column) LIKE '%...%'. pg_trgm ships with the
-        // server and is a trusted extension; where it cannot be had the register works without the indexes.
+        // Trigram indexes over the text folded for searching serve the searches' folded LIKE '%...%' (the
+        // expression must be the one the data layer writes). pg_trgm ships with the server and is a trusted
+        // extension; where it cannot be had the register works without the indexes.
         QString body = QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm; ");
         for (const QString& column : table.searchedColumns)
-            body += QStringLiteral("CREATE INDEX %1 ON %2 USING gin (LOWER(%3) gin_trgm_ops); ")
+            body += QStringLiteral("CREATE INDEX %1 ON %2 USING gin ((%3) gin_trgm_ops); ")
                         .arg(dialect.quote(QStringLiteral("%1_%2_trgm_idx").arg(table.name, column).toLower()),
-                             dialect.quote(table.name), dialect.quote(column));
+                             dialect.quote(table.name), dialect.foldedText(dialect.quote(column)));
         statements.append(QStringLiteral("DO $$ BEGIN %1EXCEPTION WHEN undefined_file OR insufficient_privilege THEN "
                                          "RAISE NOTICE 'searching text without trigram indexes: %', SQLERRM; END $$")
                               .arg(body));
