@@ -107,7 +107,9 @@ void run(const QString& engine, const QString& connectionString, int rows) {
 
     const double like = timeMs([&] { ds.setFilter(QStringLiteral("noe_name = 1 and shohrat_nam Like '*كاظمي*'")); ds.first(); });
     const double likeFloor = timeMs([&] {
-        countAndRows(QStringLiteral("noe_name = 1 AND LOWER(shohrat_nam) LIKE LOWER(?)"), {QStringLiteral("%كاظمي%")},
+        countAndRows(QStringLiteral("noe_name = 1 AND %1 LIKE %2")
+                         .arg(c->dialect().foldedText(QStringLiteral("shohrat_nam")), c->dialect().foldedText("?")),
+                     {QStringLiteral("%كاظمي%")},
                      QStringLiteral("ASC"));
     });
     results << Result{QStringLiteral("Like filter on shohrat_nam"), like, likeFloor};

@@ -416,8 +416,9 @@ private:
 
         const Connection& c = sql();
         const QString where =
-            QStringLiteral("FROM %1 WHERE %2 LIKE ?")
-                .arg(c.q(QStringLiteral("name_varede")), c.q(QStringLiteral("shohrat_nam")));
+            QStringLiteral("FROM %1 WHERE %2 LIKE %3")
+                .arg(c.q(QStringLiteral("name_varede")), c.dialect().foldedText(c.q(QStringLiteral("shohrat_nam"))),
+                     c.dialect().foldedText(QStringLiteral("?")));
         const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
         const double floorMs = medianMs(kRuns, [&] {
             fetchAll(c,
@@ -461,7 +462,11 @@ private:
         const double floorMs = medianMs(kRuns, [&] {
             require(fetchAll(c, select + order) == kListEntries,
                     QStringLiteral("the %1 list is not full").arg(what));
-            fetchAll(c, select + QStringLiteral(" WHERE %1 LIKE ?").arg(c.q(QStringLiteral("onvan"))) + order,
+            fetchAll(c,
+                     select +
+                         QStringLiteral(" WHERE %1 LIKE %2")
+                             .arg(c.dialect().foldedText(c.q(QStringLiteral("onvan"))), c.dialect().foldedText("?")) +
+                         order,
                      {QLatin1Char('%') + key + QLatin1Char('%')});
         });
         report(
