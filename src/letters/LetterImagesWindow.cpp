@@ -11,6 +11,7 @@
 #include "reports/templates/Templates.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -246,11 +247,30 @@ bool LetterImagesWindow::storePicture(const QString& path) {
 
 void LetterImagesWindow::showPicture() {
     applyLetterFilter();
+    requireReadablePictures();
     const reports::DatasetSource images(*images_);
     const reports::DatasetSource settings(*settings_);
     context_.showReport(reports::templates::letterImagePage(),
                         {{QString::fromLatin1(reports::templates::kImages), &images},
                          {QString::fromLatin1(reports::templates::kSettings), &settings}});
+}
+
+// A picture stored damaged (cut short, or not a picture at all) is reported instead of printing an empty page.
+void LetterImagesWindow::requireReadablePictures() {
+    const int at = images_->recNo();
+    QString damaged;
+    for (images_->first(); !images_->eof() && damaged.isEmpty(); images_->next()) {
+        QByteArray bytes = images_->value(QStringLiteral("pic")).toByteArray();
+        if (bytes.isEmpty())
+            continue;
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        if (reader.read().isNull())
+            damaged = reader.errorString();
+    }
+    images_->setRecNo(at);
+    if (!damaged.isEmpty())
+        throw DataError(QStringLiteral("The picture stored for this letter cannot be read: %1").arg(damaged));
 }
 
 void LetterImagesWindow::deletePicture() {

@@ -80,6 +80,7 @@ public:
     void scan();
     void attach();
     void showPicture();
+    void requireReadablePictures();
     void deletePicture();
     void closeWindow();
 

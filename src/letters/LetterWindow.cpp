@@ -107,7 +107,9 @@ LetterWindow::LetterWindow(app::AppContext& context, app::Forms& forms, const Le
     setMode(Mode::Browse);
 }
 
-LetterWindow::~LetterWindow() = default;
+// The focus watch goes first: the boxes are deleted before QObject would drop it, and a focus change while
+// they go (the window closing under the focus) must not reach them.
+LetterWindow::~LetterWindow() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 QWidget* LetterWindow::makeField(F f) {
     QWidget* box = nullptr;
@@ -434,9 +436,20 @@ void LetterWindow::newLetter() {
     letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
     letters_->setValue(QStringLiteral("sal"), settings_->value(QStringLiteral("sal")));
     // The counter moves on the server in one statement; the settings row is read again so that it shows the
-    // number just handed out.
-    const qint64 number =
-        entry::allocateIndicatorNumber(*connection_, settings_->isEmpty() ? QVariant() : settings_->value(kId));
+    // number just handed out. A counter the database refuses to move leaves no letter begun: the window goes
+    // back to browsing its kind's letters and shows the error.
+    qint64 number = 0;
+    try {
+        number = entry::allocateIndicatorNumber(*connection_, settings_->isEmpty() ? QVariant() : settings_->value(kId));
+    } catch (...) {
+        letters_->cancel();
+        letters_->setFilter(kind_.filter);
+        letters_->setFiltered(true);
+        letters_->last();
+        setMode(Mode::Browse);
+        refreshPosition();
+        throw;
+    }
     settings_->refresh();
     letters_->setValue(QStringLiteral("shomare_andikator"), number);
     const QString workDate = forms_.startWindow() ? forms_.startWindow()->workDate() : QString();

@@ -346,6 +346,40 @@ private slots:
         w->closeWindow();
     }
 
+    // A picture stored damaged, by another program or a copy cut short: the show button reports it and
+    // prints nothing; the window stays usable.
+    void damagedStoredPicture_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("kept");  // bytes of a real JPEG kept; 0 for bytes that are no picture at all
+        for (const QString& engine : dabir::test::engines()) {
+            QTest::newRow(qPrintable(engine + " not a picture")) << engine << 0;
+            QTest::newRow(qPrintable(engine + " cut short")) << engine << 40;
+        }
+    }
+    void damagedStoredPicture() {
+        QFETCH(QString, engine);
+        QFETCH(int, kept);
+        Register r(engine);
+        QVERIFY(r.started);
+        const QByteArray jpeg = r.writeJpeg(QStringLiteral("own.jpg"), Qt::blue);
+        const QByteArray bytes = kept > 0 ? jpeg.left(kept) : QByteArray("\xff\xd8 nothing here", 18);
+        auto c = r.program.site.db().connect();
+        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                       .arg(c->q(QStringLiteral("pic_list")), c->q(QStringLiteral("sal")),
+                            c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("pic"))),
+                   {QStringLiteral("05"), 42, bytes});
+        LetterImagesWindow* w = r.open(QStringLiteral("05"), QStringLiteral("42"));
+        QCOMPARE(r.offered(), kShowDelete);
+        Register::click(w->showButton());
+        QCOMPARE(r.program.printed.documents.size(), 0);
+        QCOMPARE(r.program.prompter.shown().size(), 1);
+        QCOMPARE(r.program.prompter.shown().front().icon, Prompter::Icon::Error);
+        QVERIFY(r.program.prompter.shown().front().text.startsWith(
+            QStringLiteral("The picture stored for this letter cannot be read")));
+        QCOMPARE(r.offered(), kShowDelete);
+        w->closeWindow();
+    }
+
     // Esc and the context menu's item close the window.
     void closing_data() {
         QTest::addColumn<bool>("byMenu");

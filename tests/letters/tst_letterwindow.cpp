@@ -543,6 +543,72 @@ private slots:
 
     // Accept prints the certificate letter of the panel with what was just typed, the salary grouped and
     // the letter's date and indicator number in the corner.
+    // The register's SQLite file refusing writes, read-only or its disk full (both made by the engine's own
+    // limits on the window's connection): the engine's error in a box, no row and no half-written letter,
+    // and once writing is possible again the letter still in the window saves.
+    void refusedWritesLoseNothing_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("lift");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("numberTaken");  // whether the counter moved before the letter was refused
+        QTest::newRow("read-only file") << "PRAGMA query_only = ON" << "PRAGMA query_only = OFF" << "readonly" << false;
+        QTest::newRow("disk full") << "PRAGMA max_page_count = %1" << "PRAGMA max_page_count = 1073741823"
+                                   << "full" << true;
+    }
+    void refusedWritesLoseNothing() {
+        QFETCH(QString, limit);
+        QFETCH(QString, lift);
+        QFETCH(QString, error);
+        QFETCH(bool, numberTaken);
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        const auto connection = w->findChild<Dataset*>(QStringLiteral("ADOTable1"))->connection();
+        QSqlQuery pages = connection->exec(QStringLiteral("PRAGMA page_count"));
+        QVERIFY(pages.next());
+        connection->exec(limit.arg(pages.value(0).toLongLong()));
+        if (numberTaken) {
+            // Rows of another kind fill every page there is, so the next letter needs one more.
+            const QString filler = QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (9, ?)");
+            for (int size : {200, 40, 8, 1}) {
+                try {
+                    for (int i = 0; i < 100000; ++i) connection->execute(filler, {QString(size, QLatin1Char('x'))});
+                    QFAIL("the database never filled");
+                } catch (const dabir::DataError&) {
+                }
+            }
+        }
+        // The letters of the two kinds the windows keep.
+        auto letters = [&r] {
+            QList<QPair<qint64, int>> kept;
+            for (const auto& letter : r.letters())
+                if (letter.second != 9)
+                    kept << letter;
+            return kept;
+        };
+        r.program.prompter.clear();
+
+        r.registerLetter(w, QStringLiteral("9/1"));
+        const auto shown = r.program.prompter.shown();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.front().icon, Prompter::Icon::Error);
+        QVERIFY2(shown.front().text.contains(error, Qt::CaseInsensitive), qPrintable(shown.front().text));
+        QCOMPARE(letters(), (QList<QPair<qint64, int>>{}));
+
+        connection->exec(lift);
+        r.program.prompter.clear();
+        if (numberTaken) {
+            r.click(w, texts::kSave);  // the letter typed before is still there
+            QCOMPARE(letters(), (QList<QPair<qint64, int>>{{42, 1}}));
+            QCOMPARE(r.stored(42, QStringLiteral("shomare_name")).toString(), QStringLiteral("9/1"));
+        } else {
+            QVERIFY(w->button(texts::kNewLetter)->isEnabled());  // back to browsing, nothing begun
+            r.registerLetter(w, QStringLiteral("9/2"));
+            QCOMPARE(letters(), (QList<QPair<qint64, int>>{{42, 1}}));
+        }
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList());
+    }
+
     void letterFormPrintsTheTypedLetter_data() { dabir::test::addEngineRows(); }
     void letterFormPrintsTheTypedLetter() {
         QFETCH(QString, engine);
