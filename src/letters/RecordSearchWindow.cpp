@@ -155,13 +155,13 @@ QString RecordSearchWindow::filterText(const QStringList& texts) {
             case RegistrationDate:
             case Number:
             case Date:
-                // Pasted between apostrophes as typed: an apostrophe in the box makes the filter text invalid,
-                // which the data layer reports; the text only ever reaches the filter language.
-                filter += exact[b] + QLatin1Char('\'') + text + QLatin1Char('\'');
+                // Between apostrophes as typed; a typed apostrophe is refused with the layer's error, so that
+                // the box can only ever be compared, never add conditions of its own.
+                filter += exact[b] + dabir::filter::typedTextLiteral(text);
                 break;
             case Name: filter += QStringLiteral("shohrat_nam  Like  ") + containing(text); break;
             case Subject: filter += QStringLiteral("mozoe  Like  ") + containing(text); break;
-            case Amount: filter += QStringLiteral("mablagh =") + text; break;
+            case Amount: filter += QStringLiteral("mablagh =") + dabir::filter::typedNumberLiteral(text); break;
         }
     }
     return filter;

@@ -1,5 +1,6 @@
 #include "ListEditor.h"
 
+#include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 
 #include "app/AppContext.h"
@@ -433,7 +434,7 @@ void ListEditor::search() {
 QString ListEditor::searchFilter(const QString& code, const QString& title) {
     QString filter;
     if (!code.isEmpty())
-        filter += QStringLiteral("Cod  =") + QLatin1Char('\'') + code + QLatin1Char('\'');
+        filter += QStringLiteral("Cod  =") + dabir::filter::typedTextLiteral(dabir::entry::asciiDigits(code));  // compared, never read as more
     if (!title.isEmpty()) {
         if (!filter.isEmpty())
             filter += QStringLiteral(" and ");

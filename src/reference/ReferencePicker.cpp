@@ -1,5 +1,6 @@
 #include "ReferencePicker.h"
 
+#include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 
 #include "app/AppContext.h"
@@ -160,7 +161,7 @@ void ReferencePicker::deleteUntitledRows() {
 QString ReferencePicker::searchFilter(const QString& code, const QString& name) {
     QString filter;
     if (!code.isEmpty())
-        filter += QStringLiteral("cod = ") + code;
+        filter += QStringLiteral("cod = ") + dabir::filter::typedNumberLiteral(dabir::entry::asciiDigits(code));  // a number, never more
     if (!name.isEmpty()) {
         if (!filter.isEmpty())
             filter += QStringLiteral(" and ");

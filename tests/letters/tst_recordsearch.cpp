@@ -1,5 +1,6 @@
 // The record search: its seven boxes turned into filter texts that narrow the list as the user types, the
 // code that opens the page for deleting, and showing a found letter in its own window.
+#include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
 
 #include "app/bound/DatasetGrid.h"
@@ -184,6 +185,43 @@ private slots:
         QTRY_VERIFY(!s.program.prompter.shown().isEmpty());
         QCOMPARE(s.program.prompter.shown().front().icon, Prompter::Icon::Error);
         QCOMPARE(s.storedCount(), 4);
+    }
+
+    // Hostile texts in every box: the list only ever narrows, or the layer's error is shown; no stored
+    // letter changes, and the window goes on working.
+    void hostileTextsOnlyEverSearch_data() { dabir::test::addEngineRows(); }
+    void hostileTextsOnlyEverSearch() {
+        QFETCH(QString, engine);
+        Search s(engine);
+        QVERIFY(s.started);
+        s.open();
+        auto c = s.program.site.db().connect();
+        const QStringList before = dabir::test::tableRows(*c, QStringLiteral("name_varede"));
+        for (int b = 0; b < RecordSearchWindow::BoxCount; ++b) {
+            QLineEdit* box = s.window->box(RecordSearchWindow::Box(b));
+            for (const auto& [name, text] : dabir::test::hostileInputs()) {
+                const QString what = QStringLiteral("box %1, %2").arg(b).arg(name);
+                s.program.prompter.clear();
+                box->setText(text);
+                QTRY_VERIFY2(!s.window->filterPending(), qPrintable(what));
+                for (const auto& shown : s.program.prompter.shown())
+                    QVERIFY2(shown.icon == Prompter::Icon::Error && !shown.text.isEmpty(), qPrintable(what));
+                for (int found : s.listed())
+                    QVERIFY2(found >= 41 && found <= 44, qPrintable(what));
+                // A text that reads as a condition of its own never widens the search beyond the box.
+                if (name.startsWith(QStringLiteral("closing")) || name.startsWith(QStringLiteral("number then")) ||
+                    name == QStringLiteral("statement"))
+                    QVERIFY2(s.listed().isEmpty() || !s.program.prompter.shown().isEmpty(), qPrintable(what));
+                box->clear();
+                QTRY_VERIFY(!s.window->filterPending());
+            }
+        }
+        QCOMPARE(dabir::test::tableRows(*c, QStringLiteral("name_varede")), before);
+        s.program.prompter.clear();
+        s.window->box(RecordSearchWindow::Name)->setText(QStringLiteral("علی"));
+        QTRY_VERIFY(!s.window->filterPending());
+        QCOMPARE(s.listed(), QList<int>{41});
+        QVERIFY(s.program.prompter.shown().isEmpty());
     }
 
     void accessCodeAndDeletion_data() { dabir::test::addEngineRows(); }

@@ -2,6 +2,7 @@
 // uniqueness test, edits carried into the letters of both kinds, search and select, delete, the keys, the
 // sort items, the count label and the print seam.
 
+#include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
 
 #include "app/SavingNotice.h"
@@ -186,6 +187,8 @@ private slots:
 
     void newEntry_data();
     void newEntry();
+    void hostileTextsOnlyEverSearch_data();
+    void hostileTextsOnlyEverSearch();
     void newEntryRefused_data();
     void newEntryRefused();
     void editCarriesIntoLetters_data();
@@ -461,6 +464,40 @@ void ListEditorsTest::searchAndSelect() {
     QCOMPARE(e->listTable()->filter(), filter);
     click(e, kCancel);
     QCOMPARE(e->listTable()->filter(), QString());
+}
+
+void ListEditorsTest::hostileTextsOnlyEverSearch_data() { dabir::test::addEngineRows(); }
+
+// Hostile texts in both search boxes: the list only ever narrows or the layer's error is shown, and no
+// entry changes; a Persian kaf and Persian digits then find the Arabic kaf and ASCII digits stored.
+void ListEditorsTest::hostileTextsOnlyEverSearch() {
+    QFETCH(QString, engine);
+    Room room(engine);
+    room.addEntry("goroh_havale", 42, QStringLiteral("\u0643\u0627\u0638\u0645"));
+    room.addEntry("goroh_havale", 5, QStringLiteral("cd"));
+    QVERIFY(room.program.start());
+    const QStringList before = dabir::test::tableRows(*room.db(), QStringLiteral("goroh_havale"));
+    ListEditor* e = room.open("Tform1");
+    click(e, kSearch);
+    for (QLineEdit* box : {e->codeSearchBox(), e->titleSearchBox()}) {
+        for (const auto& [name, text] : dabir::test::hostileInputs()) {
+            room.program.prompter.clear();
+            box->setText(text);
+            for (const auto& shown : room.program.prompter.shown())
+                QVERIFY2(shown.icon == ScriptedPrompter::Icon::Error && !shown.text.isEmpty(), qPrintable(name));
+            QVERIFY2(shownCodes(e).size() <= 2, qPrintable(name));
+            box->clear();
+        }
+    }
+    room.program.prompter.clear();
+    typeInto(e->titleSearchBox(), QStringLiteral("\u06a9\u0627\u0638"));
+    QCOMPARE(shownCodes(e), QStringList{"42"});
+    e->titleSearchBox()->clear();
+    e->codeSearchBox()->setText(QStringLiteral("\u06f4\u06f2"));
+    QCOMPARE(shownCodes(e), QStringList{"42"});
+    QVERIFY(room.program.prompter.shown().isEmpty());
+    click(e, kCancel);
+    QCOMPARE(dabir::test::tableRows(*room.db(), QStringLiteral("goroh_havale")), before);
 }
 
 void ListEditorsTest::codeSearchThatIsNotANumber_data() { dabir::test::addEngineRows(); }

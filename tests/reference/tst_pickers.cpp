@@ -2,6 +2,7 @@
 // companies picker's free name and its clean-up of untitled entries, the search boxes, cancel, and the
 // new-entry button that opens the list's editor.
 
+#include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
 
 #include "app/SavingNotice.h"
@@ -146,6 +147,8 @@ private slots:
     void searchBoxesFilterTheList();
     void codeSearchThatIsNotANumber_data();
     void codeSearchThatIsNotANumber();
+    void hostileTextsOnlyEverSearch_data();
+    void hostileTextsOnlyEverSearch();
     void cancelLeavesTheLetterUnchanged_data();
     void cancelLeavesTheLetterUnchanged();
     void acceptWithoutTargetWritesNothing_data();
@@ -428,6 +431,43 @@ void PickersTest::codeSearchThatIsNotANumber() {
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().icon, ScriptedPrompter::Icon::Error);
     QVERIFY2(shown.first().text.contains(QStringLiteral("3x")), qPrintable(shown.first().text));
+}
+
+void PickersTest::hostileTextsOnlyEverSearch_data() { dabir::test::addEngineRows(); }
+
+// Hostile texts in both search boxes: the list only ever narrows or the layer's error is shown, no entry
+// changes; a Persian yeh and Persian digits then find the Arabic yeh and ASCII digits stored.
+void PickersTest::hostileTextsOnlyEverSearch() {
+    QFETCH(QString, engine);
+    Room room(engine);
+    room.addEntry(QStringLiteral("vahed_girande"), 42, QStringLiteral("\u0639\u0644\u064a"));
+    room.addEntry(QStringLiteral("vahed_girande"), 5, QStringLiteral("cd"));
+    QVERIFY(room.start());
+    auto c = room.program.site.db().connect();
+    const QStringList before = dabir::test::tableRows(*c, QStringLiteral("vahed_girande"));
+    ReferencePicker* p = room.picker(QStringLiteral("TForm13"));
+    inModal(p, [&] { p->pick({}); }, [&] {
+        for (QLineEdit* box : {p->codeSearchBox(), p->nameSearchBox()}) {
+            for (const auto& [name, text] : dabir::test::hostileInputs()) {
+                room.program.prompter.clear();
+                box->setText(text);
+                for (const auto& shown : room.program.prompter.shown())
+                    QVERIFY2(shown.icon == ScriptedPrompter::Icon::Error && !shown.text.isEmpty(), qPrintable(name));
+                const QStringList codes = shownCodes(p);
+                QVERIFY2(codes.size() <= 2, qPrintable(name));
+                box->clear();
+            }
+        }
+        room.program.prompter.clear();
+        typeInto(p->nameSearchBox(), QStringLiteral("\u0639\u0644\u06cc"));
+        QCOMPARE(shownCodes(p), QStringList{"42"});
+        p->nameSearchBox()->clear();
+        p->codeSearchBox()->setText(QStringLiteral("\u06f4\u06f2"));
+        QCOMPARE(shownCodes(p), QStringList{"42"});
+        QVERIFY(room.program.prompter.shown().isEmpty());
+        QTest::keyClick(p->grid(), Qt::Key_Escape);
+    });
+    QCOMPARE(dabir::test::tableRows(*c, QStringLiteral("vahed_girande")), before);
 }
 
 void PickersTest::cancelLeavesTheLetterUnchanged_data() {
