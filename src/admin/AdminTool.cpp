@@ -5,6 +5,9 @@
 #include "DatabaseSetup.h"
 #include "DemoData.h"
 #include "FinanceSiteSetup.h"
+#include "ProgressBar.h"
+#include "SiteBackup.h"
+#include "SiteImport.h"
 #include "SiteSetup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -267,6 +270,82 @@ int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, 
     return kExitOk;
 }
 
+int commandImport(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err,
+                  bool errIsTerminal)
+{
+    const Arguments args =
+        parseArguments(arguments, {QStringLiteral("from"), QStringLiteral("tables")}, {QStringLiteral("replace")});
+    if (!args.positional.isEmpty())
+        throw UsageError(QStringLiteral("import takes no argument \"%1\"").arg(args.positional.first()));
+    if (args.value(QStringLiteral("from")).isEmpty())
+        throw UsageError(QStringLiteral("import needs --from FOLDER, the site folder of the old database"));
+    ImportOptions options;
+    options.replace = args.flags.contains(QStringLiteral("replace"));
+    if (args.has(QStringLiteral("tables"))) {
+        options.tables = args.value(QStringLiteral("tables")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (options.tables.isEmpty())
+            throw UsageError(QStringLiteral("--tables needs the names of tables, separated by commas"));
+    }
+
+    const QString sourceSite = QDir(siteFolder).filePath(args.value(QStringLiteral("from")));
+    ImportReport report;
+    {
+        ProgressBar progress(err, errIsTerminal);
+        report = importSite(sourceSite, siteFolder, options, progress);
+    }
+    for (const QString& note : report.notes)
+        out << note << Qt::endl;
+    if (report.sealedPasswords > 0)
+        out << report.sealedPasswords
+            << (report.sealedPasswords == 1 ? " plain password of user_pas stored as its argon2id hash"
+                                            : " plain passwords of user_pas stored as their argon2id hashes")
+            << Qt::endl;
+    writeTallyTable(out, QStringLiteral("source rows"), QStringLiteral("copied rows"), report.tallies);
+    if (allMatch(report.tallies))
+        return kExitOk;
+    err << "dabirkhane-admin: the row counts of the source and the target differ (MISMATCH above)" << Qt::endl;
+    return kExitFailed;
+}
+
+int commandBackup(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
+{
+    const Arguments args = parseArguments(arguments, {}, {QStringLiteral("force")});
+    if (args.positional.size() != 1)
+        throw UsageError(QStringLiteral("backup needs exactly one FILE"));
+    const QString file = QDir(siteFolder).absoluteFilePath(args.positional.first());
+    const BackupReport report = backupSite(siteFolder, file, args.flags.contains(QStringLiteral("force")));
+    for (const QString& note : report.notes)
+        out << note << Qt::endl;
+    qint64 rows = 0;
+    for (const qint64 count : report.rows)
+        rows += count;
+    out << "backup written to " << QDir::cleanPath(file) << " (" << report.rows.size() << " tables, " << rows
+        << " rows)" << Qt::endl;
+    if (report.contracts)
+        out << "contracts catalog written to " << QDir::cleanPath(contractsFileOf(file)) << Qt::endl;
+    out << "row counts written to " << QDir::cleanPath(countsFileOf(file)) << Qt::endl;
+    return kExitOk;
+}
+
+int commandRestore(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err)
+{
+    const Arguments args = parseArguments(arguments, {}, {QStringLiteral("force")});
+    if (args.positional.size() != 1)
+        throw UsageError(QStringLiteral("restore needs exactly one FILE"));
+    const QString file = QDir(siteFolder).absoluteFilePath(args.positional.first());
+    const RestoreReport report = restoreSite(siteFolder, file, args.flags.contains(QStringLiteral("force")));
+    for (const QString& note : report.notes)
+        out << note << Qt::endl;
+    out << "restored from " << QDir::cleanPath(file) << (report.contracts ? " with the contracts catalog" : "")
+        << Qt::endl;
+    writeTallyTable(out, QStringLiteral("backup rows"), QStringLiteral("restored rows"), report.tallies);
+    if (allMatch(report.tallies))
+        return kExitOk;
+    err << "dabirkhane-admin: the restored database does not hold the rows of the backup (MISMATCH above)"
+        << Qt::endl;
+    return kExitFailed;
+}
+
 }  // namespace
 
 QString usageText()
@@ -306,13 +385,38 @@ QString usageText()
         "      socket folder, or the SQL Server server[\\instance][,port] (default localhost).\n"
         "      Defaults: catalog dabirkhane, user zarvik2, password 587916. --title is the\n"
         "      organisation title that the main window shows.\n"
+        "  import --from FOLDER [--tables NAME,NAME...] [--replace]\n"
+        "      Copies every table of the site in FOLDER (an older site's folder; its database may be\n"
+        "      on SQL Server, PostgreSQL or SQLite) into this site's database (SQLite or PostgreSQL),\n"
+        "      and the contracts table where both sites name a contracts catalog. Keys keep their\n"
+        "      values; the numbering goes on after them. All rows are written in one transaction per\n"
+        "      catalog: a failure leaves this site's database as it was. A database without any\n"
+        "      table of the register gets them all first. A table here that holds rows already is\n"
+        "      refused, naming it; --replace empties the copied tables first (a database made by\n"
+        "      init holds its settings row, so importing into it needs --replace). Passwords kept\n"
+        "      as typed become argon2id hashes; the presence rows (user2) keep none. --tables copies\n"
+        "      only the tables named. Progress goes to the error output; at the end each table's\n"
+        "      rows in the source and here, and exit code 1 when any differ.\n"
+        "  backup FILE [--force]\n"
+        "      Writes the register to FILE while it may stay in use: a SQLite copy through the\n"
+        "      engine's online backup, or a pg_dump archive (custom format) by the pg_dump of the\n"
+        "      server's version, with the site's password passed in its environment only. The\n"
+        "      contracts catalog goes to FILE.contracts, each table's rows to FILE.counts. Files\n"
+        "      that exist are refused unless --force. A SQL Server database is backed up by its\n"
+        "      server.\n"
+        "  restore FILE [--force]\n"
+        "      Replaces this site's register (and contracts catalog, with FILE.contracts) by a\n"
+        "      backup, making the database where it is missing (pg_restore in one transaction on\n"
+        "      PostgreSQL). A register that holds letters is refused unless --force. Afterwards\n"
+        "      each table's rows are compared with FILE.counts; exit code 1 on any difference.\n"
         "  --help\n"
         "      Shows this text.\n"
         "\n"
         "Exit codes: 0 done, 1 refused or failed (the message says why), 2 wrong command line.\n");
 }
 
-int run(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err)
+int run(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err,
+        bool errIsTerminal)
 {
     if (arguments.isEmpty()) {
         err << usageText();
@@ -335,6 +439,12 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
             return commandCheck(rest, siteFolder, out);
         if (command == QLatin1String("prepare-site"))
             return commandPrepareSite(rest, siteFolder, out);
+        if (command == QLatin1String("import"))
+            return commandImport(rest, siteFolder, out, err, errIsTerminal);
+        if (command == QLatin1String("backup"))
+            return commandBackup(rest, siteFolder, out);
+        if (command == QLatin1String("restore"))
+            return commandRestore(rest, siteFolder, out, err);
         throw UsageError(QStringLiteral("unknown command \"%1\"").arg(command));
     } catch (const UsageError& e) {
         out.flush();

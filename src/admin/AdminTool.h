@@ -12,8 +12,10 @@ inline constexpr int kExitFailed = 1;  // the database or a file refused; the me
 inline constexpr int kExitUsage = 2;   // the command line itself is wrong
 
 // Runs one command of the admin tool (`arguments` without the program name) for the site in `siteFolder`,
-// writing results to `out` and errors to `err`; returns the exit code.
-int run(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err);
+// writing results to `out` and errors and progress to `err`; returns the exit code. With `errIsTerminal`
+// the progress bars are redrawn in place, otherwise written as plain lines.
+int run(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err,
+        bool errIsTerminal = false);
 
 QString usageText();
 

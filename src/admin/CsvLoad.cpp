@@ -18,21 +18,6 @@ namespace dabir::admin {
 
 namespace {
 
-QVariant nullOf(schema::ColumnType type)
-{
-    switch (type) {
-    case schema::ColumnType::Key:
-    case schema::ColumnType::Integer: return QVariant(QMetaType::fromType<int>());
-    case schema::ColumnType::Number: return QVariant(QMetaType::fromType<qlonglong>());
-    case schema::ColumnType::Real: return QVariant(QMetaType::fromType<double>());
-    case schema::ColumnType::DateTime: return QVariant(QMetaType::fromType<QDateTime>());
-    case schema::ColumnType::Picture: return QVariant(QMetaType::fromType<QByteArray>());
-    case schema::ColumnType::Text:
-    case schema::ColumnType::FixedText: break;
-    }
-    return QVariant(QMetaType::fromType<QString>());
-}
-
 QString quoted(const QString& field) { return QLatin1Char('"') + field + QLatin1Char('"'); }
 
 ColumnValue wholeNumber(const QString& field, qlonglong lowest, qlonglong highest)
@@ -77,6 +62,21 @@ ColumnValue dateTime(const QString& field)
 }
 
 }  // namespace
+
+QVariant nullOf(schema::ColumnType type)
+{
+    switch (type) {
+    case schema::ColumnType::Key:
+    case schema::ColumnType::Integer: return QVariant(QMetaType::fromType<int>());
+    case schema::ColumnType::Number: return QVariant(QMetaType::fromType<qlonglong>());
+    case schema::ColumnType::Real: return QVariant(QMetaType::fromType<double>());
+    case schema::ColumnType::DateTime: return QVariant(QMetaType::fromType<QDateTime>());
+    case schema::ColumnType::Picture: return QVariant(QMetaType::fromType<QByteArray>());
+    case schema::ColumnType::Text:
+    case schema::ColumnType::FixedText: break;
+    }
+    return QVariant(QMetaType::fromType<QString>());
+}
 
 const QStringList& loadableTables()
 {

@@ -18,6 +18,9 @@ namespace dabir::admin {
 // table (which lives in the contracts catalog).
 const QStringList& loadableTables();
 
+// NULL in the type a column's values are bound as.
+QVariant nullOf(schema::ColumnType type);
+
 // One field of a file in the type of its column: an empty field is NULL, whole numbers may carry a sign and
 // Persian digits, real numbers a decimal point, date-times are ISO ("2026-12-12 09:30:00", "2026-12-12") or
 // a clock time ("09:30:00") on the zero date of the time columns. `problem` says why a field does not

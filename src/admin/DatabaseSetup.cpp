@@ -31,7 +31,8 @@ struct SettingsValue {
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-// Makes the PostgreSQL catalog named by the settings unless it exists; true when it was made.
+}  // namespace
+
 bool ensurePostgresCatalog(const ConnectionSettings& settings)
 {
     if (settings.catalog.isEmpty())
@@ -53,6 +54,8 @@ bool ensurePostgresCatalog(const ConnectionSettings& settings)
     connection->exec(sql);
     return true;
 }
+
+namespace {
 
 void dropPostgresCatalog(const ConnectionSettings& settings) noexcept
 {

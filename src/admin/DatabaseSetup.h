@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoFinance.h"
+#include "data/ConnectionString.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -33,6 +34,10 @@ struct InitReport {
 QString workingYearOf(const QDate& date);
 // "yy/mm/dd" of the solar calendar with the year as the given two-digit working year.
 QString solarDateText(const QString& workingYear, const QDate& date);
+
+// Makes the PostgreSQL catalog named by the settings (UTF-8) unless it exists; true when it was made.
+// Throws DataError with the layer's text.
+bool ensurePostgresCatalog(const ConnectionSettings& settings);
 
 // Creates every table of the register on the engine that `connectionString` names, the settings row and,
 // on request, the sample rows, all in one transaction. A missing SQLite file or PostgreSQL catalog is made

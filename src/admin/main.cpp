@@ -5,11 +5,14 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dabirkhane-admin"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return dabir::admin::run(QCoreApplication::arguments().mid(1), QStringLiteral("."), out, err);
+    return dabir::admin::run(QCoreApplication::arguments().mid(1), QStringLiteral("."), out, err,
+                             isatty(STDERR_FILENO) == 1);
 }

@@ -751,6 +751,11 @@ void TestAdmin::usageErrors_data()
     QTest::newRow("two folders") << QStringList{"prepare-site", "a", "b", "--engine", "sqlite"} << "exactly one FOLDER";
     QTest::newRow("load-csv without a file") << QStringList{"load-csv", "tankha_varizi"} << "needs a TABLE and a FILE";
     QTest::newRow("load-csv with an option") << QStringList{"load-csv", "--demo", "a", "b"} << "unknown option --demo";
+    QTest::newRow("import without --from") << QStringList{"import", "--replace"} << "import needs --from FOLDER";
+    QTest::newRow("import with empty --tables") << QStringList{"import", "--from", "old", "--tables", ","}
+                                                << "--tables needs the names of tables";
+    QTest::newRow("backup without a file") << QStringList{"backup", "--force"} << "backup needs exactly one FILE";
+    QTest::newRow("restore with two files") << QStringList{"restore", "a", "b"} << "restore needs exactly one FILE";
 }
 
 void TestAdmin::usageErrors()
@@ -771,7 +776,8 @@ void TestAdmin::help()
     QTemporaryDir dir;
     const ToolRun run = runTool(dir.path(), {QStringLiteral("--help")});
     QCOMPARE(run.code, admin::kExitOk);
-    for (const char* command : {"init", "--demo", "--admin-password", "check", "prepare-site", "--engine", "load-csv"})
+    for (const char* command : {"init", "--demo", "--admin-password", "check", "prepare-site", "--engine", "load-csv",
+                                "import --from", "--replace", "--tables", "backup FILE", "restore FILE", "--force"})
         QVERIFY2(run.out.contains(QLatin1String(command)), command);
     QCOMPARE(run.err, QString());
 }

@@ -1,0 +1,117 @@
+#pragma once
+
+// Sites made and compared through the admin tool, for the tests of moving and backing up a site.
+
+#include "admin/AdminTool.h"
+#include "admin/SiteSetup.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/schema/Schema.h"
+#include "support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace dabir::test {
+
+struct ToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+inline ToolRun runTool(const QString& siteFolder, const QStringList& arguments)
+{
+    ToolRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.code = admin::run(arguments, siteFolder, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+// A site folder `name` beside the fixture's database whose configuration reaches it (or, with
+// `catalogOrFile`, another SQLite file or PostgreSQL catalog on the same server).
+inline QString siteFor(const TestDatabase& db, const QString& name = QStringLiteral("site"),
+                       const QString& catalogOrFile = {})
+{
+    const ConnectionSettings s = ConnectionSettings::parse(db.connectionString());
+    admin::SiteOptions options;
+    options.backend = s.backend;
+    options.server = s.dataSource;
+    options.catalog = s.catalog;
+    options.user = s.user;
+    options.password = s.password;
+    if (!catalogOrFile.isEmpty()) {
+        if (s.backend == Backend::SQLite)
+            options.server = QDir(db.folder()).filePath(catalogOrFile);
+        else
+            options.catalog = catalogOrFile;
+    }
+    const QString folder = QDir(db.folder()).filePath(name);
+    admin::prepareSite(folder, options);
+    return folder;
+}
+
+inline qint64 rowCount(const Connection& connection, const QString& table)
+{
+    QSqlQuery query = connection.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(connection.q(table)));
+    return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+// One value as its column compares across engines: numbers as numbers, times as times, fixed-width text
+// without the blanks an engine pads it with.
+inline QString comparable(const schema::ColumnDef& column, const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("<null>");
+    switch (column.type) {
+    case schema::ColumnType::Key:
+    case schema::ColumnType::Integer:
+    case schema::ColumnType::Number: return QString::number(value.toLongLong());
+    case schema::ColumnType::Real: return QString::number(value.toDouble(), 'g', 17);
+    case schema::ColumnType::DateTime: return value.toDateTime().toString(Qt::ISODateWithMs);
+    case schema::ColumnType::Picture: return QString::fromLatin1(value.toByteArray().toHex());
+    case schema::ColumnType::FixedText: {
+        QString text = value.toString();
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    }
+    case schema::ColumnType::Text: break;
+    }
+    return value.toString();
+}
+
+// Every row of a table as comparable text, sorted, leaving out the columns named in `skipped`.
+inline QStringList tableRows(const Connection& connection, const schema::TableDef& table,
+                             const QStringList& skipped = {})
+{
+    QList<const schema::ColumnDef*> columns;
+    QStringList quoted;
+    for (const schema::ColumnDef& column : table.columns) {
+        if (skipped.contains(column.name))
+            continue;
+        columns.append(&column);
+        quoted.append(connection.q(column.name));
+    }
+    QSqlQuery query = connection.exec(
+        QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), connection.q(table.name)));
+    QStringList rows;
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values.append(comparable(*columns.at(i), query.value(i)));
+        rows.append(values.join(QChar(0x1f)));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+}  // namespace dabir::test
