@@ -345,7 +345,10 @@ Dataset* MainWindow::currentUserTable() const {
     return forms_.loginWindow() ? forms_.loginWindow()->usersTable() : nullptr;
 }
 
-bool MainWindow::isAdministrator() const { return currentUserName() == LoginWindow::administratorName(); }
+// The administrator's name alone is not enough: a user may be given that name; the built-in password goes with it.
+bool MainWindow::isAdministrator() const {
+    return forms_.loginWindow() && forms_.loginWindow()->currentUserIsAdministrator();
+}
 
 const login::AccountSettings& MainWindow::accounts() const { return forms_.loginWindow()->accounts(); }
 

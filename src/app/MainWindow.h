@@ -47,7 +47,7 @@ public:
     QString currentUserName() const;
     QString currentPassword() const;
     Dataset* currentUserTable() const;  // positioned on the current user's row; nullptr before a login
-    bool isAdministrator() const;  // the administrator name, whatever the password
+    bool isAdministrator() const;  // the administrator name with the built-in password
     const login::AccountSettings& accounts() const;
 
     // The background picture. Loading a file that cannot be read keeps the previous picture and says false.

@@ -153,7 +153,9 @@ void MainWindowTest::insertGate_data() {
         auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
         row("insert true, other user") << "true" << "ali" << "pw" << false;
         row("insert false, other user") << "false" << "ali" << "pw" << true;
-        row("insert false, administrator") << "false" << kAdministrator << "pw" << false;
+        row("insert false, administrator") << "false" << kAdministrator << SiteFolder::kBuiltinPassword << false;
+        // The administrator's name with a password of its own is a user like any other.
+        row("insert false, administrator's name alone") << "false" << kAdministrator << "pw" << true;
         row("insert false, gate password") << "false" << "ali" << kGatePassword << false;
         row("insert true, administrator") << "true" << kAdministrator << "pw" << false;
         row("insert true, gate password") << "true" << "ali" << kGatePassword << false;
@@ -386,7 +388,9 @@ void MainWindowTest::unreadableBackgroundStillShowsEverything_data() {
         row("not a picture") << "ali" << pw << "data/site.ini" << "north" << false;
         row("readable picture") << "ali" << pw << "pics/1.jpg" << "north" << true;
         // Both take data/Image/1.jpg, missing here, instead of the row's readable picture.
-        row("administrator without data/Image") << kAdministrator << pw << "pics/1.jpg" << "واحد مركزي" << false;
+        row("administrator without data/Image") << kAdministrator << SiteFolder::kBuiltinPassword << "pics/1.jpg"
+                                                << "واحد مركزي" << false;
+        row("administrator's name alone") << kAdministrator << pw << "pics/1.jpg" << "north" << true;
         row("built-in password without data/Image") << "ali" << SiteFolder::kBuiltinPassword << "pics/1.jpg"
                                                     << "north" << false;
     }
