@@ -6,26 +6,78 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <sqlite3.h>
+#include <string>
 
 namespace dabir {
 
 namespace {
 
+// The text folded through QString, for characters the byte path below does not know.
+void foldThroughQString(sqlite3_context* context, const char* text, int bytes) {
+    const QByteArray folded = filter::foldedText(QString::fromUtf8(text, bytes)).toUtf8();
+    sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+// Called for every row a search scans, so the usual text (ASCII, the Arabic block, the punctuation block with
+// the zero-width non-joiner) is folded on its UTF-8 bytes without conversion; anything else goes through
+// QString, which folds it exactly as the filter does in memory.
 void foldText(sqlite3_context* context, int, sqlite3_value** values) {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
     }
-    const void* text = sqlite3_value_text16(values[0]);
-    const int bytes = sqlite3_value_bytes16(values[0]);
+    const auto* text = reinterpret_cast<const unsigned char*>(sqlite3_value_text(values[0]));
+    const int bytes = sqlite3_value_bytes(values[0]);
     if (!text) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    const QString folded = filter::foldedText(
-        QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(bytes / sizeof(QChar))));
-    sqlite3_result_text16(context, folded.constData(), static_cast<int>(folded.size() * sizeof(QChar)),
-                          SQLITE_TRANSIENT);
+    std::string out;
+    bool changed = false;
+    for (int i = 0; i < bytes;) {
+        const unsigned char c = text[i];
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z') {
+                if (!changed)
+                    out.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(i)), changed = true;
+                out += static_cast<char>(c + 32);
+            } else if (changed) {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        if (c >= 0xD8 && c <= 0xDB && i + 1 < bytes && (text[i + 1] & 0xC0) == 0x80) {  // U+0600..U+06FF: no letter case, four kinds folded
+            const char32_t cp = (char32_t(c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+            const char32_t f = filter::foldedCodePoint(cp);
+            if (f != cp && !changed)
+                out.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(i)), changed = true;
+            if (changed) {
+                if (f < 0x80) {
+                    out += static_cast<char>(f);
+                } else {
+                    out += static_cast<char>(0xC0 | (f >> 6));
+                    out += static_cast<char>(0x80 | (f & 0x3F));
+                }
+            }
+            i += 2;
+            continue;
+        }
+        if (c == 0xE2 && i + 2 < bytes && text[i + 1] == 0x80 && (text[i + 2] & 0xC0) == 0x80) {  // U+2000..U+203F: spaces, joiners, marks
+            if (changed)
+                out.append(reinterpret_cast<const char*>(text) + i, 3);
+            i += 3;
+            continue;
+        }
+        foldThroughQString(context, reinterpret_cast<const char*>(text), bytes);
+        return;
+    }
+    if (changed)
+        sqlite3_result_text(context, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    else if (sqlite3_value_type(values[0]) == SQLITE_TEXT)
+        sqlite3_result_value(context, values[0]);
+    else
+        sqlite3_result_text(context, reinterpret_cast<const char*>(text), bytes, SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -37,7 +89,7 @@ void addSqliteFunctions(const QSqlDatabase& db) {
                           : nullptr;
     if (!sqlite)
         throw DataError(QStringLiteral("The SQLite driver gives no database handle"));
-    const int result = sqlite3_create_function_v2(sqlite, "dabir_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+    const int result = sqlite3_create_function_v2(sqlite, "dabir_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                                   nullptr, foldText, nullptr, nullptr, nullptr);
     if (result != SQLITE_OK)
         throw DataError(QStringLiteral("SQLite refused the search function: %1")
