@@ -250,16 +250,26 @@ void StartWindow::deriveWorkDate() {
         else
             settings_->edit();
     };
+    // A refused post (another workstation starting at the same moment changed the row first) leaves the row
+    // with what was last posted: the work date other windows read is never a value the database refused.
+    auto post = [this] {
+        try {
+            settings_->post();
+        } catch (...) {
+            settings_->cancel();
+            throw;
+        }
+    };
 
     beginEdit();
     settings_->setValue(date, platform::printNormal(context_.clock()));
-    settings_->post();
+    post();
 
     const MonthDay today = monthAndDay(settings_->text(date));
     beginEdit();
     settings_->setValue(date, settings_->text(QStringLiteral("sal")) + QLatin1Char('/') + today.month +
                                   QLatin1Char('/') + today.day);
-    settings_->post();
+    post();
 }
 
 void StartWindow::handOver() {

@@ -109,7 +109,7 @@ Connection::~Connection() {
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(qtName_, false); }
 
-void Connection::openDatabase() {
+void Connection::openDatabase() const {
     QSqlDatabase db = QSqlDatabase::contains(qtName_) ? QSqlDatabase::database(qtName_, false)
                                                        : QSqlDatabase::addDatabase(dialect_.driverName(), qtName_);
     if (!db.isValid())
@@ -147,27 +147,41 @@ void Connection::openDatabase() {
     }
 }
 
-void Connection::ensureOpen() {
+void Connection::ensureOpen() const {
     QSqlDatabase db = database();
     if (!db.isValid() || !db.isOpen())
         openDatabase();
 }
 
+// A statement that failed because the server went away leaves a session the driver may not have marked lost
+// yet (the server stopped while the connection was idle); one small statement more makes it look, and a
+// driver that finds the session gone closes it, so that the next statement opens a new one.
+void Connection::fail(const QSqlQuery& query) const {
+    const QSqlError error = query.lastError();
+    QSqlDatabase db = database();
+    if (db.isOpen()) {
+        QSqlQuery probe(db);
+        probe.exec(QStringLiteral("SELECT 1"));
+    }
+    throwSqlError(QString(), error);
+}
+
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const {
+    ensureOpen();
     QSqlDatabase db = database();
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (binds.isEmpty()) {
         if (!query.exec(sql))
-            throwSqlError(QString(), query.lastError());
+            fail(query);
         return query;
     }
     if (!query.prepare(sql))
-        throwSqlError(QString(), query.lastError());
+        fail(query);
     for (const QVariant& v : binds)
         query.addBindValue(v);
     if (!query.exec())
-        throwSqlError(QString(), query.lastError());
+        fail(query);
     return query;
 }
 

@@ -29,10 +29,13 @@ public:
     const Dialect& dialect() const { return dialect_; }
     QSqlDatabase database() const;
 
-    // Reopens the connection if the server dropped it.
-    void ensureOpen();
+    // Reopens the connection if the server dropped it; throws DataError with the layer's text when the server
+    // cannot be reached.
+    void ensureOpen() const;
 
-    // Runs one statement with `?` placeholders bound in order; throws DataError on failure.
+    // Runs one statement with `?` placeholders bound in order; throws DataError on failure. A connection the
+    // server dropped is opened again first, so once the server is back the next statement works: a failed
+    // statement makes the driver check its session, and a session found lost is closed for that reopening.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
     // Same, returning the number of rows changed.
     int execute(const QString& sql, const QVariantList& binds = {}) const;
@@ -42,7 +45,8 @@ public:
 
 private:
     Connection(QString connectionString, ConnectionSettings settings);
-    void openDatabase();
+    void openDatabase() const;
+    [[noreturn]] void fail(const QSqlQuery& query) const;
 
     QString connectionString_;
     ConnectionSettings settings_;

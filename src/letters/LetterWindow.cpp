@@ -19,6 +19,7 @@
 #include "data/Dataset.h"
 #include "data/entry/LetterCounter.h"
 #include "data/entry/RegistrationStamp.h"
+#include "data/entry/StoredLetter.h"
 #include "data/site/DateSettings.h"
 #include "data/site/LetterSettings.h"
 #include "reference/ReferencePicker.h"
@@ -426,6 +427,7 @@ void LetterWindow::closeEvent(QCloseEvent* event) {
 // --- a new letter and saving --------------------------------------------------------------------------------
 
 void LetterWindow::newLetter() {
+    insertFailed_ = false;
     setMode(Mode::Edit);
     settings_->close();
     settings_->open();
@@ -478,7 +480,18 @@ void LetterWindow::save() {
             letters_->edit();
         letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
     }
-    letters_->refresh();
+    // A save that failed while the letter was being inserted may have stored it all the same (the server
+    // went away before it answered): the stored letter is taken up before the letter is inserted again.
+    if (insertFailed_ && letters_->state() == Dataset::State::Insert)
+        takeUpStoredLetter();
+    const bool inserting = letters_->state() == Dataset::State::Insert;
+    try {
+        letters_->refresh();
+    } catch (...) {
+        insertFailed_ = inserting;
+        throw;
+    }
+    insertFailed_ = false;
     const QVariant id = letters_->value(kId);
     letters_->setFilter(kind_.filter);
     letters_->setFiltered(true);
@@ -487,6 +500,23 @@ void LetterWindow::save() {
         notice->show();
     setMode(Mode::Browse);
     refreshPosition();
+}
+
+// The pending letter gives way to the stored one, which then takes whatever was typed since as an edit.
+void LetterWindow::takeUpStoredLetter() {
+    const std::optional<QVariant> stored = entry::storedLetterKey(*connection_, *letters_);
+    if (!stored)
+        return;
+    QList<QPair<QString, QVariant>> typed;
+    for (const QString& column : letters_->columnNames())
+        if (column.compare(kId, Qt::CaseInsensitive) != 0)
+            typed.append({column, letters_->value(column)});
+    letters_->cancel();
+    letters_->refresh();
+    if (!letters_->locate(kId, *stored))
+        throw DataError(QStringLiteral("name_varede: the letter %1 is stored but cannot be read").arg(stored->toString()));
+    letters_->edit();
+    for (const auto& [column, value] : typed) letters_->setValue(column, value);
 }
 
 // --- per-field keys -----------------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ private:
     void focusField(LetterField f);
     void showSteps();
 
+    void takeUpStoredLetter();
     void checkNumber();
     void lookUpSender();
     void lookUpReceiver();
@@ -129,6 +130,7 @@ private:
     QVector<QPushButton*> browseOnly_;
     QVector<QPushButton*> editOnly_;
     Mode mode_ = Mode::Browse;
+    bool insertFailed_ = false;  // the last save of the pending new letter failed
 };
 
 }  // namespace dabir::letters

@@ -72,7 +72,7 @@ private slots:
     void workDate();
     void emptySettingsTableGainsItsRow_data() { dabir::test::addEngineRows(); }
     void emptySettingsTableGainsItsRow();
-    void failedWorkDateStillHandsOver_data() { dabir::test::addEngineRows(); }
+    void failedWorkDateStillHandsOver_data();
     void failedWorkDateStillHandsOver();
     void handOverAfterTheTimer_data() { dabir::test::addEngineRows(); }
     void handOverAfterTheTimer();
@@ -258,19 +258,48 @@ void StartWindowTest::emptySettingsTableGainsItsRow() {
     QVERIFY(q.value(1).isNull());
 }
 
+void StartWindowTest::failedWorkDateStillHandsOver_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("sal");
+    QTest::addColumn<bool>("rowTaken");  // every update of the row finds it gone, as when another start got first
+    QTest::addColumn<QString>("kept");   // the date stored and the work date the windows read
+    for (const QString& engine : dabir::test::engines()) {
+        // A working year as wide as the column: year + "/09/21" no longer fits, so the second post fails and the
+        // date keeps today's raw text.
+        QTest::newRow(qPrintable(engine + QStringLiteral(" second post too wide")))
+            << engine << QString(50, QLatin1Char('9')) << false << QStringLiteral("1405/09/21");
+        QTest::newRow(qPrintable(engine + QStringLiteral(" first post refused")))
+            << engine << QStringLiteral("05") << true << QStringLiteral("00/00/00");
+    }
+}
+
 void StartWindowTest::failedWorkDateStillHandsOver() {
     QFETCH(QString, engine);
+    QFETCH(QString, sal);
+    QFETCH(bool, rowTaken);
+    QFETCH(QString, kept);
     SiteFolder site(engine);
     site.makeOffice();
-    // A working year as wide as the column: year + "/09/21" no longer fits, so the second post fails.
-    site.seedSettingsRow(QString(50, QLatin1Char('9')));
+    site.seedSettingsRow(sal);
+    if (rowTaken) {
+        auto c = site.db().connect();
+        if (engine == QLatin1String("pgsql")) {
+            c->execute(QStringLiteral("CREATE FUNCTION row_taken() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                      "RETURN NULL; END $$"));
+            c->execute(QStringLiteral("CREATE TRIGGER row_taken BEFORE UPDATE ON masolin FOR EACH ROW EXECUTE "
+                                      "FUNCTION row_taken()"));
+        } else {
+            c->execute(QStringLiteral("CREATE TRIGGER row_taken BEFORE UPDATE ON masolin BEGIN SELECT RAISE(IGNORE); END"));
+        }
+    }
 
     Program program(solarDay(1405, 9, 21));
     QVERIFY(program.runStart());
     QCOMPARE(program.prompter.shown().size(), 1);
     QCOMPARE(program.prompter.shown().constFirst().title, QStringLiteral("زاروک"));
-    // The first post went through: the date column keeps today's raw text.
-    QCOMPARE(site.storedDates(), QStringList{QStringLiteral("1405/09/21")});
+    QCOMPARE(site.storedDates(), QStringList{kept});
+    // The window's row holds what was posted, not the value the database refused.
+    QCOMPARE(program.start()->workDate(), kept);
     QTRY_VERIFY(program.forms.loginWindow()->isVisible());
     QVERIFY(!program.start()->isVisible());
 }

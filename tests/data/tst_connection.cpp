@@ -3,8 +3,10 @@
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
 #include "data/Dialect.h"
+#include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +123,49 @@ private slots:
         QFETCH(int, backend);
         QFETCH(QString, name);
         QTEST(Dialect(Backend(backend)).quote(name), "quoted");
+    }
+
+    // A session the server ends (a restart, an administrator) fails the statement that meets it with the
+    // server's text, and the statement after it runs on a new session; a statement the server refuses
+    // keeps its session.
+    void sessionEndedByTheServerIsOpenedAgain_data() {
+        QTest::addColumn<bool>("serverEndsSession");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server ended the session") << true << QStringLiteral("SELECT 1")
+                                                  << QStringLiteral("terminating connection");
+        QTest::newRow("statement refused") << false << QStringLiteral("SELECT no_such_column")
+                                           << QStringLiteral("no_such_column");
+    }
+    void sessionEndedByTheServerIsOpenedAgain() {
+        QFETCH(bool, serverEndsSession);
+        QFETCH(QString, failing);
+        QFETCH(QString, error);
+        if (!test::engines().contains(QStringLiteral("pgsql")))
+            QSKIP("needs the PostgreSQL server of the test command (DABIR_TEST_PGHOST)");
+        const test::TestDatabase db(QStringLiteral("pgsql"), false);
+        const auto clerk = db.connect();
+        auto session = [&clerk] {
+            QSqlQuery q = clerk->exec(QStringLiteral("SELECT pg_backend_pid()"));
+            return q.next() ? q.value(0).toLongLong() : -1;
+        };
+        const qint64 before = session();
+        if (serverEndsSession)
+            db.connect()->exec(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {before});
+        try {
+            clerk->exec(failing);
+            QFAIL("the statement ran");
+        } catch (const DataError& e) {
+            QVERIFY2(e.text().contains(error), qPrintable(e.text()));
+        }
+        qint64 after = -1;
+        try {
+            after = session();
+        } catch (const DataError& e) {
+            QFAIL(qPrintable(QStringLiteral("the next statement failed too: ") + e.text()));
+        }
+        QVERIFY(after > 0);
+        QCOMPARE(after == before, !serverEndsSession);
     }
 
     void missingSqliteFileIsNotCreated() {

@@ -609,6 +609,64 @@ private slots:
         QCOMPARE(r.program.prompter.boxTexts(), QStringList());
     }
 
+    // A save that stored the letter but whose answer never came back (the server went away in between), made
+    // here by the window's session refusing the write while another session stores the row the save would
+    // have stored: saving again takes up the stored letter, with what was typed since, instead of
+    // registering the letter a second time under the same number.
+    void letterStoredByALostSaveIsNotRegisteredTwice_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typedSince");  // a subject typed between the failed save and the next
+        for (const QString& engine : dabir::test::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" saved again as it was"))) << engine << QString();
+            QTest::newRow(qPrintable(engine + QStringLiteral(" changed before saving again")))
+                << engine << QStringLiteral("O'Neil renewal");
+        }
+    }
+    void letterStoredByALostSaveIsNotRegisteredTwice() {
+        QFETCH(QString, engine);
+        QFETCH(QString, typedSince);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        const bool pg = engine == QLatin1String("pgsql");
+        const auto session = w->lettersTable()->connection();
+        r.click(w, texts::kNewLetter);
+        Register::type(w, LetterField::Number, QStringLiteral("9/1"));
+        session->exec(pg ? QStringLiteral("SET default_transaction_read_only = on") : QStringLiteral("PRAGMA query_only = ON"));
+        r.program.prompter.clear();
+        r.click(w, texts::kSave);
+        QCOMPARE(r.program.prompter.shown().size(), 1);
+        QCOMPARE(r.program.prompter.shown().front().icon, Prompter::Icon::Error);
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{}));
+
+        const Dataset* pending = w->lettersTable();
+        const auto other = r.program.site.db().connect();
+        QStringList columns, marks;
+        QVariantList values;
+        for (const char* name : {"noe_name", "sal", "shomare_andikator", "shomare_name", "tarikh_name", "user_sabt",
+                                 "date_sabt", "time_sabt"}) {
+            columns << other->q(QString::fromLatin1(name));
+            marks << QStringLiteral("?");
+            values << pending->value(QString::fromLatin1(name));
+        }
+        other->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(other->q(QStringLiteral("name_varede")), columns.join(QStringLiteral(", ")),
+                                marks.join(QStringLiteral(", "))),
+                       values);
+        session->exec(pg ? QStringLiteral("SET default_transaction_read_only = off") : QStringLiteral("PRAGMA query_only = OFF"));
+
+        if (!typedSince.isEmpty())
+            Register::type(w, LetterField::Subject, typedSince);
+        r.program.prompter.clear();
+        r.click(w, texts::kSave);
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList());
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}}));
+        QCOMPARE(w->mode(), LetterWindow::Mode::Browse);
+        QCOMPARE(w->lineField(LetterField::Indicator)->text(), QStringLiteral("42"));
+        QCOMPARE(r.stored(42, QStringLiteral("mozoe")).toString(), typedSince);
+        QCOMPARE(r.stored(42, QStringLiteral("shomare_name")).toString(), QStringLiteral("9/1"));
+    }
+
     void letterFormPrintsTheTypedLetter_data() { dabir::test::addEngineRows(); }
     void letterFormPrintsTheTypedLetter() {
         QFETCH(QString, engine);

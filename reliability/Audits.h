@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace dabir {
+class Connection;
+}
+
+namespace dabir::reliability {
+
+// The register against what the clerks' logs say they did.
+struct LetterFigures {
+    int saved = 0;             // letters the logs call saved
+    int givenUp = 0;           // letters given up after a failure
+    int failedStarts = 0;      // presses of "new letter" that failed
+    int errorBoxes = 0;        // boxes the clerks were shown
+    int rows = 0;              // letters in the register
+    qint64 counterValues = 0;  // values the counter handed out during the run
+    int gaps = 0;              // counter values no letter carries
+    int unaccountedGaps = 0;   // gaps neither a log's given-up letter nor a failed start explains
+    int duplicates = 0;        // letters beyond the first with the same indicator number and year
+    int lost = 0;              // letters logged saved that the register lacks under their number
+    int savedDespiteError = 0; // letters given up by their clerk that reached the register all the same
+    int unknown = 0;           // letters in the register no log mentions
+    int incomplete = 0;        // letters missing a column the save writes
+    double perSecond = 0;      // letters saved per second, from the first number handed to the last save
+    QList<double> perSecondByThousand;  // the same for the 1st, 2nd, ... thousand letters saved
+    QStringList details;       // which letters the faults above are, for the error output
+};
+LetterFigures auditLetters(const Connection& connection, const QStringList& clerkLogs, qint64 counterBefore,
+                           qint64 counterAfter);
+
+// Searches for letters already saved: each must have found its letter exactly once.
+struct SearchFigures {
+    int searches = 0;
+    int missed = 0;   // found nothing
+    int doubled = 0;  // found more than one
+};
+SearchFigures auditSearches(const QStringList& searcherLogs);
+
+// Renamed reference titles: every letter's copy of a code and title is a title that entry has had, and each
+// entry ends with the title of its last rename.
+struct TitleFigures {
+    int renames = 0;
+    int outOfStep = 0;     // letters whose title never belonged to their code
+    int renamesLost = 0;   // entries whose title is not their last rename
+};
+TitleFigures auditTitles(const Connection& connection, const QStringList& renamerLogs);
+
+// Messages: each written one shown once, by its recipient's workstation, and marked delivered.
+struct MessageFigures {
+    int sent = 0;
+    int delivered = 0;       // shown to their recipient
+    int deliveredTwice = 0;  // shown more than once
+    int lost = 0;            // never shown
+    int misdelivered = 0;    // shown to someone else
+    int stillWaiting = 0;    // rows still marked waiting
+};
+// `readers`: each reader's user and log.
+MessageFigures auditMessages(const Connection& connection, const QStringList& writerLogs,
+                             const QList<QPair<QString, QString>>& readers);
+
+// Boxes shown in these logs.
+int boxesIn(const QStringList& logs);
+
+}  // namespace dabir::reliability
