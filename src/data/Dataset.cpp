@@ -452,18 +452,23 @@ void Dataset::fetchView() {
             readRowsByKey(keys);
             return;
         }
-        // Count and highest key in one statement, so from one snapshot: the highest key then bounds the view,
-        // and rows another workstation adds later stay out of it until it is built again.
-        QSqlQuery count = connection_->exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM %1%2), (SELECT MAX(%3) FROM %1%2)")
-                                                .arg(table, where, keyName),
-                                            query->binds + query->binds);
-        if (!count.next())
-            throwSqlError(table_, count.lastError());
+        // The highest key bounds the view: rows another workstation adds later stay out of it until it is built
+        // again. The view is counted under that bound when its size is first asked for.
+        // Read down the key from the end, which stops at the first row the condition takes, where MAX() over a
+        // condition no index answers would scan the table.
+        QSqlQuery highest = connection_->exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyName, table, where) +
+                                                  connection_->dialect().limitOffset(1, 0),
+                                              query->binds);
+        const bool any = highest.next();
+        if (highest.lastError().isValid())
+            throwSqlError(table_, highest.lastError());
         rows_.clear();
         view_.clear();
         sparse_ = true;
-        serverCount_ = static_cast<int>(count.value(0).toLongLong());
-        serverMaxKey_ = count.value(1).toLongLong();
+        serverCount_ = 0;
+        countKnown_ = !any;  // every row removed since its keys were read: an empty view
+        knownRows_ = any ? static_cast<int>(keys.size()) : 0;
+        serverMaxKey_ = any ? highest.value(0).toLongLong() : 0;
         sparseWhere_ = query->where;
         sparseBinds_ = query->binds;
         return;
@@ -537,6 +542,9 @@ Dataset::Row Dataset::rowOf(const QSqlQuery& query) const {
 void Dataset::dropSparse() {
     sparse_ = false;
     serverCount_ = 0;
+    countKnown_ = true;
+    knownRows_ = 0;
+    currentKey_.reset();
     serverMaxKey_ = 0;
     sparseWhere_.clear();
     sparseBinds_.clear();
@@ -546,8 +554,34 @@ void Dataset::dropSparse() {
 }
 
 int Dataset::viewSize() const {
-    return sparse_ ? serverCount_ + static_cast<int>(tail_.size()) : static_cast<int>(view_.size());
+    return sparse_ ? serverCount() + static_cast<int>(tail_.size()) : static_cast<int>(view_.size());
 }
+
+// The engine's rows of a sparse view, counted at the first question.
+int Dataset::serverCount() const {
+    if (countKnown_)
+        return serverCount_;
+    QVariantList binds;
+    const QString where = sparseWhere(binds);
+    QSqlQuery count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(connection_->q(table_), where),
+                                        binds);
+    if (!count.next())
+        throwSqlError(table_, count.lastError());
+    serverCount_ = static_cast<int>(count.value(0).toLongLong());
+    countKnown_ = true;
+    return serverCount_;
+}
+
+// These answer without counting a sparse view where its rows known at building are enough.
+bool Dataset::viewEmpty() const { return sparse_ && !countKnown_ && knownRows_ > 0 ? false : viewSize() == 0; }
+
+bool Dataset::inView(int position) const {
+    return position >= 0 && ((sparse_ && !countKnown_ && position < knownRows_) || position < viewSize());
+}
+
+bool Dataset::inServerPart(int position) const { return (!countKnown_ && position < knownRows_) || position < serverCount(); }
+
+bool Dataset::isEmpty() const { return state_ != State::Insert && (!isOpen() || viewEmpty()); }
 
 // The view's condition for the engine's part of a sparse view: its own condition and the key bound.
 QString Dataset::sparseWhere(QVariantList& binds) const {
@@ -563,7 +597,8 @@ const QVector<qint64>& Dataset::blockOf(int block) const {
     if (auto found = blocks_.find(block); found != blocks_.end())
         return found->second;
     const int first = block * kBlock;
-    const int wanted = std::min(kBlock, serverCount_ - first);
+    const bool nearStart = !countKnown_ && first + kBlock <= knownRows_;
+    const int wanted = nearStart ? kBlock : std::min(kBlock, serverCount() - first);
     QVariantList binds;
     const QString where = sparseWhere(binds);
     const QString key = connection_->q(columns_[keyColumn_].name);
@@ -578,7 +613,7 @@ const QVector<qint64>& Dataset::blockOf(int block) const {
         sql += QStringLiteral(" AND %1 < ? ORDER BY %1 DESC").arg(key) + connection_->dialect().limitOffset(wanted, 0);
         binds << after->second.front();
         reversed = true;
-    } else if (first + wanted > serverCount_ / 2) {
+    } else if (!nearStart && first + wanted > serverCount_ / 2) {
         sql += QStringLiteral(" ORDER BY %1 DESC").arg(key) +
                connection_->dialect().limitOffset(wanted, serverCount_ - first - wanted);
         reversed = true;
@@ -598,10 +633,10 @@ const QVector<qint64>& Dataset::blockOf(int block) const {
 }
 
 std::optional<qint64> Dataset::keyAt(int position) const {
-    if (position < 0 || position >= viewSize())
+    if (!inView(position))
         return std::nullopt;
-    if (position >= serverCount_)
-        return tail_[position - serverCount_];
+    if (!inServerPart(position))
+        return tail_[position - serverCount()];
     const QVector<qint64>& keys = blockOf(position / kBlock);
     const int at = position % kBlock;
     if (at >= keys.size())
@@ -618,7 +653,7 @@ const Dataset::Row* Dataset::fetchRow(int position) const {
     if (auto found = cache_.find(*key); found != cache_.end())
         return &found->second;
     QVariantList wanted;
-    if (position >= serverCount_) {
+    if (!inServerPart(position)) {
         wanted << *key;
     } else {
         for (qint64 k : blockOf(position / kBlock))
@@ -647,7 +682,7 @@ int Dataset::positionOfKey(const QVariant& key) const {
     if (sparse_) {
         for (int t = 0; t < tail_.size(); ++t)
             if (tail_[t] == wanted)
-                return serverCount_ + t;
+                return serverCount() + t;
         if (wanted > serverMaxKey_)
             return -1;
         for (const auto& [block, keys] : blocks_) {
@@ -655,23 +690,21 @@ int Dataset::positionOfKey(const QVariant& key) const {
             if (at != keys.cend() && *at == wanted)
                 return block * kBlock + static_cast<int>(at - keys.cbegin());
         }
+        if (!engineHasKey(wanted))
+            return -1;
         // Its position is the number of the view's rows before it, counted from the nearer end by key.
         QVariantList binds;
         const QString where = sparseWhere(binds);
         const QString keyName = connection_->q(columns_[keyColumn_].name);
         const QString table = connection_->q(table_);
-        QSqlQuery found = connection_->exec(
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 = ?").arg(table, where, keyName), binds + QVariantList{wanted});
-        if (!found.next() || found.value(0).toLongLong() < 1)
-            return -1;
         const bool fromEnd = wanted > serverMaxKey_ / 2;
         QSqlQuery count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 %4 ?")
                                                 .arg(table, where, keyName, fromEnd ? QStringLiteral(">") : QStringLiteral("<")),
                                             binds + QVariantList{wanted});
         if (!count.next())
             return -1;
-        const qint64 position = fromEnd ? serverCount_ - 1 - count.value(0).toLongLong() : count.value(0).toLongLong();
-        return position >= 0 && position < serverCount_ ? static_cast<int>(position) : -1;
+        const qint64 position = fromEnd ? serverCount() - 1 - count.value(0).toLongLong() : count.value(0).toLongLong();
+        return position >= 0 && position < serverCount() ? static_cast<int>(position) : -1;
     }
     int row = -1;
     if (keysAscending_) {
@@ -689,6 +722,18 @@ int Dataset::positionOfKey(const QVariant& key) const {
         return -1;
     const auto at = std::find(view_.cbegin(), view_.cend(), row);
     return at == view_.cend() ? -1 : static_cast<int>(at - view_.cbegin());
+}
+
+// Whether the engine's part of a sparse view holds the key.
+bool Dataset::engineHasKey(qint64 key) const {
+    QVariantList binds;
+    const QString where = sparseWhere(binds);
+    QSqlQuery found = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 = ?")
+                                            .arg(connection_->q(table_), where, connection_->q(columns_[keyColumn_].name)),
+                                        binds + QVariantList{key});
+    if (!found.next())
+        throwSqlError(table_, found.lastError());
+    return found.value(0).toLongLong() > 0;
 }
 
 void Dataset::close() {
@@ -812,7 +857,9 @@ void Dataset::reloadView(std::optional<qint64> stayOnKey) {
 }
 
 std::optional<qint64> Dataset::currentKey() const {
-    if (keyColumn_ < 0 || current_ < 0 || current_ >= viewSize())
+    if (currentKey_)
+        return currentKey_;
+    if (keyColumn_ < 0 || !inView(current_))
         return std::nullopt;
     if (sparse_)
         return keyAt(current_);
@@ -824,15 +871,14 @@ std::optional<qint64> Dataset::currentKey() const {
 
 void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
     if (sparse_) {
-        int target = viewSize() > 0 ? 0 : -1;
-        if (stayOnKey) {
-            const int at = positionOfKey(*stayOnKey);
-            if (at >= 0)
-                target = at;
-        }
-        current_ = target;
+        // A row kept current is kept by its key; its position is counted when it is asked for.
+        current_ = viewEmpty() ? -1 : 0;
+        currentKey_.reset();
+        if (stayOnKey && (std::find(tail_.cbegin(), tail_.cend(), *stayOnKey) != tail_.cend() ||
+                          (*stayOnKey <= serverMaxKey_ && engineHasKey(*stayOnKey))))
+            currentKey_ = *stayOnKey;
         bof_ = true;
-        eof_ = viewSize() == 0;
+        eof_ = viewEmpty();
         emit viewChanged();
         emit afterScroll();
         return;
@@ -888,6 +934,7 @@ void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
             }
     }
     current_ = target;
+    currentKey_.reset();
     bof_ = true;
     eof_ = view_.isEmpty();
     emit viewChanged();
@@ -896,16 +943,35 @@ void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
 
 int Dataset::recordCount() const { return isOpen() ? viewSize() : 0; }
 
+int Dataset::recordCountSoFar() const {
+    if (!isOpen())
+        return 0;
+    return isCounted() ? viewSize() : knownRows_;
+}
+
 int Dataset::recNo() const {
     if (!isOpen())
         return 0;
     if (state_ == State::Insert)
         return recordCount() + 1;
-    return current_ < 0 ? 0 : current_ + 1;
+    const int at = currentPosition();
+    return at < 0 ? 0 : at + 1;
+}
+
+// The current position, counted now when the current row is known by its key only (a row that another
+// workstation removed meanwhile gives way to the first).
+int Dataset::currentPosition() const {
+    if (currentKey_) {
+        const int at = positionOfKey(*currentKey_);
+        currentKey_.reset();
+        current_ = at >= 0 ? at : (viewEmpty() ? -1 : 0);
+    }
+    return current_;
 }
 
 void Dataset::setCurrent(int index) {
     current_ = index;
+    currentKey_.reset();
     emit afterScroll();
 }
 
@@ -918,8 +984,8 @@ void Dataset::first() {
     requireOpen("first");
     postIfEditing();
     bof_ = true;
-    eof_ = viewSize() == 0;
-    setCurrent(viewSize() == 0 ? -1 : 0);
+    eof_ = viewEmpty();
+    setCurrent(viewEmpty() ? -1 : 0);
 }
 
 void Dataset::last() {
@@ -933,10 +999,11 @@ void Dataset::last() {
 void Dataset::next() {
     requireOpen("next");
     postIfEditing();
-    if (current_ + 1 < viewSize()) {
+    const int at = currentPosition();
+    if (inView(at + 1)) {
         bof_ = false;
         eof_ = false;
-        setCurrent(current_ + 1);
+        setCurrent(at + 1);
     } else {
         eof_ = true;
     }
@@ -945,10 +1012,11 @@ void Dataset::next() {
 void Dataset::prior() {
     requireOpen("prior");
     postIfEditing();
-    if (current_ > 0) {
+    const int at = currentPosition();
+    if (at > 0) {
         bof_ = false;
         eof_ = false;
-        setCurrent(current_ - 1);
+        setCurrent(at - 1);
     } else {
         bof_ = true;
     }
@@ -957,7 +1025,7 @@ void Dataset::prior() {
 void Dataset::setRecNo(int recNo) {
     requireOpen("setRecNo");
     postIfEditing();
-    if (recNo < 1 || recNo > viewSize())
+    if (recNo < 1 || !inView(recNo - 1))
         return;
     bof_ = recNo == 1;
     eof_ = false;
@@ -1038,7 +1106,28 @@ bool Dataset::locate(const QString& columns, const QVariantList& values, LocateO
 const Dataset::Row* Dataset::currentRow() const {
     if (pending_)
         return pending_.get();
+    return storedCurrentRow();
+}
+
+const Dataset::Row* Dataset::storedCurrentRow() const {
+    if (currentKey_)
+        return rowOfKey(*currentKey_);
     return rowAt(current_);
+}
+
+// A row of a sparse view by its key, read alone when it is not kept yet.
+const Dataset::Row* Dataset::rowOfKey(qint64 key) const {
+    if (auto found = cache_.find(key); found != cache_.end())
+        return &found->second;
+    if (cache_.size() + 1 > kCachedRows)
+        cache_.clear();
+    QSqlQuery query = selectByKeys({key});
+    if (query.next())
+        cache_[key] = rowOf(query);
+    if (query.lastError().isValid())
+        throwSqlError(table_, query.lastError());
+    const auto found = cache_.find(key);
+    return found == cache_.end() ? nullptr : &found->second;
 }
 
 Dataset::Row* Dataset::currentRow() { return const_cast<Row*>(std::as_const(*this).currentRow()); }
@@ -1068,9 +1157,9 @@ void Dataset::edit() {
     requireWritable("edit");
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    if (current_ < 0 || current_ >= viewSize())
+    if (!currentKey_ && !inView(current_))
         throw DataError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(table_));
-    const Row* row = rowAt(current_);
+    const Row* row = storedCurrentRow();
     if (!row)
         throw DataError(QStringLiteral(
             "Row cannot be located for updating. Some values may have been changed since it was last read."));
@@ -1176,7 +1265,12 @@ void Dataset::insertRow() {
         const qint64 key = stored.values[keyColumn_].toLongLong();
         cache_[key] = std::move(stored);
         tail_.push_back(key);
-        current_ = viewSize() - 1;
+        if (countKnown_) {
+            current_ = viewSize() - 1;
+            currentKey_.reset();
+        } else {
+            currentKey_ = key;
+        }
         eof_ = false;
         return;
     }
@@ -1265,7 +1359,7 @@ void Dataset::remove() {
     }
     if (state_ == State::Edit)
         cancel();
-    if (current_ < 0 || current_ >= viewSize())
+    if (!inView(currentPosition()))
         throw DataError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(table_));
     const Row* found = rowAt(current_);
     if (!found)
@@ -1283,11 +1377,15 @@ void Dataset::remove() {
             "Row cannot be located for deleting. Some values may have been changed since it was last read."));
     if (sparse_) {
         cache_.erase(row.values[keyColumn_].toLongLong());
-        if (current_ >= serverCount_) {
-            tail_.remove(current_ - serverCount_);
+        if (!inServerPart(current_)) {
+            tail_.remove(current_ - serverCount());
         } else {
-            // Blocks from the removed position on are read again when reached; the engine no longer has the row.
-            --serverCount_;
+            // Blocks from the removed position on are read again when reached; the engine no longer has the row
+            // (a view not counted yet counts it without the row).
+            if (countKnown_)
+                --serverCount_;
+            else
+                --knownRows_;
             for (auto it = blocks_.begin(); it != blocks_.end();)
                 it = it->first >= current_ / kBlock ? blocks_.erase(it) : std::next(it);
         }
@@ -1295,10 +1393,10 @@ void Dataset::remove() {
         rows_[view_[current_]].deleted = true;
         view_.remove(current_);
     }
-    if (current_ >= viewSize())
+    if (!inView(current_))
         current_ = viewSize() - 1;
-    eof_ = viewSize() == 0;
-    bof_ = viewSize() == 0 || current_ == 0;
+    eof_ = viewEmpty();
+    bof_ = viewEmpty() || current_ == 0;
     emit viewChanged();
     emit afterDelete();
     emit afterScroll();
@@ -1308,9 +1406,9 @@ void Dataset::refresh() {
     requireOpen("refresh");
     postIfEditing();
     const std::optional<qint64> key = currentKey();
-    const int position = current_;
+    const int position = currentKey_ ? -1 : current_;
     reloadView(key);
-    if (!key && position >= 0 && viewSize() > 0)
+    if (!key && position >= 0 && !viewEmpty())
         setCurrent(std::min(position, viewSize() - 1));
 }
 
@@ -1331,10 +1429,10 @@ QString Dataset::text(const QString& column) const {
 }
 
 const Dataset::Row* Dataset::rowAt(int position) const {
-    if (pending_ && ((state_ == State::Edit && position == current_) ||
+    if (pending_ && ((state_ == State::Edit && position == currentPosition()) ||
                      (state_ == State::Insert && position == viewSize())))
         return pending_.get();
-    if (position < 0 || position >= viewSize())
+    if (!inView(position))
         return nullptr;
     if (sparse_)
         return fetchRow(position);

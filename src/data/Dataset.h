@@ -23,7 +23,9 @@ namespace dabir {
 // Filters and master links go to the engine as parameterised SQL whenever the engine selects exactly what
 // the filter language would; otherwise rows are tested here. A small view is read whole. A large one in the
 // table's key order (a register of many letters) is counted by the engine and its keys and rows are read
-// in blocks as they are reached, so opening it costs the same at a thousand rows and at a million.
+// in blocks as they are reached, so opening it costs the same at a thousand rows and at a million. It is
+// counted only when its size or a position is asked for: a view built and left again at once (a new row
+// begun with the filter off) costs no count.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -81,8 +83,12 @@ public:
     void prior();
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
-    bool isEmpty() const { return recordCount() == 0 && state_ != State::Insert; }
+    bool isEmpty() const;
     int recordCount() const;
+    // Whether the view knows its size; a large view is counted when first asked. Until then the rows it
+    // surely holds (those known when it was built), which is what a grid shows before it is scrolled further.
+    bool isCounted() const { return !sparse_ || countKnown_; }
+    int recordCountSoFar() const;
     int recNo() const;  // 1-based; 0 when there is no current row
     void setRecNo(int recNo);
 
@@ -156,6 +162,14 @@ private:
     Row rowOf(const QSqlQuery& query) const;
     void reloadView(std::optional<qint64> stayOnKey = std::nullopt);
     int viewSize() const;
+    bool viewEmpty() const;
+    bool inView(int position) const;
+    int serverCount() const;
+    bool inServerPart(int position) const;
+    int currentPosition() const;
+    const Row* storedCurrentRow() const;
+    const Row* rowOfKey(qint64 key) const;
+    bool engineHasKey(qint64 key) const;
     std::optional<qint64> keyAt(int position) const;  // sparse views
     const QVector<qint64>& blockOf(int block) const;
     const Row* fetchRow(int position) const;
@@ -193,14 +207,18 @@ private:
     // A sparse view: the engine's rows up to a key read when the view was built, in key order, then the
     // rows this dataset inserted since. Keys are read in blocks by position, rows by key as they are reached.
     bool sparse_ = false;
-    int serverCount_ = 0;
+    mutable int serverCount_ = 0;  // the engine's rows up to serverMaxKey_, once counted
+    mutable bool countKnown_ = true;
+    int knownRows_ = 0;        // rows the view had at least when built, while it is not counted yet
     qint64 serverMaxKey_ = 0;
     QString sparseWhere_;      // the view's condition without the key bound
     QVariantList sparseBinds_;
     QVector<qint64> tail_;     // keys inserted here, after the engine's rows
     mutable std::unordered_map<int, QVector<qint64>> blocks_;
     mutable std::unordered_map<qint64, Row> cache_;
-    int current_ = -1;         // index into view_
+    mutable int current_ = -1;  // index into view_, or position in a sparse view
+    // A sparse view's current row known by its key only: its position is counted when it is asked for.
+    mutable std::optional<qint64> currentKey_;
     std::unique_ptr<Row> pending_;  // the row being inserted or edited
     bool bof_ = true;
     bool eof_ = true;

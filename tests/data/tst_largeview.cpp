@@ -241,6 +241,73 @@ private slots:
         QVERIFY(ds.recordCount() > 0);
         QCOMPARE(ds.value("shomare_andikator").toLongLong(), 9002);
     }
+
+    // The letter windows' new letter: the filter dropped, a row appended and saved with a refresh, the filter
+    // set again and the row located. A large view is counted only when its size or a position is asked for;
+    // what it shows must be the same as with the count taken at once.
+    void rowSavedWhileTheFilterIsOff_data() { dabir::test::addEngineRows(); }
+    void rowSavedWhileTheFilterIsOff() {
+        QFETCH(QString, engine);
+        TestDatabase db(engine);
+        addLetters(db);
+        const QList<qint64> all = [&] {
+            QList<qint64> keys;
+            for (const Letter& l : allLetters(db)) keys << l.id;
+            return keys;
+        }();
+        Dataset ds(QStringLiteral("name_varede"));
+        openLetters(ds, db, "noe_name = 1");
+        ds.last();
+
+        ds.setFiltered(false);
+        ds.setFilter(QString());
+        QCOMPARE(ds.value("ID").toLongLong(), all.first());
+        // A row another workstation adds after the view was built stays out of it, counted later or not.
+        db.connect()->execute("INSERT INTO name_varede (shomare_andikator, noe_name, sal) VALUES (9100, 2, '05')");
+        ds.append();
+        ds.setValue("noe_name", 1);
+        ds.setValue("shomare_andikator", 9001);
+        ds.refresh();
+        const qint64 added = ds.value("ID").toLongLong();
+        QVERIFY(added > all.last());
+        QCOMPARE(ds.value("shomare_andikator").toLongLong(), 9001);
+        // Built again around the saved row: the other workstation's row is in, before it.
+        ds.prior();
+        QCOMPARE(ds.value("shomare_andikator").toLongLong(), 9100);
+        ds.next();
+        QCOMPARE(ds.value("ID").toLongLong(), added);
+        ds.next();
+        QVERIFY(ds.eof());
+        QCOMPARE(ds.recNo(), kLetters + 2);
+        QCOMPARE(ds.recordCount(), kLetters + 2);
+
+        ds.setFilter("noe_name = 1");
+        ds.setFiltered(true);
+        QVERIFY(ds.locate("ID", added));
+        QCOMPARE(ds.recNo(), kLetters / 2 + 1);
+        QCOMPARE(ds.recordCount(), kLetters / 2 + 1);
+
+        // The row kept current by its key is edited, then removed, before anything counts the view.
+        ds.setFiltered(false);
+        ds.setFiltered(true);
+        QVERIFY(ds.locate("ID", added));
+        ds.refresh();
+        ds.edit();
+        ds.setValue("mozoe", QStringLiteral("پاسخ"));
+        ds.post();
+        QCOMPARE(ds.text("mozoe"), QStringLiteral("پاسخ"));
+        ds.refresh();
+        ds.remove();
+        QCOMPARE(ds.recordCount(), kLetters / 2);
+        QCOMPARE(ds.recNo(), kLetters / 2);
+        QCOMPARE(ds.value("ID").toLongLong(), expectedKeys(allLetters(db), "noe_name = 1").last());
+
+        // The same rows either way: a view counted at once and one read row by row from the start.
+        ds.setFiltered(false);
+        const int counted = ds.recordCount();
+        ds.refresh();
+        QCOMPARE(viewKeys(ds).size(), counted);
+    }
 };
 
 QTEST_GUILESS_MAIN(LargeViewTest)
