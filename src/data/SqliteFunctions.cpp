@@ -6,7 +6,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <sqlite3.h>
-#include <string>
+#include <cstring>
 
 namespace dabir {
 
@@ -18,9 +18,23 @@ void foldThroughQString(sqlite3_context* context, const char* text, int bytes) {
     sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
+// What each code point of the Arabic block (U+0600..U+06FF) folds to, looked up once.
+struct ArabicBlockFold {
+    char32_t to[256];
+    ArabicBlockFold() {
+        for (char32_t k = 0; k < 256; ++k) to[k] = filter::foldedCodePoint(0x600 + k);
+    }
+};
+
+const ArabicBlockFold& arabicBlockFold() {
+    static const ArabicBlockFold table;
+    return table;
+}
+
 // Called for every row a search scans, so the usual text (ASCII, the Arabic block, the punctuation block with
-// the zero-width non-joiner) is folded on its UTF-8 bytes without conversion; anything else goes through
-// QString, which folds it exactly as the filter does in memory.
+// the zero-width non-joiner) is folded on its UTF-8 bytes without conversion, into one buffer no longer than
+// the text; anything else goes through QString, which folds it exactly as the filter does in memory. Text
+// that folds to itself is handed back as it is.
 void foldText(sqlite3_context* context, int, sqlite3_value** values) {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -32,48 +46,57 @@ void foldText(sqlite3_context* context, int, sqlite3_value** values) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    std::string out;
-    bool changed = false;
+    const ArabicBlockFold& fold = arabicBlockFold();
+    unsigned char* out = nullptr;  // once a byte changes: the folded text so far
+    int length = 0;
+    const auto startOutput = [&](int upTo) {
+        out = static_cast<unsigned char*>(sqlite3_malloc(bytes));
+        if (out) {
+            std::memcpy(out, text, static_cast<size_t>(upTo));
+            length = upTo;
+        }
+        return out != nullptr;
+    };
     for (int i = 0; i < bytes;) {
         const unsigned char c = text[i];
         if (c < 0x80) {
-            if (c >= 'A' && c <= 'Z') {
-                if (!changed)
-                    out.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(i)), changed = true;
-                out += static_cast<char>(c + 32);
-            } else if (changed) {
-                out += static_cast<char>(c);
-            }
+            const bool upper = c >= 'A' && c <= 'Z';
+            if (upper && !out && !startOutput(i))
+                return sqlite3_result_error_nomem(context);
+            if (out)
+                out[length++] = upper ? static_cast<unsigned char>(c + 32) : c;
             ++i;
             continue;
         }
         if (c >= 0xD8 && c <= 0xDB && i + 1 < bytes && (text[i + 1] & 0xC0) == 0x80) {  // U+0600..U+06FF: no letter case, four kinds folded
             const char32_t cp = (char32_t(c & 0x1F) << 6) | (text[i + 1] & 0x3F);
-            const char32_t f = filter::foldedCodePoint(cp);
-            if (f != cp && !changed)
-                out.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(i)), changed = true;
-            if (changed) {
-                if (f < 0x80) {
-                    out += static_cast<char>(f);
-                } else {
-                    out += static_cast<char>(0xC0 | (f >> 6));
-                    out += static_cast<char>(0x80 | (f & 0x3F));
+            const char32_t f = fold.to[cp - 0x600];
+            if (f < 0x800) {
+                if (f != cp && !out && !startOutput(i))
+                    return sqlite3_result_error_nomem(context);
+                if (out && f < 0x80) {
+                    out[length++] = static_cast<unsigned char>(f);
+                } else if (out) {
+                    out[length++] = static_cast<unsigned char>(0xC0 | (f >> 6));
+                    out[length++] = static_cast<unsigned char>(0x80 | (f & 0x3F));
                 }
+                i += 2;
+                continue;
             }
-            i += 2;
-            continue;
-        }
-        if (c == 0xE2 && i + 2 < bytes && text[i + 1] == 0x80 && (text[i + 2] & 0xC0) == 0x80) {  // U+2000..U+203F: spaces, joiners, marks
-            if (changed)
-                out.append(reinterpret_cast<const char*>(text) + i, 3);
+        } else if (c == 0xE2 && i + 2 < bytes && text[i + 1] == 0x80 && (text[i + 2] & 0xC0) == 0x80) {  // U+2000..U+203F: spaces, joiners, marks
+            if (out) {
+                std::memcpy(out + length, text + i, 3);
+                length += 3;
+            }
             i += 3;
             continue;
         }
+        sqlite3_free(out);
         foldThroughQString(context, reinterpret_cast<const char*>(text), bytes);
         return;
     }
-    if (changed)
-        sqlite3_result_text(context, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    if (out)
+        sqlite3_result_text(context, reinterpret_cast<const char*>(out), length, sqlite3_free);
     else if (sqlite3_value_type(values[0]) == SQLITE_TEXT)
         sqlite3_result_value(context, values[0]);
     else
