@@ -387,7 +387,8 @@ private:
         report(label_, QStringLiteral("new letter and save"), median(times), floorMs);
     }
 
-    // 3. One key in the record search's name box, until the grid has its first rows.
+    // 3. One key in the record search's name box, until the grid has its first rows; then the grid scrolled
+    // to its last row, where a large result is counted.
     void searchKeystroke() {
         auto* search = program_.forms->find<RecordSearchWindow>(QStringLiteral("TForm22"));
         require(search, QStringLiteral("no record search window (TForm22)"));
@@ -397,8 +398,11 @@ private:
         requireNoBox(program_.prompter, QStringLiteral("opening the record search"));
         QLineEdit* name = search->box(RecordSearchWindow::Name);
         const QString key = bench::kNames[1].mid(5, 1);  // a letter of a few of the names
-        const QAbstractItemModel& model = *search->grid()->model();
+        auto* grid = search->grid();
+        const QAbstractItemModel& model = *grid->model();
         int shown = 0;
+        int matching = 0;
+        QList<double> endTimes;
         const double ms = medianMs(
             kRuns,
             [&] {
@@ -409,6 +413,19 @@ private:
             [&] {
                 requireNoBox(program_.prompter, QStringLiteral("typing in the record search"));
                 require(shown > 0, QStringLiteral("the record search found nothing for \"%1\"").arg(key));
+                QElapsedTimer timer;
+                timer.start();
+                processUntil(
+                    [&] {
+                        grid->scrollToBottom();
+                        return !model.canFetchMore({});
+                    },
+                    QStringLiteral("the search's last rows"));
+                grid->scrollToBottom();
+                QCoreApplication::processEvents();
+                endTimes << timer.nsecsElapsed() / 1e6;
+                matching = model.rowCount();
+                requireNoBox(program_.prompter, QStringLiteral("scrolling the record search"));
                 name->clear();
                 processUntil([&] { return !search->filterPending(); }, QStringLiteral("the search's filter"));
             });
@@ -422,13 +439,22 @@ private:
         const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
         const double floorMs = medianMs(kRuns, [&] {
             fetchAll(c,
-                     QStringLiteral("SELECT %1 %2 LIMIT %3")
-                         .arg(columnList(c, kSearchColumns), where)
+                     QStringLiteral("SELECT %1 %2 ORDER BY %3 LIMIT %4")
+                         .arg(columnList(c, kSearchColumns), where, c.q(QStringLiteral("ID")))
                          .arg(kFirstRows),
                      {pattern});
-            scalar(c, QStringLiteral("SELECT COUNT(*) ") + where, {pattern});
         });
         report(label_, QStringLiteral("record search, one key in the name box"), ms, floorMs);
+        const double endFloorMs = medianMs(kRuns, [&] {
+            require(scalar(c, QStringLiteral("SELECT COUNT(*) ") + where, {pattern}).toInt() == matching,
+                    QStringLiteral("the record search listed another number of letters than the engine counts"));
+            fetchAll(c,
+                     QStringLiteral("SELECT %1 %2 ORDER BY %3 DESC LIMIT %4")
+                         .arg(columnList(c, kSearchColumns), where, c.q(QStringLiteral("ID")))
+                         .arg(kFirstRows),
+                     {pattern});
+        });
+        report(label_, QStringLiteral("record search, its grid scrolled to the last row"), median(endTimes), endFloorMs);
     }
 
     // 4. A picker shown over its list and narrowed by a letter typed in its name box.

@@ -303,6 +303,46 @@ private slots:
                                                dabir::letters::texts::kPositionOf + QStringLiteral("2"));
         outgoing->closeWindow();
     }
+
+    // A search matching more letters than the table object reads whole lists the rows it knows at once; the
+    // rest are counted and listed when the grid is scrolled to its end.
+    void aLargeResultIsCountedAtItsEnd_data() { dabir::test::addEngineRows(); }
+    void aLargeResultIsCountedAtItsEnd() {
+        QFETCH(QString, engine);
+        Search s(engine);
+        QVERIFY(s.started);
+        constexpr int kMany = 2600;
+        auto c = s.program.site.db().connect();
+        const QString series =
+            s.program.site.db().backend() == dabir::Backend::PostgreSQL
+                ? QStringLiteral("SELECT n FROM generate_series(1, %1) AS n").arg(kMany)
+                : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s")
+                      .arg(kMany);
+        c->execute(QStringLiteral("INSERT INTO name_varede (shomare_andikator, noe_name, shohrat_nam, sal) "
+                                  "SELECT 1000 + n, 1, 'زهرا نمونه', '05' FROM (%1) AS letters")
+                       .arg(series));
+        s.open();
+        s.window->box(RecordSearchWindow::Name)->setText(QStringLiteral("زهرا"));
+        QTRY_VERIFY(!s.window->filterPending());
+        QVERIFY(s.program.prompter.shown().isEmpty());
+        auto* grid = s.window->grid();
+        const QAbstractItemModel* model = grid->model();
+        QVERIFY(model->rowCount() > 0);
+        QVERIFY(model->rowCount() < kMany);
+        QCOMPARE(s.window->table()->valueAt(0, QStringLiteral("shomare_andikator")).toInt(), 1001);
+
+        QTRY_VERIFY([&] {
+            grid->scrollToBottom();  // the rows beyond those known are offered at the end
+            return model->rowCount() == kMany;
+        }());
+        QCOMPARE(s.window->table()->valueAt(kMany - 1, QStringLiteral("shomare_andikator")).toInt(), 1000 + kMany);
+        QCOMPARE(s.listed().size(), kMany);
+
+        // Narrowed again below the whole-view size, the list is read whole and counted at once.
+        s.window->box(RecordSearchWindow::Name)->setText(QStringLiteral("علي"));
+        QTRY_VERIFY(!s.window->filterPending());
+        QCOMPARE(model->rowCount(), 1);
+    }
 };
 
 QTEST_MAIN(RecordSearchTest)

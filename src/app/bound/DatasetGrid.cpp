@@ -52,6 +52,8 @@ void DatasetGrid::followTable() {
     if (!t.isOpen() || model_->rowCount() == 0)
         return;
     const int row = t.state() == Dataset::State::Insert ? t.recordCount() : t.recNo() - 1;
+    if (row >= model_->rowCount() && model_->canFetchMore({}))
+        model_->fetchMore({});  // the table went beyond the rows shown so far
     if (row < 0 || row >= model_->rowCount())
         return;
     following_ = true;

@@ -14,14 +14,21 @@ int visibleRows(const Dataset& table) {
     return table.recordCount() + (table.state() == Dataset::State::Insert ? 1 : 0);
 }
 
+// The rows a grid shows without counting a large view: a row being inserted needs the count.
+int rowsSoFar(const Dataset& table) {
+    if (!table.isOpen())
+        return 0;
+    return table.state() == Dataset::State::Insert ? visibleRows(table) : table.recordCountSoFar();
+}
+
 }  // namespace
 
 DatasetModel::DatasetModel(const AppContext& context, Dataset& table, QVector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), context_(context), table_(table), columns_(std::move(columns)) {
-    rows_ = visibleRows(table_);
+    rows_ = rowsSoFar(table_);
     connect(&table_, &Dataset::viewChanged, this, &DatasetModel::rowsReset);
     connect(&table_, &Dataset::stateChanged, this, [this] {
-        if (visibleRows(table_) != rows_)
+        if (rowsSoFar(table_) != rows_)
             rowsReset();
         else
             currentValueChanged();
@@ -39,7 +46,7 @@ void DatasetModel::setEditable(bool on) {
 
 void DatasetModel::rowsReset() {
     beginResetModel();
-    rows_ = visibleRows(table_);
+    rows_ = rowsSoFar(table_);
     endResetModel();
 }
 
@@ -52,6 +59,22 @@ void DatasetModel::currentValueChanged() {
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && table_.isOpen() && (!table_.isCounted() || rows_ < visibleRows(table_));
+}
+
+// The grid reached its last row: the view is counted and its other rows are offered.
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid())
+        return;
+    int total = rows_;
+    if (!context_.run([&] { total = visibleRows(table_); }) || total <= rows_)
+        return;
+    beginInsertRows(QModelIndex(), rows_, total - 1);
+    rows_ = total;
+    endInsertRows();
+}
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());

@@ -30,7 +30,8 @@ struct GridColumn {
 };
 
 // A table object seen as a grid model: one grid row per visible row, in the table's order, read on demand
-// (a grid over a million letters reads only the rows it paints). Editing a cell moves the table to that row,
+// (a grid over a million letters reads only the rows it paints). A large view not counted yet shows the rows
+// it surely holds; the rest follow, counted, when the grid is scrolled to its end. Editing a cell moves the table to that row,
 // puts it into edit and writes the value, under the error guard.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
     Dataset& table() const { return table_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
