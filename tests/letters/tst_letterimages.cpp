@@ -362,7 +362,7 @@ private slots:
         Register r(engine);
         QVERIFY(r.started);
         const QByteArray jpeg = r.writeJpeg(QStringLiteral("own.jpg"), Qt::blue);
-        const QByteArray bytes = kept > 0 ? jpeg.left(kept) : QByteArray("\xff\xd8 nothing here", 18);
+        const QByteArray bytes = kept > 0 ? jpeg.left(kept) : QByteArray("\xff\xd8 nothing here");
         auto c = r.program.site.db().connect();
         c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                        .arg(c->q(QStringLiteral("pic_list")), c->q(QStringLiteral("sal")),
