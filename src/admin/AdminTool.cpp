@@ -84,16 +84,6 @@ Arguments parseArguments(const QStringList& arguments, const QStringList& valueO
     return parsed;
 }
 
-QString engineName(Backend backend)
-{
-    switch (backend) {
-    case Backend::SQLite: return QStringLiteral("SQLite");
-    case Backend::PostgreSQL: return QStringLiteral("PostgreSQL");
-    case Backend::SqlServer: return QStringLiteral("SQL Server");
-    }
-    return {};
-}
-
 // What the refund and treasury letters print of the office ([finance]), and where the contracts are kept
 // ([contracts]), for a site whose register init has just made.
 void writeFinanceSections(const QString& siteFolder, const ContractsCatalogPlan& contracts, const InitReport& report,
@@ -153,7 +143,7 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
         options.contractsConnectionString = contracts.connectionString;
     const InitReport report = initDatabase(connectionString, options);
     out << "created " << report.tables << " tables on "
-        << engineName(ConnectionSettings::parse(connectionString).backend)
+        << backendName(ConnectionSettings::parse(connectionString).backend)
         << (report.createdCatalog ? " in a new database" : "") << Qt::endl;
     out << "settings row: working year " << report.workingYear << ", work date " << report.workDate << Qt::endl;
 
@@ -265,7 +255,7 @@ int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, 
 
     const QString folder = QDir(siteFolder).filePath(args.positional.first());
     prepareSite(folder, options);
-    out << "site folder " << QDir::cleanPath(folder) << " prepared for " << engineName(options.backend)
+    out << "site folder " << QDir::cleanPath(folder) << " prepared for " << backendName(options.backend)
         << Qt::endl;
     return kExitOk;
 }

@@ -15,16 +15,6 @@ QString countText(qint64 rows) { return rows < 0 ? QStringLiteral("missing") : Q
 
 }  // namespace
 
-QStringList tablesOf(Connection& connection)
-{
-    connection.ensureOpen();
-    QSqlDatabase db = connection.database();
-    const QStringList tables = db.tables(QSql::Tables);
-    if (db.lastError().isValid())
-        throwSqlError(QStringLiteral("Cannot list the tables of the database"), db.lastError());
-    return tables;
-}
-
 QString spellingAmong(const QStringList& names, const QString& name)
 {
     for (const QString& candidate : names) {

@@ -21,8 +21,6 @@ struct TableTally {
     bool matches() const { return expected >= 0 && expected == found; }
 };
 
-// The tables of the connected database as it spells them; throws DataError with the layer's text.
-QStringList tablesOf(Connection& connection);
 // The database's spelling of `name` among `names`: the exact one, else one that differs in letter case only;
 // empty when there is none.
 QString spellingAmong(const QStringList& names, const QString& name);

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/schema/Schema.h"
+#include "data/schema/SchemaCheck.h"
 #include "data/site/FinanceSettings.h"
 
 #include <QDir>
@@ -28,16 +29,6 @@ namespace {
 const QByteArray kSqliteHeader = QByteArray("SQLite format 3\0", 16);
 const QByteArray kPgDumpHeader = QByteArrayLiteral("PGDMP");
 const QString kLettersTable = QStringLiteral("name_varede");
-
-QString engineName(Backend backend)
-{
-    switch (backend) {
-    case Backend::SQLite: return QStringLiteral("SQLite");
-    case Backend::PostgreSQL: return QStringLiteral("PostgreSQL");
-    case Backend::SqlServer: return QStringLiteral("SQL Server");
-    }
-    return {};
-}
 
 // One catalog of a site: the register, or the contracts catalog with its one table.
 struct Catalog {
@@ -90,7 +81,7 @@ QString sqliteConnectionString(const QString& file)
 
 void countTables(Connection& connection, const Catalog& catalog, QMap<QString, qint64>& rows)
 {
-    const QStringList held = tablesOf(connection);
+    const QStringList held = schema::tablesOf(connection);
     for (const QString& table : catalog.tables) {
         const QString name = spellingAmong(held, table);
         if (!name.isEmpty())
@@ -200,7 +191,7 @@ void checkBackupEngine(const QString& path, Backend backend)
         return;
     const QString kind = sqlite ? QStringLiteral("a SQLite backup")
                                 : pgDump ? QStringLiteral("a PostgreSQL backup") : QStringLiteral("no backup of this tool");
-    throw DataError(QStringLiteral("\"%1\" is %2; the site's database is on %3").arg(path, kind, engineName(backend)));
+    throw DataError(QStringLiteral("\"%1\" is %2; the site's database is on %3").arg(path, kind, backendName(backend)));
 }
 
 // The database of the catalog, made empty where it is missing.
@@ -221,7 +212,7 @@ void ensureDatabase(const Catalog& catalog)
 qint64 lettersIn(const Catalog& catalog)
 {
     const auto connection = Connection::open(catalog.connectionString);
-    const QString letters = spellingAmong(tablesOf(*connection), kLettersTable);
+    const QString letters = spellingAmong(schema::tablesOf(*connection), kLettersTable);
     return letters.isEmpty() ? 0 : countRows(*connection, letters);
 }
 
@@ -250,7 +241,7 @@ void restoreCatalog(const Catalog& catalog, const QString& path)
 void tallyCatalog(const Catalog& catalog, const QMap<QString, qint64>& expected, QList<TableTally>& tallies)
 {
     const auto connection = Connection::open(catalog.connectionString);
-    const QStringList held = tablesOf(*connection);
+    const QStringList held = schema::tablesOf(*connection);
     for (const QString& table : catalog.tables) {
         if (!expected.contains(table))
             continue;

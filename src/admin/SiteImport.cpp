@@ -257,7 +257,7 @@ public:
     // Matches every table and column to the source and checks the target, before anything is written.
     void plan(bool replace, QStringList& notes)
     {
-        const QStringList sourceTables = tablesOf(*source_);
+        const QStringList sourceTables = schema::tablesOf(*source_);
         QStringList absent;
         for (TableCopy& copy : copies_) {
             copy.sourceName = spellingAmong(sourceTables, copy.table->name);
@@ -351,7 +351,7 @@ private:
             return;
         }
         const schema::TableDef& contracts = schema::contractsTable();
-        const QString name = spellingAmong(tablesOf(*target_), contracts.name);
+        const QString name = spellingAmong(schema::tablesOf(*target_), contracts.name);
         if (name.isEmpty()) {
             createTables_ = true;
             notes.append(QStringLiteral("the target contracts catalog held no %1; it was made").arg(contracts.name));

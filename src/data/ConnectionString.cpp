@@ -24,6 +24,15 @@ bool isTrue(const QString& value) {
 
 }  // namespace
 
+QString backendName(Backend backend) {
+    switch (backend) {
+        case Backend::SQLite: return QStringLiteral("SQLite");
+        case Backend::PostgreSQL: return QStringLiteral("PostgreSQL");
+        case Backend::SqlServer: return QStringLiteral("SQL Server");
+    }
+    return {};
+}
+
 ConnectionSettings ConnectionSettings::parse(const QString& connectionString) {
     if (connectionString.trimmed().isEmpty())
         throw DataError(QStringLiteral("The connection string is empty: no data source was named"));

@@ -7,6 +7,9 @@ namespace dabir {
 
 enum class Backend { SqlServer, PostgreSQL, SQLite };
 
+// The engine's name as messages give it: "SQLite", "PostgreSQL", "SQL Server".
+QString backendName(Backend backend);
+
 // Provider names understood in a connection string. SQLOLEDB.1 reaches SQL Server through ODBC and
 // FreeTDS; the other two are this program's own.
 inline constexpr const char* kSqlServerProvider = "SQLOLEDB.1";

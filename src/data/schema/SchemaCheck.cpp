@@ -30,7 +30,9 @@ Qt::CaseSensitivity tableNameCase(const Connection& connection)
     return connection.settings().backend == Backend::PostgreSQL ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }
 
-QStringList catalogTables(Connection& connection)
+}  // namespace
+
+QStringList tablesOf(Connection& connection)
 {
     connection.ensureOpen();
     QSqlDatabase db = connection.database();
@@ -40,11 +42,9 @@ QStringList catalogTables(Connection& connection)
     return tables;
 }
 
-}  // namespace
-
 QStringList existingRegisterTables(Connection& connection)
 {
-    const QStringList tables = catalogTables(connection);
+    const QStringList tables = tablesOf(connection);
     QStringList found;
     for (const TableDef& table : registerTables()) {
         const QString name = actualName(tables, table.name, tableNameCase(connection));
@@ -56,7 +56,7 @@ QStringList existingRegisterTables(Connection& connection)
 
 QStringList missingColumns(Connection& connection)
 {
-    const QStringList tables = catalogTables(connection);
+    const QStringList tables = tablesOf(connection);
     QSqlDatabase db = connection.database();
 
     QStringList missing;

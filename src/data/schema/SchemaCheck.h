@@ -15,6 +15,9 @@ namespace dabir::schema {
 // Throws DataError when the catalog cannot be read.
 QStringList missingColumns(Connection& connection);
 
+// The tables of the connected database as it spells them; throws DataError with the layer's text.
+QStringList tablesOf(Connection& connection);
+
 // The register's tables that the database already holds, spelled as the database spells them.
 QStringList existingRegisterTables(Connection& connection);
 
