@@ -1,3 +1,4 @@
+#include "admin/AdminSites.h"
 #include "admin/AdminTool.h"
 #include "admin/ContractsCatalog.h"
 #include "admin/CsvFile.h"
@@ -25,42 +26,12 @@
 #include <QTest>
 
 using namespace dabir;
+using dabir::test::runTool;
+using dabir::test::ToolRun;
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QString& siteFolder, const QStringList& arguments)
-{
-    ToolRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.code = admin::run(arguments, siteFolder, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
-
 QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-
-// A site folder whose configuration reaches the fixture's database.
-QString siteFor(const test::TestDatabase& db)
-{
-    const ConnectionSettings s = ConnectionSettings::parse(db.connectionString());
-    admin::SiteOptions options;
-    options.backend = s.backend;
-    options.server = s.dataSource;
-    options.catalog = s.catalog;
-    options.user = s.user;
-    options.password = s.password;
-    const QString folder = QDir(db.folder()).filePath(QStringLiteral("site"));
-    admin::prepareSite(folder, options);
-    return folder;
-}
 
 QVariant scalar(const Connection& connection, const QString& sql)
 {
