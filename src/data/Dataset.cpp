@@ -49,8 +49,12 @@ qint64 wholeViewLimit() {
     }();
     return limit;
 }
-// Keys of a large view are read this many positions at a time, and rows by the block of their position.
+// Keys of a large view are read this many positions at a time.
 constexpr int kBlock = 200;
+// Rows of a large view are read by the page of their position: a grid's screenful, and a record window's
+// neighbours, without reading whole blocks of rows nobody shows.
+constexpr int kPage = 50;
+static_assert(kBlock % kPage == 0);
 // Rows of a large view kept read; the store starts again empty when it would grow beyond.
 constexpr size_t kCachedRows = 20000;
 
@@ -644,8 +648,8 @@ std::optional<qint64> Dataset::keyAt(int position) const {
     return keys[at];
 }
 
-// The row at a position of a sparse view, reading the rows of its whole block when it is not yet read;
-// nullptr when another workstation removed it meanwhile.
+// The row at a position of a sparse view, reading the rows of its page when it is not yet read; nullptr
+// when another workstation removed it meanwhile.
 const Dataset::Row* Dataset::fetchRow(int position) const {
     const std::optional<qint64> key = keyAt(position);
     if (!key)
@@ -656,9 +660,11 @@ const Dataset::Row* Dataset::fetchRow(int position) const {
     if (!inServerPart(position)) {
         wanted << *key;
     } else {
-        for (qint64 k : blockOf(position / kBlock))
-            if (cache_.find(k) == cache_.end())
-                wanted << k;
+        const QVector<qint64>& keys = blockOf(position / kBlock);
+        const int first = position % kBlock / kPage * kPage;
+        for (int i = first; i < std::min<int>(first + kPage, keys.size()); ++i)
+            if (cache_.find(keys[i]) == cache_.end())
+                wanted << keys[i];
     }
     if (cache_.size() + wanted.size() > kCachedRows)
         cache_.clear();
