@@ -37,6 +37,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace dabir::letters {
 
 namespace {
@@ -431,6 +433,7 @@ void LetterWindow::newLetter() {
     setMode(Mode::Edit);
     settings_->close();
     settings_->open();
+    std::optional<app::bound::FieldBinding::Hold> hold(std::in_place, *binding_);
     letters_->cancel();
     letters_->setFiltered(false);
     letters_->setFilter(QString());
@@ -459,6 +462,7 @@ void LetterWindow::newLetter() {
     entry::stampRegistration(*letters_, user, workDate, context_.clock().now());
     letters_->setValue(QStringLiteral("tarikh_name"), workDate);
     letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
+    hold.reset();
     focusField(F::Number);
 }
 
@@ -480,22 +484,25 @@ void LetterWindow::save() {
             letters_->edit();
         letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
     }
-    // A save that failed while the letter was being inserted may have stored it all the same (the server
-    // went away before it answered): the stored letter is taken up before the letter is inserted again.
-    if (insertFailed_ && letters_->state() == Dataset::State::Insert)
-        takeUpStoredLetter();
-    const bool inserting = letters_->state() == Dataset::State::Insert;
-    try {
-        letters_->refresh();
-    } catch (...) {
-        insertFailed_ = inserting;
-        throw;
+    {
+        const app::bound::FieldBinding::Hold hold(*binding_);
+        // A save that failed while the letter was being inserted may have stored it all the same (the server
+        // went away before it answered): the stored letter is taken up before the letter is inserted again.
+        if (insertFailed_ && letters_->state() == Dataset::State::Insert)
+            takeUpStoredLetter();
+        const bool inserting = letters_->state() == Dataset::State::Insert;
+        try {
+            letters_->refresh();
+        } catch (...) {
+            insertFailed_ = inserting;
+            throw;
+        }
+        insertFailed_ = false;
+        const QVariant id = letters_->value(kId);
+        letters_->setFilter(kind_.filter);
+        letters_->setFiltered(true);
+        letters_->locate(kId, id);
     }
-    insertFailed_ = false;
-    const QVariant id = letters_->value(kId);
-    letters_->setFilter(kind_.filter);
-    letters_->setFiltered(true);
-    letters_->locate(kId, id);
     if (auto* notice = forms_.savingNotice())
         notice->show();
     setMode(Mode::Browse);

@@ -594,6 +594,12 @@ private slots:
         QCOMPARE(shown.front().icon, Prompter::Icon::Error);
         QVERIFY2(shown.front().text.contains(error, Qt::CaseInsensitive), qPrintable(shown.front().text));
         QCOMPARE(letters(), (QList<QPair<qint64, int>>{}));
+        // The boxes show the row the window was left on: the letter still being typed, or the last letter.
+        const Dataset* table = w->findChild<Dataset*>(QStringLiteral("ADOTable1"));
+        QCOMPARE(w->lineField(LetterField::Indicator)->text(), table->text(QStringLiteral("shomare_andikator")));
+        QCOMPARE(w->lineField(LetterField::Number)->text(), table->text(QStringLiteral("shomare_name")));
+        if (numberTaken)
+            QCOMPARE(w->lineField(LetterField::Number)->text(), QStringLiteral("9/1"));
 
         connection->exec(lift);
         r.program.prompter.clear();

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <exception>
+
 namespace dabir::app::bound {
 
 FieldBinding::FieldBinding(const AppContext& context, Dataset& table, QObject* parent)
@@ -100,13 +102,41 @@ void FieldBinding::commit() {
     }
 }
 
+FieldBinding::Hold::Hold(FieldBinding& binding) : binding_(binding), exceptionsAtStart_(std::uncaught_exceptions()) {
+    ++binding_.holds_;
+}
+
+FieldBinding::Hold::~Hold() {
+    if (--binding_.holds_ > 0 || !binding_.showDue_)
+        return;
+    binding_.showDue_ = false;
+    if (std::uncaught_exceptions() > exceptionsAtStart_) {
+        // A step failed and its error is on its way to the window; the boxes show what the table holds if it
+        // can still be read, and a second error would only hide the first.
+        try {
+            binding_.reload();
+        } catch (...) {
+        }
+        return;
+    }
+    binding_.context_.run([this] { binding_.reload(); });
+}
+
 void FieldBinding::reload() {
+    if (holds_ > 0) {
+        showDue_ = true;
+        return;
+    }
     if (showing_)
         return;
     for (Link& link : links_) show(link);
 }
 
 void FieldBinding::showColumn(const QString& column) {
+    if (holds_ > 0) {
+        showDue_ = true;
+        return;
+    }
     if (showing_)
         return;
     for (Link& link : links_) {

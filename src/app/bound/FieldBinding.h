@@ -42,6 +42,21 @@ public:
     void bind(QComboBox* box, const QString& column);  // an editable drop-down
     void bind(QLabel* label, const QString& column, DisplayFormat format = DisplayFormat::Plain);
 
+    // Keeps the boxes as they are while a window takes its table through several steps (a filter dropped
+    // and set again, a row saved and found again): the boxes show the row the table ends on once, when the
+    // last hold ends, rather than every row it passes on the way.
+    class Hold {
+    public:
+        explicit Hold(FieldBinding& binding);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        FieldBinding& binding_;
+        int exceptionsAtStart_;
+    };
+
     // Writes every box whose text the row does not hold yet; throws the data layer's error.
     void commit();
     // Shows the current row again in every box.
@@ -75,6 +90,8 @@ private:
     QVector<Link> links_;
     QHash<const QObject*, int> byBox_;
     bool showing_ = false;
+    int holds_ = 0;
+    bool showDue_ = false;  // the row changed under a hold
 };
 
 }  // namespace dabir::app::bound
