@@ -402,11 +402,15 @@ void LetterWindow::showSteps() {
     // The kind's filter is set before the letters open, so that a large register is counted once, filtered.
     letters_->setFilter(kind_.filter);
     letters_->setFiltered(true);
-    for (Dataset* t : {letters_, units_, groups_, settings_}) {
-        t->setConnection(connection_);
-        t->open();
+    {
+        // The boxes show the last letter, without reading the first on the way.
+        const app::bound::FieldBinding::Hold hold(*binding_);
+        for (Dataset* t : {letters_, units_, groups_, settings_}) {
+            t->setConnection(connection_);
+            t->open();
+        }
+        letters_->last();
     }
-    letters_->last();
     refreshPosition();
     setMode(Mode::Browse);
 }
