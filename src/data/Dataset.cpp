@@ -811,6 +811,10 @@ QVector<Dataset::SortKey> Dataset::sortKeysOf(const QString& order) const {
             p = p.mid(1, p.size() - 2);
         keys << SortKey{columnIndexOrThrow(p), descending};
     }
+    // Keys are unique: a sort led by the key going up is the order every view already has, and leaves a large
+    // view to the engine.
+    if (!keys.isEmpty() && keys.front().column == keyColumn_ && keyColumn_ >= 0 && !keys.front().descending)
+        keys.clear();
     return keys;
 }
 
@@ -824,7 +828,7 @@ void Dataset::setSort(const QString& order) {
     sortText_ = order;
     sortKeys_ = keys;
     if (isOpen()) {
-        if (sparse_ || !keys.isEmpty())
+        if (!keys.isEmpty() && sparse_)
             reloadView(currentKey());  // a sorted view is read whole and ordered here
         else
             rebuildView(currentKey());

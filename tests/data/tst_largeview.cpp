@@ -181,6 +181,47 @@ private slots:
         QCOMPARE(viewKeys(ds), incoming);
     }
 
+    // A sort led by the key going up is the order a view has anyway: a large view so sorted stays with the
+    // engine (nothing counted or read whole by opening or sorting); any other sort orders the whole view here.
+    // Either way the rows come in the sort's order.
+    void sortsLedByTheKey_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<bool>("keyOrder");  // the sort is the key going up
+        for (const QString& engine : dabir::test::engines()) {
+            for (const auto& [sort, keyOrder] : QList<std::pair<QString, bool>>{
+                     {"ID", true}, {"id ASC", true}, {"[ID], noe_name DESC", true}, {"ID DESC", false},
+                     {"noe_name DESC, ID", false}})
+                QTest::newRow(qPrintable(engine + ": " + sort)) << engine << sort << keyOrder;
+        }
+    }
+    void sortsLedByTheKey() {
+        QFETCH(QString, engine);
+        QFETCH(QString, sort);
+        QFETCH(bool, keyOrder);
+        TestDatabase db(engine);
+        addLetters(db);
+        QList<Letter> letters = allLetters(db);
+        std::stable_sort(letters.begin(), letters.end(), [&sort](const Letter& a, const Letter& b) {
+            if (sort.startsWith("noe_name") && a.values[2] != b.values[2])
+                return a.values[2].toLongLong() > b.values[2].toLongLong();
+            return sort == "ID DESC" ? a.id > b.id : a.id < b.id;
+        });
+        QList<qint64> expected;
+        for (const Letter& l : letters) expected << l.id;
+
+        for (const bool sortedBeforeOpening : {true, false}) {
+            Dataset ds(QStringLiteral("name_varede"));
+            if (sortedBeforeOpening)
+                ds.setSort(sort);
+            openLetters(ds, db);
+            if (!sortedBeforeOpening)
+                ds.setSort(sort);
+            QCOMPARE(ds.isCounted(), !keyOrder);
+            QCOMPARE(viewKeys(ds), expected);
+        }
+    }
+
     // Editing, appending and deleting in a large view, and the view built again around the current row.
     void changesInALargeView_data() { dabir::test::addEngineRows(); }
     void changesInALargeView() {
