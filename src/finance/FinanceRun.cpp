@@ -23,7 +23,7 @@ void WindowConnection::reopen() {
     close();
     if (!forms_.startWindow())
         throw DataError(QStringLiteral("The register's connection is not known yet"));
-    connection_ = Connection::open(forms_.startWindow()->connectionString());
+    connection_ = Connection::shared(forms_.startWindow()->connectionString());
     for (Dataset* table : tables_) {
         table->setConnection(connection_);
         table->open();

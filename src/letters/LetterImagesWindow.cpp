@@ -157,7 +157,7 @@ void LetterImagesWindow::openTables() {
 // The images table through the letter filter, over the window's connection (made when there is none).
 void LetterImagesWindow::openImagesTable() {
     if (!connection_)
-        connection_ = Connection::open(forms_.startWindow()->connectionString());
+        connection_ = Connection::shared(forms_.startWindow()->connectionString());
     images_->setConnection(connection_);
     images_->open();
     applyLetterFilter();

@@ -390,7 +390,7 @@ void LetterWindow::showSteps() {
         panels_->offerBankBranches(site::readBankBranches());
     }
     const QString connectionString = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
-    connection_ = Connection::open(connectionString);
+    connection_ = Connection::shared(connectionString);
     const site::DateSettings dates = site::readDateSettings();
     dateField_->setHighestYear(kind_.highestYear(dates));
     QStringList offered;

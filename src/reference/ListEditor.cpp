@@ -318,7 +318,7 @@ void ListEditor::showSequence() {
 
 void ListEditor::openTables() {
     closeConnection();
-    connection_ = Connection::open(forms_.startWindow()->connectionString());
+    connection_ = Connection::shared(forms_.startWindow()->connectionString());
     list_->setConnection(connection_);
     settings_->setConnection(connection_);
     list_->setFilter(QString());
