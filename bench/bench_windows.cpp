@@ -509,7 +509,7 @@ private:
         requireNoBox(program_.prompter, QStringLiteral("the message poll"));
         const Connection& c = sql();
         const QString look =
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND (%2 = ? OR %2 = ?) ORDER BY %1 LIMIT 1")
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND (%2 = ? OR %2 = ?) ORDER BY %1 + 0 LIMIT 1")
                 .arg(c.q(QStringLiteral("ID")), c.q(QStringLiteral("alarm")), c.q(QStringLiteral("Message")),
                      c.q(QStringLiteral("sendto_user")));
         const double floorMs = medianMs(kTicks, [&] {

@@ -46,7 +46,9 @@ std::optional<MessageStore::Waiting> MessageStore::firstWaitingFor(const QString
     const QString where = QStringLiteral("%1 = ? AND (%2 = ? OR %2 = ?)")
                               .arg(c.q(QStringLiteral("sendto_user")), c.q(QStringLiteral("alarm")));
     const QString columns = c.q(QStringLiteral("ID")) + QStringLiteral(", ") + c.q(QStringLiteral("alarm"));
-    const QString order = c.q(QStringLiteral("ID"));
+    // "+ 0": the few waiting rows, found by the (sendto_user, alarm) index, are sorted; ordering by the key
+    // itself lets an engine walk every message in key order looking for one, which it takes when none waits.
+    const QString order = c.q(QStringLiteral("ID")) + QStringLiteral(" + 0");
     QString sql;
     if (c.dialect().backend() == Backend::SqlServer)
         sql = QStringLiteral("SELECT TOP (1) %1 FROM %2 WHERE %3 ORDER BY %4");

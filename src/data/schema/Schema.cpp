@@ -188,7 +188,8 @@ QList<TableDef> buildRegisterTables()
                             text("vahed", 50),
                             key("ID"),
                         },
-                        {{QStringLiteral("alarm")}}));
+                        // The poll looks up one clerk's waiting messages among everyone's delivered ones.
+                        {{QStringLiteral("alarm")}, {QStringLiteral("sendto_user"), QStringLiteral("alarm")}}));
 
     tables.append(table("tankha_varizi", {
                                              key("ID"),
