@@ -73,7 +73,7 @@ void throwSqlError(const QString& context, const QSqlError& error) {
         text = QStringLiteral("Unknown database error");
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
-    throw DataError(text);
+    throw DataError(text, error.nativeErrorCode());
 }
 
 Connection::Connection(QString connectionString, ConnectionSettings settings)

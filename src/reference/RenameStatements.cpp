@@ -42,8 +42,21 @@ QVector<BoundStatement> renameStatements(const Connection& connection, const QVe
 
 void carryRename(const Connection& connection, const QVector<CopiedColumn>& columns, const EntryTexts& before,
                  const EntryTexts& after) {
-    for (const BoundStatement& statement : renameStatements(connection, columns, before, after))
-        connection.execute(statement.sql, statement.binds);
+    // Two workstations renaming at once (a unit here, a subject group there) update many of the same letters,
+    // each in the order its scan meets them; the engine may then cancel one statement to break the deadlock.
+    // Each statement stands alone, so the cancelled one left nothing behind and runs again.
+    constexpr int kAttempts = 5;
+    for (const BoundStatement& statement : renameStatements(connection, columns, before, after)) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                connection.execute(statement.sql, statement.binds);
+                break;
+            } catch (const DataError& error) {
+                if (!error.deadlockVictim() || attempt == kAttempts)
+                    throw;
+            }
+        }
+    }
 }
 
 }  // namespace dabir::reference
