@@ -12,16 +12,15 @@ public:
     explicit DataError(const QString& text, QString engineCode = {})
         : std::runtime_error(text.toStdString()), text_(text), engineCode_(std::move(engineCode)) {}
     const QString& text() const noexcept { return text_; }
-    // The engine's own code for the error (a SQLSTATE on PostgreSQL, an error number on SQL Server); empty
-    // for the data layer's own errors.
-    const QString& engineCode() const noexcept { return engineCode_; }
     // The engine cancelled the statement to break a deadlock with another session. Outside a transaction
     // nothing of the statement remains, and it may simply run again.
-    bool deadlockVictim() const { return engineCode_ == QLatin1String("40P01") || engineCode_ == QLatin1String("1205"); }
+    bool deadlockVictim() const {
+        return engineCode_ == QLatin1String("40P01") || engineCode_ == QLatin1String("1205");
+    }
 
 private:
     QString text_;
-    QString engineCode_;
+    QString engineCode_;  // a SQLSTATE on PostgreSQL, an error number on SQL Server; empty for its own errors
 };
 
 }  // namespace dabir

@@ -813,7 +813,7 @@ QVector<Dataset::SortKey> Dataset::sortKeysOf(const QString& order) const {
     }
     // Keys are unique: a sort led by the key going up is the order every view already has, and leaves a large
     // view to the engine.
-    if (!keys.isEmpty() && keys.front().column == keyColumn_ && keyColumn_ >= 0 && !keys.front().descending)
+    if (keyColumn_ >= 0 && !keys.isEmpty() && keys.front().column == keyColumn_ && !keys.front().descending)
         keys.clear();
     return keys;
 }

@@ -31,8 +31,8 @@ struct GridColumn {
 
 // A table object seen as a grid model: one grid row per visible row, in the table's order, read on demand
 // (a grid over a million letters reads only the rows it paints). A large view not counted yet shows the rows
-// it surely holds; the rest follow, counted, when the grid is scrolled to its end. Editing a cell moves the table to that row,
-// puts it into edit and writes the value, under the error guard.
+// it surely holds; the rest follow, counted, when the grid is scrolled to its end. Editing a cell moves the
+// table to that row, puts it into edit and writes the value, under the error guard.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
