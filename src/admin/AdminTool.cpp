@@ -6,6 +6,7 @@
 #include "DemoData.h"
 #include "FinanceSiteSetup.h"
 #include "ProgressBar.h"
+#include "RegisterUpgrade.h"
 #include "SiteBackup.h"
 #include "SiteImport.h"
 #include "SiteSetup.h"
@@ -223,6 +224,22 @@ int commandCheck(const QStringList& arguments, const QString& siteFolder, QTextS
     return kExitFailed;
 }
 
+int commandUpgrade(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
+{
+    const Arguments args = parseArguments(arguments, {}, {});
+    if (!args.positional.isEmpty())
+        throw UsageError(QStringLiteral("upgrade takes no argument \"%1\"").arg(args.positional.first()));
+    const auto connection = Connection::open(siteConnectionString(siteFolder));
+    const UpgradeReport report = upgradeRegister(*connection);
+    for (const QString& line : report.added)
+        out << "added " << line << Qt::endl;
+    for (const QString& line : report.notes)
+        out << "note: " << line << Qt::endl;
+    if (report.added.isEmpty())
+        out << "nothing to add: the register has every index and count" << Qt::endl;
+    return kExitOk;
+}
+
 int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
 {
     const Arguments args = parseArguments(
@@ -366,6 +383,12 @@ QString usageText()
         "  check\n"
         "      Lists every table and column the database lacks (exit code 1), or prints\n"
         "      \"schema complete\".\n"
+        "  upgrade\n"
+        "      Adds to a register made by an earlier version what this one keeps for large\n"
+        "      registers: the indexes, and on PostgreSQL the trigram indexes of the searches and the\n"
+        "      letters counted by kind (from the letters there). What is there is left; no row\n"
+        "      changes. Writers to a table wait while its index is made: run it out of hours on a\n"
+        "      large register. Running it again adds nothing.\n"
         "  prepare-site FOLDER --engine sqlite|pgsql|sqlserver [--server TEXT] [--catalog NAME]\n"
         "               [--user NAME] [--password TEXT] [--integrated-security] [--development]\n"
         "               [--title TEXT]\n"
@@ -427,6 +450,8 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
             return commandLoadCsv(rest, siteFolder, out);
         if (command == QLatin1String("check"))
             return commandCheck(rest, siteFolder, out);
+        if (command == QLatin1String("upgrade"))
+            return commandUpgrade(rest, siteFolder, out);
         if (command == QLatin1String("prepare-site"))
             return commandPrepareSite(rest, siteFolder, out);
         if (command == QLatin1String("import"))

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DataError.h"
+#include "schema/Schema.h"
 #include "SqliteFunctions.h"
 
 #include <QAtomicInt>
@@ -188,6 +189,26 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const 
 int Connection::execute(const QString& sql, const QVariantList& binds) const {
     QSqlQuery query = exec(sql, binds);
     return query.numRowsAffected();
+}
+
+bool Connection::keepsCounts(const schema::TableDef& table) const {
+    if (settings_.backend != Backend::PostgreSQL || table.countedColumn.isEmpty())
+        return false;
+    const auto known = keepsCounts_.constFind(table.name);
+    if (known != keepsCounts_.cend())
+        return *known;
+    // Four triggers keep the counts (insert, update, delete, truncate); one turned off would let them drift.
+    const QString counts = schema::keptCountsTable(table);
+    QVariantList binds{q(table.name)};
+    for (const QString& trigger : schema::keptCountTriggers(table))
+        binds << trigger;
+    binds << q(counts);
+    QSqlQuery found = exec(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(?) AND "
+                                          "tgname IN (?, ?, ?, ?) AND tgenabled <> 'D' AND to_regclass(?) IS NOT NULL"),
+                           binds);
+    const bool keeps = found.next() && found.value(0).toInt() == 4;
+    keepsCounts_.insert(table.name, keeps);
+    return keeps;
 }
 
 }  // namespace dabir

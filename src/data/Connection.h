@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "Dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -10,6 +11,10 @@
 #include <memory>
 
 namespace dabir {
+
+namespace schema {
+struct TableDef;
+}
 
 // One open database connection made from a connection-string text. Datasets and commands share it through
 // a shared_ptr; the underlying Qt connection is removed when the last owner lets go.
@@ -43,6 +48,10 @@ public:
     // Quoted identifier shorthand.
     QString q(const QString& identifier) const { return dialect_.quote(identifier); }
 
+    // Whether the engine keeps `table`'s rows counted by its counted column (schema::keptCountStatements): the
+    // count table is there and its triggers are on. A site made before keeps none. Asked once per connection.
+    bool keepsCounts(const schema::TableDef& table) const;
+
 private:
     Connection(QString connectionString, ConnectionSettings settings);
     void openDatabase() const;
@@ -52,6 +61,7 @@ private:
     ConnectionSettings settings_;
     Dialect dialect_;
     QString qtName_;
+    mutable QHash<QString, bool> keepsCounts_;
 };
 
 // Builds a DataError from a Qt SQL error, keeping the driver's own text.

@@ -33,6 +33,7 @@ struct Dataset::ViewQuery {
     QString where;  // empty: every row
     QVariantList binds;
     bool exact = true;  // the engine selects exactly the visible rows; otherwise they are also tested here
+    std::optional<filter::NumberEquality> equality;  // the whole condition is one column equal to a number
 };
 
 namespace {
@@ -418,6 +419,8 @@ std::optional<Dataset::ViewQuery> Dataset::viewQuery() const {
                                                          [&dialect](const QString& e) { return dialect.foldedText(e); });
             parts << QLatin1Char('(') + where.text + QLatin1Char(')');
             query.binds << where.binds;
+            if (!master_)
+                query.equality = filter_.numberEquality();
         } else {
             query.exact = false;
         }
@@ -475,6 +478,12 @@ void Dataset::fetchView() {
         serverMaxKey_ = any ? highest.value(0).toLongLong() : 0;
         sparseWhere_ = query->where;
         sparseBinds_ = query->binds;
+        if (query->equality) {
+            const schema::TableDef* def = schema::findTable(table_);
+            if (def && columns_[int(query->equality->column)].name.compare(def->countedColumn, Qt::CaseInsensitive) == 0 &&
+                connection_->keepsCounts(*def))
+                keptCountValue_ = query->equality->value;
+        }
         return;
     }
     readRows(query->where, query->binds);
@@ -552,6 +561,7 @@ void Dataset::dropSparse() {
     serverMaxKey_ = 0;
     sparseWhere_.clear();
     sparseBinds_.clear();
+    keptCountValue_.clear();
     tail_.clear();
     blocks_.clear();
     cache_.clear();
@@ -565,10 +575,23 @@ int Dataset::viewSize() const {
 int Dataset::serverCount() const {
     if (countKnown_)
         return serverCount_;
-    QVariantList binds;
-    const QString where = sparseWhere(binds);
-    QSqlQuery count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(connection_->q(table_), where),
-                                        binds);
+    QSqlQuery count;
+    if (keptCountValue_.isValid()) {
+        // The engine keeps the value's rows counted as they are written. Those beyond the bound, added since the
+        // view was built, are few and counted by key; one statement reads both, in one snapshot.
+        const schema::TableDef* def = schema::findTable(table_);
+        const QString value = connection_->q(def->countedColumn);
+        count = connection_->exec(QStringLiteral("SELECT COALESCE((SELECT n FROM %1 WHERE %2 = ?), 0) - "
+                                                 "(SELECT COUNT(*) FROM %3 WHERE %4 AND %5 > ?)")
+                                      .arg(connection_->q(schema::keptCountsTable(*def)), value, connection_->q(table_),
+                                           sparseWhere_, connection_->q(columns_[keyColumn_].name)),
+                                  QVariantList{keptCountValue_} + sparseBinds_ + QVariantList{serverMaxKey_});
+    } else {
+        QVariantList binds;
+        const QString where = sparseWhere(binds);
+        count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(connection_->q(table_), where),
+                                  binds);
+    }
     if (!count.next())
         throwSqlError(table_, count.lastError());
     serverCount_ = static_cast<int>(count.value(0).toLongLong());

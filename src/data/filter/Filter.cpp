@@ -218,6 +218,10 @@ bool Filter::translatable(const std::function<bool(qsizetype)>& columnAccepted) 
     return !root_ || root_->translatable(columnAccepted);
 }
 
+std::optional<NumberEquality> Filter::numberEquality() const {
+    return root_ ? root_->numberEquality() : std::nullopt;
+}
+
 QString typedTextLiteral(const QString& typed) {
     if (typed.contains(QLatin1Char('\'')))
         throw DataError(QStringLiteral("Filter: the value \"%1\" holds an apostrophe, which cannot stand inside a "

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace dabir::filter {
 
@@ -23,6 +24,12 @@ class Node;  // expression tree, private to the implementation
 struct SqlWhere {
     QString text;
     QVariantList binds;
+};
+
+// A condition that is one column equal to one number: the column's index and the number as SQL binds it.
+struct NumberEquality {
+    qsizetype column = -1;
+    QVariant value;
 };
 
 // A parsed criteria text ("noe_name = 1", "alarm = 'y' or alarm = 'msg'", "[user name] like 'ab*'").
@@ -52,6 +59,8 @@ public:
     // Whether the engine selects exactly the rows matches() accepts. Comparisons of dates and times never
     // are; `columnAccepted` (a column's index) refuses columns whose stored form differs, such as padded text.
     bool translatable(const std::function<bool(qsizetype)>& columnAccepted) const;
+    // When the whole condition is one column equal to a number ("noe_name = 1"), that column and number.
+    std::optional<NumberEquality> numberEquality() const;
 
 private:
     std::shared_ptr<const Node> root_;

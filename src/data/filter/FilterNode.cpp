@@ -241,10 +241,18 @@ public:
 
     void appendSql(SqlWhere& out, const SqlStyle& style) const override {
         out.text += style.quote(column_) + u' ' + sqlOp(op_) + QStringLiteral(" ?");
-        out.binds.append(integral_ ? QVariant(qlonglong(*integral_)) : QVariant(value_));
+        out.binds.append(bound());
+    }
+
+    std::optional<NumberEquality> numberEquality() const override {
+        if (op_ != detail::CompareOp::Eq)
+            return std::nullopt;
+        return NumberEquality{index_, bound()};
     }
 
 private:
+    QVariant bound() const { return integral_ ? QVariant(qlonglong(*integral_)) : QVariant(value_); }
+
     detail::CompareOp op_;
     double value_;
     std::optional<qint64> integral_;

@@ -31,6 +31,7 @@ public:
     // Whether the engine gives exactly the rows matches() accepts, with the columns `ok` accepts by index.
     virtual bool translatable(const ColumnAccepted& ok) const = 0;
     virtual bool isCompound() const { return false; }
+    virtual std::optional<NumberEquality> numberEquality() const { return std::nullopt; }
 };
 
 namespace detail {

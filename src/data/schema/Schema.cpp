@@ -84,6 +84,7 @@ QList<TableDef> buildRegisterTables()
                         {{QStringLiteral("noe_name"), QStringLiteral("ID")},
                          {QStringLiteral("sal"), QStringLiteral("shomare_andikator")}}));
     tables.last().searchedColumns = {QStringLiteral("shohrat_nam"), QStringLiteral("mozoe")};
+    tables.last().countedColumn = QStringLiteral("noe_name");
 
     tables.append(referenceList("goroh_havale"));
     tables.append(referenceList("list_vahed"));
@@ -412,27 +413,10 @@ QStringList createTableStatements(Backend backend, const TableDef& table)
     QStringList statements;
     statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(dialect.quote(table.name), columns.join(QStringLiteral(", "))));
-    for (const IndexDef& index : table.indexes) {
-        QStringList quoted;
-        for (const QString& column : index.columns)
-            quoted.append(dialect.quote(column));
-        statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                              .arg(dialect.quote(index.name), dialect.quote(table.name),
-                                   quoted.join(QStringLiteral(", "))));
-    }
-    if (backend == Backend::PostgreSQL && !table.searchedColumns.isEmpty()) {
-        // Trigram indexes over the text folded for searching serve the searches' folded LIKE '%...%' (the
-        // expression must be the one the data layer writes). pg_trgm ships with the server and is a trusted
-        // extension; where it cannot be had the register works without the indexes.
-        QString body = QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm; ");
-        for (const QString& column : table.searchedColumns)
-            body += QStringLiteral("CREATE INDEX %1 ON %2 USING gin ((%3) gin_trgm_ops); ")
-                        .arg(dialect.quote(QStringLiteral("%1_%2_trgm_idx").arg(table.name, column).toLower()),
-                             dialect.quote(table.name), dialect.foldedText(dialect.quote(column)));
-        statements.append(QStringLiteral("DO $$ BEGIN %1EXCEPTION WHEN undefined_file OR insufficient_privilege THEN "
-                                         "RAISE NOTICE 'searching text without trigram indexes: %', SQLERRM; END $$")
-                              .arg(body));
-    }
+    for (const IndexDef& index : table.indexes)
+        statements.append(createIndexStatement(backend, table, index));
+    statements += searchIndexStatements(backend, table);
+    statements += keptCountStatements(backend, table);
     return statements;
 }
 
@@ -444,6 +428,128 @@ QStringList createCatalogStatements(Backend backend)
     for (const TableDef& table : registerTables())
         statements += createTableStatements(backend, table);
     return statements;
+}
+
+QString createIndexStatement(Backend backend, const TableDef& table, const IndexDef& index)
+{
+    const Dialect dialect(backend);
+    QStringList quoted;
+    for (const QString& column : index.columns)
+        quoted.append(dialect.quote(column));
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(dialect.quote(index.name), dialect.quote(table.name), quoted.join(QStringLiteral(", ")));
+}
+
+QStringList searchIndexNames(Backend backend, const TableDef& table)
+{
+    QStringList names;
+    if (backend == Backend::PostgreSQL)
+        for (const QString& column : table.searchedColumns)
+            names << QStringLiteral("%1_%2_trgm_idx").arg(table.name, column).toLower();
+    return names;
+}
+
+QStringList searchIndexStatements(Backend backend, const TableDef& table)
+{
+    const QStringList names = searchIndexNames(backend, table);
+    if (names.isEmpty())
+        return {};
+    // Trigram indexes over the text folded for searching serve the searches' folded LIKE '%...%' (the
+    // expression must be the one the data layer writes). pg_trgm ships with the server and is a trusted
+    // extension; where it cannot be had the register works without the indexes.
+    const Dialect dialect(backend);
+    QString body = QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm; ");
+    for (int i = 0; i < names.size(); ++i)
+        body += QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops); ")
+                    .arg(dialect.quote(names[i]), dialect.quote(table.name),
+                         dialect.foldedText(dialect.quote(table.searchedColumns[i])));
+    return {QStringLiteral("DO $$ BEGIN %1EXCEPTION WHEN undefined_file OR insufficient_privilege THEN "
+                           "RAISE NOTICE 'searching text without trigram indexes: %', SQLERRM; END $$")
+                .arg(body)};
+}
+
+QString keptCountsTable(const TableDef& table)
+{
+    return (table.name + QStringLiteral("_counts")).toLower();
+}
+
+namespace {
+QString keptCountFunction(const TableDef& table) { return keptCountsTable(table) + QStringLiteral("_keep"); }
+}  // namespace
+
+QStringList keptCountStatements(Backend backend, const TableDef& table)
+{
+    const ColumnDef* counted = table.countedColumn.isEmpty() ? nullptr : table.column(table.countedColumn);
+    if (backend != Backend::PostgreSQL || !counted)
+        return {};
+    const Dialect dialect(backend);
+    const QString counts = keptCountsTable(table);
+    const QString countsName = dialect.quote(counts);
+    const QString source = dialect.quote(table.name);
+    const QString value = dialect.quote(counted->name);
+    const QString keep = dialect.quote(keptCountFunction(table));
+    // Each statement adds its rows' tally by value: inserts and deletes once a statement (an import or a purge
+    // of many rows costs one pass), updates per row whose value changed. Values are upserted in their order, so
+    // that two writers of several values take the rows' locks in the same order.
+    const QString upsert = QStringLiteral("INSERT INTO %1 AS c (%2, n) %3 ON CONFLICT (%2) DO UPDATE SET n = c.n + EXCLUDED.n;")
+                               .arg(countsName, value);
+    const QString tally = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY %1");
+    const QString body =
+        QStringLiteral("BEGIN "
+                       "IF TG_OP = 'TRUNCATE' THEN DELETE FROM %1; "
+                       "ELSIF TG_OP = 'INSERT' THEN %2 "
+                       "ELSIF TG_OP = 'DELETE' THEN %3 "
+                       "ELSE %4 "
+                       "END IF; "
+                       "RETURN NULL; "
+                       "END")
+            .arg(countsName,
+                 upsert.arg(tally.arg(value, QStringLiteral("COUNT(*)"), QStringLiteral("new_rows"))),
+                 upsert.arg(tally.arg(value, QStringLiteral("-COUNT(*)"), QStringLiteral("old_rows"))),
+                 upsert.arg(QStringLiteral("SELECT v, d FROM (VALUES (OLD.%1, -1), (NEW.%1, 1)) AS m (v, d) "
+                                           "WHERE v IS NOT NULL ORDER BY v")
+                                .arg(value)));
+    const QString trigger = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %5()");
+    const QStringList names = keptCountTriggers(table);
+    return {
+        QStringLiteral("CREATE TABLE %1 (%2 %3 PRIMARY KEY, n bigint NOT NULL)")
+            .arg(countsName, value, columnTypeSql(backend, *counted)),
+        QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ %2 $$").arg(keep, body),
+        trigger.arg(dialect.quote(names[0]), QStringLiteral("INSERT"), source,
+                    QStringLiteral("REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT"), keep),
+        trigger.arg(dialect.quote(names[1]), QStringLiteral("DELETE"), source,
+                    QStringLiteral("REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT"), keep),
+        trigger.arg(dialect.quote(names[2]), QStringLiteral("UPDATE OF %1").arg(value), source,
+                    QStringLiteral("FOR EACH ROW WHEN (OLD.%1 IS DISTINCT FROM NEW.%1)").arg(value), keep),
+        trigger.arg(dialect.quote(names[3]), QStringLiteral("TRUNCATE"), source, QStringLiteral("FOR EACH STATEMENT"),
+                    keep),
+    };
+}
+
+QStringList keptCountTriggers(const TableDef& table)
+{
+    QStringList names;
+    for (const char* event : {"insert", "delete", "update", "truncate"})
+        names << keptCountsTable(table) + QLatin1Char('_') + QLatin1String(event);
+    return names;
+}
+
+QStringList keptCountRebuildStatements(Backend backend, const TableDef& table)
+{
+    const QStringList create = keptCountStatements(backend, table);
+    if (create.isEmpty())
+        return {};
+    const Dialect dialect(backend);
+    const QString source = dialect.quote(table.name);
+    const QString counts = dialect.quote(keptCountsTable(table));
+    const QString value = dialect.quote(table.column(table.countedColumn)->name);
+    return QStringList{QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(source),
+                       QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE")
+                           .arg(dialect.quote(keptCountFunction(table))),
+                       QStringLiteral("DROP TABLE IF EXISTS %1").arg(counts)} +
+           create +
+           QStringList{QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, COUNT(*) FROM %3 WHERE %2 IS NOT NULL GROUP BY %2")
+                           .arg(counts, value, source)};
 }
 
 }  // namespace dabir::schema

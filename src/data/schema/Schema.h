@@ -38,6 +38,9 @@ struct TableDef {
     QList<IndexDef> indexes;
     // Text columns searched for a part of their text (Like '*...*'); PostgreSQL keeps a trigram index on each.
     QStringList searchedColumns;
+    // A column whose rows PostgreSQL keeps counted by value as they are written (keptCountStatements), so
+    // that the rows of one value are counted without reading them all: the letters' kind. Empty: none.
+    QString countedColumn;
 
     const ColumnDef* column(const QString& name) const;  // without regard to letter case
     QString keyColumn() const;                           // empty when the table has none
@@ -56,5 +59,22 @@ QString columnTypeSql(Backend backend, const ColumnDef& column);
 QStringList createTableStatements(Backend backend, const TableDef& table);
 // The statements that create the whole register catalog on an engine, collation set-up included.
 QStringList createCatalogStatements(Backend backend);
+// One of a table's plain indexes.
+QString createIndexStatement(Backend backend, const TableDef& table, const IndexDef& index);
+// The trigram indexes of a table's searched columns on PostgreSQL (none on other engines), and the statement
+// that makes those missing where the server offers pg_trgm.
+QStringList searchIndexNames(Backend backend, const TableDef& table);
+QStringList searchIndexStatements(Backend backend, const TableDef& table);
+
+// The table in which PostgreSQL keeps a table's rows counted by the value of its counted column.
+QString keptCountsTable(const TableDef& table);
+// The statements that create that table, empty, and the triggers that keep it, for a table with a counted
+// column on PostgreSQL (none otherwise).
+QStringList keptCountStatements(Backend backend, const TableDef& table);
+// The names of the triggers that keep those counts.
+QStringList keptCountTriggers(const TableDef& table);
+// The same for a table that already holds rows, run in one transaction: its writers are held off, what an
+// earlier attempt left is dropped, and the rows there are counted.
+QStringList keptCountRebuildStatements(Backend backend, const TableDef& table);
 
 }  // namespace dabir::schema

@@ -5,6 +5,7 @@
 #include "Schema.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -52,6 +53,27 @@ QStringList existingRegisterTables(Connection& connection)
             found.append(name);
     }
     return found;
+}
+
+bool indexExists(Connection& connection, const QString& index)
+{
+    QString sql;
+    switch (connection.settings().backend) {
+    case Backend::SQLite:
+        sql = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE");
+        break;
+    case Backend::PostgreSQL:
+        sql = QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND oid = to_regclass(?)");
+        break;
+    case Backend::SqlServer:
+        sql = QStringLiteral("SELECT COUNT(*) FROM sys.indexes WHERE name = ?");
+        break;
+    }
+    QSqlQuery found = connection.exec(
+        sql, {connection.settings().backend == Backend::PostgreSQL ? connection.q(index) : index});
+    if (!found.next())
+        throwSqlError(QStringLiteral("Cannot read the indexes of the database"), found.lastError());
+    return found.value(0).toInt() > 0;
 }
 
 QStringList missingColumns(Connection& connection)

@@ -21,4 +21,7 @@ QStringList tablesOf(Connection& connection);
 // The register's tables that the database already holds, spelled as the database spells them.
 QStringList existingRegisterTables(Connection& connection);
 
+// Whether the database holds an index of this name (the register's own spelling); throws DataError.
+bool indexExists(Connection& connection, const QString& index);
+
 }  // namespace dabir::schema

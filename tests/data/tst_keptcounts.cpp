@@ -1,0 +1,164 @@
+// PostgreSQL keeps the letters counted by kind as they are written, so that a large view of one kind is
+// counted without reading half a million index entries. The kept counts must equal the engine's own count after
+// every kind of write, from several sessions at once, and a view must fall back to the engine's count wherever
+// the counts are not kept.
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/schema/Schema.h"
+#include "support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace dabir;
+using dabir::test::TestDatabase;
+
+namespace {
+
+// Kind -> rows, as the kept table holds them (kinds counted down to none included) and as the engine counts.
+QMap<qint64, qint64> keptCounts(Connection& c) {
+    QMap<qint64, qint64> counts;
+    QSqlQuery q = c.exec(QStringLiteral("SELECT noe_name, n FROM name_varede_counts WHERE n <> 0"));
+    while (q.next()) counts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+    return counts;
+}
+QMap<qint64, qint64> engineCounts(Connection& c) {
+    QMap<qint64, qint64> counts;
+    QSqlQuery q = c.exec(QStringLiteral("SELECT noe_name, COUNT(*) FROM name_varede WHERE noe_name IS NOT NULL "
+                                        "GROUP BY noe_name"));
+    while (q.next()) counts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+    return counts;
+}
+
+QString lettersOfKinds(int rows, const QString& kind) {
+    return QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) SELECT %1, 'letter ' || n "
+                          "FROM generate_series(1, %2) AS n")
+        .arg(kind)
+        .arg(rows);
+}
+
+bool offersPostgres() { return test::engines().contains(QStringLiteral("pgsql")); }
+
+}  // namespace
+
+class KeptCountsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Every way a statement changes which kinds the letters have, one after another on one register.
+    void countsFollowEveryWrite() {
+        if (!offersPostgres())
+            QSKIP("the counts are kept on PostgreSQL; needs the test command's server");
+        TestDatabase db(QStringLiteral("pgsql"));
+        const auto c = db.connect();
+        QVERIFY(c->keepsCounts(*schema::findTable(QStringLiteral("name_varede"))));
+        const QList<std::pair<const char*, QStringList>> writes{
+            {"one letter", {"INSERT INTO name_varede (noe_name) VALUES (1)"}},
+            {"many letters of three kinds and none in one statement", {lettersOfKinds(3000, "CASE WHEN n % 10 = 0 THEN NULL ELSE 1 + n % 3 END")}},
+            {"several rows of one VALUES", {"INSERT INTO name_varede (noe_name) VALUES (2), (2), (5), (NULL)"}},
+            {"one letter's kind changed", {"UPDATE name_varede SET noe_name = 2 WHERE \"ID\" = 1"}},
+            {"kinds swapped in one statement", {"UPDATE name_varede SET noe_name = 3 - noe_name WHERE noe_name IN (1, 2)"}},
+            {"kinds to none and from none", {"UPDATE name_varede SET noe_name = NULL WHERE \"ID\" % 7 = 0 AND noe_name = 3",
+                                             "UPDATE name_varede SET noe_name = 4 WHERE \"ID\" % 11 = 0 AND noe_name IS NULL"}},
+            {"other columns only", {"UPDATE name_varede SET mozoe = 'changed', noe_name = noe_name WHERE \"ID\" < 500"}},
+            {"some letters deleted", {"DELETE FROM name_varede WHERE \"ID\" % 3 = 0"}},
+            {"a transaction rolled back",
+             {"BEGIN", lettersOfKinds(100, "1"), "DELETE FROM name_varede WHERE noe_name = 2",
+              "UPDATE name_varede SET noe_name = 9", "ROLLBACK"}},
+            {"a transaction committed", {"BEGIN", lettersOfKinds(50, "7"), "DELETE FROM name_varede WHERE noe_name = 5", "COMMIT"}},
+            {"every letter deleted", {"DELETE FROM name_varede"}},
+            {"letters again, then the table truncated", {lettersOfKinds(20, "1 + n % 2"), "TRUNCATE name_varede"}},
+            {"letters after the truncation", {lettersOfKinds(30, "2")}},
+        };
+        for (const auto& [what, statements] : writes) {
+            for (const QString& statement : statements) c->execute(statement);
+            QVERIFY2(keptCounts(*c) == engineCounts(*c), what);
+        }
+        QCOMPARE(engineCounts(*c), (QMap<qint64, qint64>{{2, 30}}));
+    }
+
+    // Workstations saving, deleting and moving letters between kinds at once: the kept counts stay exact.
+    void concurrentWritersKeepExactCounts() {
+        if (!offersPostgres())
+            QSKIP("the counts are kept on PostgreSQL; needs the test command's server");
+        TestDatabase db(QStringLiteral("pgsql"));
+        const QString connectionString = db.connectionString();
+        std::atomic<int> failures{0};
+        QString firstFailure;
+        std::mutex failureLock;
+        auto workstation = [&](int seat) {
+            try {
+                const auto c = Connection::open(connectionString);
+                for (int i = 0; i < 150; ++i) {
+                    c->execute(QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (?, ?)"),
+                               {1 + (i + seat) % 2, QStringLiteral("seat %1").arg(seat)});
+                    if (i % 5 == 4)
+                        c->execute(QStringLiteral("UPDATE name_varede SET noe_name = 3 - noe_name WHERE \"ID\" IN "
+                                                  "(SELECT \"ID\" FROM name_varede ORDER BY \"ID\" DESC LIMIT 3)"));
+                    if (i % 7 == 6)
+                        c->execute(QStringLiteral("DELETE FROM name_varede WHERE \"ID\" = (SELECT MIN(\"ID\") FROM "
+                                                  "name_varede WHERE mozoe = ?)"),
+                                   {QStringLiteral("seat %1").arg(seat)});
+                }
+            } catch (const DataError& e) {
+                ++failures;
+                const std::lock_guard<std::mutex> hold(failureLock);
+                firstFailure = e.text();
+            }
+        };
+        std::thread a(workstation, 0), b(workstation, 1), d(workstation, 2);
+        a.join();
+        b.join();
+        d.join();
+        QVERIFY2(failures == 0, qPrintable(firstFailure));
+        const auto c = db.connect();
+        QCOMPARE(keptCounts(*c), engineCounts(*c));
+    }
+
+    // A large view of one kind counts from the kept counts where they are kept, and with the engine's count on a
+    // site made before them or with one of their triggers off. Either way letters another workstation adds after
+    // the view was built stay out of its count.
+    void aViewOfOneKindCountsFromTheKeptCounts_data() {
+        QTest::addColumn<QStringList>("change");  // made to the register before the view is opened
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("counts kept") << QStringList{} << true;
+        QTest::newRow("a site made before the counts")
+            << QStringList{"DROP FUNCTION name_varede_counts_keep() CASCADE", "DROP TABLE name_varede_counts"} << false;
+        QTest::newRow("one trigger off") << QStringList{"ALTER TABLE name_varede DISABLE TRIGGER name_varede_counts_delete"}
+                                         << false;
+    }
+    void aViewOfOneKindCountsFromTheKeptCounts() {
+        if (!offersPostgres())
+            QSKIP("the counts are kept on PostgreSQL; needs the test command's server");
+        QFETCH(QStringList, change);
+        QFETCH(bool, kept);
+        TestDatabase db(QStringLiteral("pgsql"));
+        const auto c = db.connect();
+        c->execute(lettersOfKinds(6000, "1 + n % 2"));
+        for (const QString& statement : change) c->execute(statement);
+        // Counts that went wrong show whether the view read them: the view counts 3,000 either way unless it did.
+        if (kept)
+            c->execute(QStringLiteral("UPDATE name_varede_counts SET n = n + 7 WHERE noe_name = 1"));
+
+        Dataset ds(QStringLiteral("name_varede"));
+        ds.setConnectionString(db.connectionString());
+        ds.setColumns({QStringLiteral("ID"), QStringLiteral("noe_name")});
+        ds.setFilter(QStringLiteral("noe_name = 1"));
+        ds.setFiltered(true);
+        ds.open();
+        QVERIFY(!ds.isCounted());
+        c->execute(lettersOfKinds(4, "1"));  // another workstation, after the view was built
+        QCOMPARE(ds.recordCount(), kept ? 3007 : 3000);
+        ds.last();
+        QCOMPARE(ds.recNo(), ds.recordCount());
+        QCOMPARE(ds.value(QStringLiteral("ID")).toLongLong(), 6000);
+        ds.refresh();
+        QCOMPARE(ds.recordCount(), kept ? 3011 : 3004);
+    }
+};
+
+QTEST_GUILESS_MAIN(KeptCountsTest)
+#include "tst_keptcounts.moc"
