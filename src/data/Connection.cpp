@@ -192,21 +192,35 @@ int Connection::execute(const QString& sql, const QVariantList& binds) const {
 }
 
 bool Connection::keepsCounts(const schema::TableDef& table) const {
-    if (settings_.backend != Backend::PostgreSQL || table.countedColumn.isEmpty())
-        return false;
     const auto known = keepsCounts_.constFind(table.name);
     if (known != keepsCounts_.cend())
         return *known;
-    // Four triggers keep the counts (insert, update, delete, truncate); one turned off would let them drift.
+    if (schema::keptCountStatements(settings_.backend, table).isEmpty()) {
+        keepsCounts_.insert(table.name, false);
+        return false;
+    }
+    const QStringList triggers = schema::keptCountTriggers(settings_.backend, table);
+    // The count table and every trigger that keeps it; one missing or turned off would let the counts drift.
     const QString counts = schema::keptCountsTable(table);
-    QVariantList binds{q(table.name)};
-    for (const QString& trigger : schema::keptCountTriggers(table))
+    QStringList marks;
+    for (int i = 0; i < triggers.size(); ++i)
+        marks << QStringLiteral("?");
+    QString sql;
+    QVariantList binds;
+    if (settings_.backend == Backend::PostgreSQL) {
+        sql = QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(?) AND tgname IN (%1) AND "
+                             "tgenabled <> 'D' AND to_regclass(?) IS NOT NULL");
+        binds << q(table.name);
+    } else {
+        sql = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE "
+                             "AND name IN (%1) AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?)");
+        binds << table.name;
+    }
+    for (const QString& trigger : triggers)
         binds << trigger;
-    binds << q(counts);
-    QSqlQuery found = exec(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(?) AND "
-                                          "tgname IN (?, ?, ?, ?) AND tgenabled <> 'D' AND to_regclass(?) IS NOT NULL"),
-                           binds);
-    const bool keeps = found.next() && found.value(0).toInt() == 4;
+    binds << (settings_.backend == Backend::PostgreSQL ? q(counts) : counts);
+    QSqlQuery found = exec(sql.arg(marks.join(QStringLiteral(", "))), binds);
+    const bool keeps = found.next() && found.value(0).toInt() == triggers.size();
     keepsCounts_.insert(table.name, keeps);
     return keeps;
 }

@@ -49,7 +49,8 @@ public:
     QString q(const QString& identifier) const { return dialect_.quote(identifier); }
 
     // Whether the engine keeps `table`'s rows counted by its counted column (schema::keptCountStatements): the
-    // count table is there and its triggers are on. A site made before keeps none. Asked once per connection.
+    // count table is there and all its triggers are on. A register made before keeps none. Asked once per
+    // connection.
     bool keepsCounts(const schema::TableDef& table) const;
 
 private:

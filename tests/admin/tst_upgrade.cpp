@@ -33,7 +33,7 @@ QStringList expectedAdditions(Backend backend) {
         for (const schema::IndexDef& index : table.indexes) names << index.name;
         names << schema::searchIndexNames(backend, table);
     }
-    if (backend == Backend::PostgreSQL)
+    if (backend != Backend::SqlServer)
         names << schema::keptCountsTable(letters());
     return names;
 }
@@ -62,8 +62,11 @@ private slots:
             }
             if (backend == Backend::PostgreSQL) {
                 c->execute(QStringLiteral("DROP FUNCTION name_varede_counts_keep() CASCADE"));
-                c->execute(QStringLiteral("DROP TABLE name_varede_counts"));
+            } else {
+                for (const QString& trigger : schema::keptCountTriggers(backend, letters()))
+                    c->execute(QStringLiteral("DROP TRIGGER %1").arg(c->q(trigger)));
             }
+            c->execute(QStringLiteral("DROP TABLE name_varede_counts"));
         }
 
         const test::ToolRun upgrade = runTool(site, {QStringLiteral("upgrade")});
@@ -75,27 +78,28 @@ private slots:
             QVERIFY2(upgrade.out.contains(QLatin1Char(' ') + name), qPrintable(name + ": " + upgrade.out));
 
         const auto c = db.connect();
-        for (const QString& name : expected.mid(0, expected.size() - (backend == Backend::PostgreSQL ? 1 : 0)))
+        for (const QString& name : expected.mid(0, expected.size() - 1))
             QVERIFY2(schema::indexExists(*c, name), qPrintable(name));
         QCOMPARE(runTool(site, {QStringLiteral("check")}).code, admin::kExitOk);
-        if (backend == Backend::PostgreSQL) {
-            // Counted from the letters there, and kept from then on.
-            QVERIFY(c->keepsCounts(letters()));
-            c->execute(QStringLiteral("INSERT INTO name_varede (noe_name) VALUES (2)"));
-            c->execute(QStringLiteral("DELETE FROM name_varede WHERE mozoe = 'a'"));
-            QCOMPARE(keptCounts(*c), (QMap<qint64, qint64>{{1, 1}, {2, 2}}));
 
-            // Counts that drifted while a trigger was off are counted again.
-            c->execute(QStringLiteral("ALTER TABLE name_varede DISABLE TRIGGER name_varede_counts_delete"));
-            c->execute(QStringLiteral("DELETE FROM name_varede WHERE noe_name = 2"));
-            const test::ToolRun again = runTool(site, {QStringLiteral("upgrade")});
-            QVERIFY2(again.code == admin::kExitOk, qPrintable(again.err));
-            QCOMPARE(again.out, QStringLiteral("added counts of name_varede kept by noe_name in name_varede_counts\n"));
-            QVERIFY(db.connect()->keepsCounts(letters()));
-            QMap<qint64, qint64> letters = engineCounts(*c);
-            letters.remove(0);  // NULL reads as 0: no kind, not counted
-            QCOMPARE(keptCounts(*c), letters);
-        }
+        // Counted from the letters there, and kept from then on.
+        QVERIFY(c->keepsCounts(letters()));
+        c->execute(QStringLiteral("INSERT INTO name_varede (noe_name) VALUES (2)"));
+        c->execute(QStringLiteral("DELETE FROM name_varede WHERE mozoe = 'a'"));
+        QCOMPARE(keptCounts(*c), (QMap<qint64, qint64>{{1, 1}, {2, 2}}));
+
+        // Counts that drifted while a trigger was off or gone are counted again.
+        c->execute(backend == Backend::PostgreSQL
+                       ? QStringLiteral("ALTER TABLE name_varede DISABLE TRIGGER name_varede_counts_delete")
+                       : QStringLiteral("DROP TRIGGER name_varede_counts_delete"));
+        c->execute(QStringLiteral("DELETE FROM name_varede WHERE noe_name = 2"));
+        const test::ToolRun again = runTool(site, {QStringLiteral("upgrade")});
+        QVERIFY2(again.code == admin::kExitOk, qPrintable(again.err));
+        QCOMPARE(again.out, QStringLiteral("added counts of name_varede kept by noe_name in name_varede_counts\n"));
+        QVERIFY(db.connect()->keepsCounts(letters()));
+        QMap<qint64, qint64> kinds = engineCounts(*c);
+        kinds.remove(0);  // NULL reads as 0: no kind, not counted
+        QCOMPARE(keptCounts(*c), kinds);
 
         const test::ToolRun last = runTool(site, {QStringLiteral("upgrade")});
         QCOMPARE(last.out, QStringLiteral("nothing to add: the register has every index and count\n"));

@@ -1,4 +1,4 @@
-// PostgreSQL keeps the letters counted by kind as they are written, so that a large view of one kind is
+// The engine keeps the letters counted by kind as they are written, so that a large view of one kind is
 // counted without reading half a million index entries. The kept counts must equal the engine's own count after
 // every kind of write, from several sessions at once, and a view must fall back to the engine's count wherever
 // the counts are not kept.
@@ -34,14 +34,16 @@ QMap<qint64, qint64> engineCounts(Connection& c) {
     return counts;
 }
 
-QString lettersOfKinds(int rows, const QString& kind) {
-    return QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) SELECT %1, 'letter ' || n "
-                          "FROM generate_series(1, %2) AS n")
-        .arg(kind)
-        .arg(rows);
+// Letters 1..rows of the kind the expression of n gives, in one statement.
+QString lettersOfKinds(Backend backend, int rows, const QString& kind) {
+    const QString series = backend == Backend::PostgreSQL
+                               ? QStringLiteral("SELECT n FROM generate_series(1, %1) AS n").arg(rows)
+                               : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < "
+                                                "%1) SELECT n FROM s")
+                                     .arg(rows);
+    return QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) SELECT %1, 'letter ' || n FROM (%2) AS letters")
+        .arg(kind, series);
 }
-
-bool offersPostgres() { return test::engines().contains(QStringLiteral("pgsql")); }
 
 }  // namespace
 
@@ -49,15 +51,17 @@ class KeptCountsTest : public QObject {
     Q_OBJECT
 private slots:
     // Every way a statement changes which kinds the letters have, one after another on one register.
+    void countsFollowEveryWrite_data() { test::addEngineRows(); }
     void countsFollowEveryWrite() {
-        if (!offersPostgres())
-            QSKIP("the counts are kept on PostgreSQL; needs the test command's server");
-        TestDatabase db(QStringLiteral("pgsql"));
+        QFETCH(QString, engine);
+        TestDatabase db(engine);
         const auto c = db.connect();
+        const Backend backend = db.backend();
         QVERIFY(c->keepsCounts(*schema::findTable(QStringLiteral("name_varede"))));
-        const QList<std::pair<const char*, QStringList>> writes{
+        QList<std::pair<const char*, QStringList>> writes{
             {"one letter", {"INSERT INTO name_varede (noe_name) VALUES (1)"}},
-            {"many letters of three kinds and none in one statement", {lettersOfKinds(3000, "CASE WHEN n % 10 = 0 THEN NULL ELSE 1 + n % 3 END")}},
+            {"many letters of three kinds and none in one statement",
+             {lettersOfKinds(backend, 3000, "CASE WHEN n % 10 = 0 THEN NULL ELSE 1 + n % 3 END")}},
             {"several rows of one VALUES", {"INSERT INTO name_varede (noe_name) VALUES (2), (2), (5), (NULL)"}},
             {"one letter's kind changed", {"UPDATE name_varede SET noe_name = 2 WHERE \"ID\" = 1"}},
             {"kinds swapped in one statement", {"UPDATE name_varede SET noe_name = 3 - noe_name WHERE noe_name IN (1, 2)"}},
@@ -66,13 +70,15 @@ private slots:
             {"other columns only", {"UPDATE name_varede SET mozoe = 'changed', noe_name = noe_name WHERE \"ID\" < 500"}},
             {"some letters deleted", {"DELETE FROM name_varede WHERE \"ID\" % 3 = 0"}},
             {"a transaction rolled back",
-             {"BEGIN", lettersOfKinds(100, "1"), "DELETE FROM name_varede WHERE noe_name = 2",
+             {"BEGIN", lettersOfKinds(backend, 100, "1"), "DELETE FROM name_varede WHERE noe_name = 2",
               "UPDATE name_varede SET noe_name = 9", "ROLLBACK"}},
-            {"a transaction committed", {"BEGIN", lettersOfKinds(50, "7"), "DELETE FROM name_varede WHERE noe_name = 5", "COMMIT"}},
+            {"a transaction committed",
+             {"BEGIN", lettersOfKinds(backend, 50, "7"), "DELETE FROM name_varede WHERE noe_name = 5", "COMMIT"}},
             {"every letter deleted", {"DELETE FROM name_varede"}},
-            {"letters again, then the table truncated", {lettersOfKinds(20, "1 + n % 2"), "TRUNCATE name_varede"}},
-            {"letters after the truncation", {lettersOfKinds(30, "2")}},
         };
+        if (backend == Backend::PostgreSQL)
+            writes.append({"letters again, then the table truncated", {lettersOfKinds(backend, 20, "1 + n % 2"), "TRUNCATE name_varede"}});
+        writes.append({"letters after", {lettersOfKinds(backend, 30, "2")}});
         for (const auto& [what, statements] : writes) {
             for (const QString& statement : statements) c->execute(statement);
             QVERIFY2(keptCounts(*c) == engineCounts(*c), what);
@@ -81,10 +87,10 @@ private slots:
     }
 
     // Workstations saving, deleting and moving letters between kinds at once: the kept counts stay exact.
+    void concurrentWritersKeepExactCounts_data() { test::addEngineRows(); }
     void concurrentWritersKeepExactCounts() {
-        if (!offersPostgres())
-            QSKIP("the counts are kept on PostgreSQL; needs the test command's server");
-        TestDatabase db(QStringLiteral("pgsql"));
+        QFETCH(QString, engine);
+        TestDatabase db(engine);
         const QString connectionString = db.connectionString();
         std::atomic<int> failures{0};
         QString firstFailure;
@@ -122,22 +128,32 @@ private slots:
     // site made before them or with one of their triggers off. Either way letters another workstation adds after
     // the view was built stay out of its count.
     void aViewOfOneKindCountsFromTheKeptCounts_data() {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QStringList>("change");  // made to the register before the view is opened
         QTest::addColumn<bool>("kept");
-        QTest::newRow("counts kept") << QStringList{} << true;
-        QTest::newRow("a site made before the counts")
-            << QStringList{"DROP FUNCTION name_varede_counts_keep() CASCADE", "DROP TABLE name_varede_counts"} << false;
-        QTest::newRow("one trigger off") << QStringList{"ALTER TABLE name_varede DISABLE TRIGGER name_varede_counts_delete"}
-                                         << false;
+        for (const QString& engine : test::engines()) {
+            const bool postgres = engine == QStringLiteral("pgsql");
+            QTest::newRow(qPrintable(engine + ": counts kept")) << engine << QStringList{} << true;
+            QTest::newRow(qPrintable(engine + ": a register made before the counts"))
+                << engine
+                << (postgres ? QStringList{"DROP FUNCTION name_varede_counts_keep() CASCADE", "DROP TABLE name_varede_counts"}
+                             : QStringList{"DROP TRIGGER name_varede_counts_insert", "DROP TRIGGER name_varede_counts_delete",
+                                           "DROP TRIGGER name_varede_counts_update", "DROP TABLE name_varede_counts"})
+                << false;
+            QTest::newRow(qPrintable(engine + ": one trigger gone"))
+                << engine
+                << QStringList{postgres ? "ALTER TABLE name_varede DISABLE TRIGGER name_varede_counts_delete"
+                                        : "DROP TRIGGER name_varede_counts_delete"}
+                << false;
+        }
     }
     void aViewOfOneKindCountsFromTheKeptCounts() {
-        if (!offersPostgres())
-            QSKIP("the counts are kept on PostgreSQL; needs the test command's server");
+        QFETCH(QString, engine);
         QFETCH(QStringList, change);
         QFETCH(bool, kept);
-        TestDatabase db(QStringLiteral("pgsql"));
+        TestDatabase db(engine);
         const auto c = db.connect();
-        c->execute(lettersOfKinds(6000, "1 + n % 2"));
+        c->execute(lettersOfKinds(db.backend(), 6000, "1 + n % 2"));
         for (const QString& statement : change) c->execute(statement);
         // Counts that went wrong show whether the view read them: the view counts 3,000 either way unless it did.
         if (kept)
@@ -150,7 +166,7 @@ private slots:
         ds.setFiltered(true);
         ds.open();
         QVERIFY(!ds.isCounted());
-        c->execute(lettersOfKinds(4, "1"));  // another workstation, after the view was built
+        c->execute(lettersOfKinds(db.backend(), 4, "1"));  // another workstation, after the view was built
         QCOMPARE(ds.recordCount(), kept ? 3007 : 3000);
         ds.last();
         QCOMPARE(ds.recNo(), ds.recordCount());

@@ -473,26 +473,23 @@ QString keptCountsTable(const TableDef& table)
     return (table.name + QStringLiteral("_counts")).toLower();
 }
 
-namespace {
-QString keptCountFunction(const TableDef& table) { return keptCountsTable(table) + QStringLiteral("_keep"); }
-}  // namespace
 
-QStringList keptCountStatements(Backend backend, const TableDef& table)
+namespace {
+
+QString keptCountFunction(const TableDef& table) { return keptCountsTable(table) + QStringLiteral("_keep"); }
+
+// PostgreSQL adds each statement's tally by value: inserts and deletes once a statement (an import or a purge
+// of many rows costs one pass), updates per row whose value changed. Values are upserted in their order, so
+// that two writers of several values take the rows' locks in the same order.
+QStringList postgresKeptCounts(const TableDef& table, const ColumnDef& counted)
 {
-    const ColumnDef* counted = table.countedColumn.isEmpty() ? nullptr : table.column(table.countedColumn);
-    if (backend != Backend::PostgreSQL || !counted)
-        return {};
-    const Dialect dialect(backend);
-    const QString counts = keptCountsTable(table);
-    const QString countsName = dialect.quote(counts);
+    const Dialect dialect(Backend::PostgreSQL);
+    const QString counts = dialect.quote(keptCountsTable(table));
     const QString source = dialect.quote(table.name);
-    const QString value = dialect.quote(counted->name);
+    const QString value = dialect.quote(counted.name);
     const QString keep = dialect.quote(keptCountFunction(table));
-    // Each statement adds its rows' tally by value: inserts and deletes once a statement (an import or a purge
-    // of many rows costs one pass), updates per row whose value changed. Values are upserted in their order, so
-    // that two writers of several values take the rows' locks in the same order.
     const QString upsert = QStringLiteral("INSERT INTO %1 AS c (%2, n) %3 ON CONFLICT (%2) DO UPDATE SET n = c.n + EXCLUDED.n;")
-                               .arg(countsName, value);
+                               .arg(counts, value);
     const QString tally = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY %1");
     const QString body =
         QStringLiteral("BEGIN "
@@ -503,17 +500,17 @@ QStringList keptCountStatements(Backend backend, const TableDef& table)
                        "END IF; "
                        "RETURN NULL; "
                        "END")
-            .arg(countsName,
+            .arg(counts,
                  upsert.arg(tally.arg(value, QStringLiteral("COUNT(*)"), QStringLiteral("new_rows"))),
                  upsert.arg(tally.arg(value, QStringLiteral("-COUNT(*)"), QStringLiteral("old_rows"))),
                  upsert.arg(QStringLiteral("SELECT v, d FROM (VALUES (OLD.%1, -1), (NEW.%1, 1)) AS m (v, d) "
                                            "WHERE v IS NOT NULL ORDER BY v")
                                 .arg(value)));
     const QString trigger = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %5()");
-    const QStringList names = keptCountTriggers(table);
+    const QStringList names = keptCountTriggers(Backend::PostgreSQL, table);
     return {
         QStringLiteral("CREATE TABLE %1 (%2 %3 PRIMARY KEY, n bigint NOT NULL)")
-            .arg(countsName, value, columnTypeSql(backend, *counted)),
+            .arg(counts, value, columnTypeSql(Backend::PostgreSQL, counted)),
         QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ %2 $$").arg(keep, body),
         trigger.arg(dialect.quote(names[0]), QStringLiteral("INSERT"), source,
                     QStringLiteral("REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT"), keep),
@@ -526,11 +523,53 @@ QStringList keptCountStatements(Backend backend, const TableDef& table)
     };
 }
 
-QStringList keptCountTriggers(const TableDef& table)
+// SQLite's triggers run for each row, inside the writer's own transaction (one writer at a time).
+QStringList sqliteKeptCounts(const TableDef& table, const ColumnDef& counted)
+{
+    const Dialect dialect(Backend::SQLite);
+    const QString counts = dialect.quote(keptCountsTable(table));
+    const QString source = dialect.quote(table.name);
+    const QString value = dialect.quote(counted.name);
+    const QString add = QStringLiteral("INSERT INTO %1 (%2, n) SELECT NEW.%2, 1 WHERE NEW.%2 IS NOT NULL "
+                                       "ON CONFLICT (%2) DO UPDATE SET n = n + 1;")
+                            .arg(counts, value);
+    const QString take = QStringLiteral("UPDATE %1 SET n = n - 1 WHERE %2 = OLD.%2;").arg(counts, value);
+    const QString trigger = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5 END");
+    const QStringList names = keptCountTriggers(Backend::SQLite, table);
+    return {
+        QStringLiteral("CREATE TABLE %1 (%2 %3 PRIMARY KEY, n INTEGER NOT NULL)")
+            .arg(counts, value, columnTypeSql(Backend::SQLite, counted)),
+        trigger.arg(dialect.quote(names[0]), QStringLiteral("INSERT"), source,
+                    QStringLiteral("NEW.%1 IS NOT NULL").arg(value), add),
+        trigger.arg(dialect.quote(names[1]), QStringLiteral("DELETE"), source,
+                    QStringLiteral("OLD.%1 IS NOT NULL").arg(value), take),
+        trigger.arg(dialect.quote(names[2]), QStringLiteral("UPDATE OF %1").arg(value), source,
+                    QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(value), take + QLatin1Char(' ') + add),
+    };
+}
+
+}  // namespace
+
+QStringList keptCountStatements(Backend backend, const TableDef& table)
+{
+    const ColumnDef* counted = table.countedColumn.isEmpty() ? nullptr : table.column(table.countedColumn);
+    if (!counted)
+        return {};
+    switch (backend) {
+    case Backend::PostgreSQL: return postgresKeptCounts(table, *counted);
+    case Backend::SQLite: return sqliteKeptCounts(table, *counted);
+    case Backend::SqlServer: break;
+    }
+    return {};
+}
+
+QStringList keptCountTriggers(Backend backend, const TableDef& table)
 {
     QStringList names;
     for (const char* event : {"insert", "delete", "update", "truncate"})
         names << keptCountsTable(table) + QLatin1Char('_') + QLatin1String(event);
+    if (backend != Backend::PostgreSQL)
+        names.removeLast();  // no other engine has TRUNCATE
     return names;
 }
 
@@ -543,13 +582,20 @@ QStringList keptCountRebuildStatements(Backend backend, const TableDef& table)
     const QString source = dialect.quote(table.name);
     const QString counts = dialect.quote(keptCountsTable(table));
     const QString value = dialect.quote(table.column(table.countedColumn)->name);
-    return QStringList{QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(source),
-                       QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE")
-                           .arg(dialect.quote(keptCountFunction(table))),
-                       QStringLiteral("DROP TABLE IF EXISTS %1").arg(counts)} +
-           create +
-           QStringList{QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, COUNT(*) FROM %3 WHERE %2 IS NOT NULL GROUP BY %2")
-                           .arg(counts, value, source)};
+    QStringList statements;
+    if (backend == Backend::PostgreSQL) {
+        statements << QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(source)
+                   << QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE").arg(dialect.quote(keptCountFunction(table)));
+    } else {
+        // SQLite holds other writers off from the first change of the transaction on.
+        for (const QString& trigger : keptCountTriggers(backend, table))
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(dialect.quote(trigger));
+    }
+    statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(counts);
+    statements += create;
+    statements << QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, COUNT(*) FROM %3 WHERE %2 IS NOT NULL GROUP BY %2")
+                      .arg(counts, value, source);
+    return statements;
 }
 
 }  // namespace dabir::schema

@@ -38,7 +38,7 @@ struct TableDef {
     QList<IndexDef> indexes;
     // Text columns searched for a part of their text (Like '*...*'); PostgreSQL keeps a trigram index on each.
     QStringList searchedColumns;
-    // A column whose rows PostgreSQL keeps counted by value as they are written (keptCountStatements), so
+    // A column whose rows the engine keeps counted by value as they are written (keptCountStatements), so
     // that the rows of one value are counted without reading them all: the letters' kind. Empty: none.
     QString countedColumn;
 
@@ -66,13 +66,13 @@ QString createIndexStatement(Backend backend, const TableDef& table, const Index
 QStringList searchIndexNames(Backend backend, const TableDef& table);
 QStringList searchIndexStatements(Backend backend, const TableDef& table);
 
-// The table in which PostgreSQL keeps a table's rows counted by the value of its counted column.
+// The table in which the engine keeps a table's rows counted by the value of its counted column.
 QString keptCountsTable(const TableDef& table);
 // The statements that create that table, empty, and the triggers that keep it, for a table with a counted
-// column on PostgreSQL (none otherwise).
+// column on PostgreSQL or SQLite (none otherwise: SQL Server counts its index).
 QStringList keptCountStatements(Backend backend, const TableDef& table);
 // The names of the triggers that keep those counts.
-QStringList keptCountTriggers(const TableDef& table);
+QStringList keptCountTriggers(Backend backend, const TableDef& table);
 // The same for a table that already holds rows, run in one transaction: its writers are held off, what an
 // earlier attempt left is dropped, and the rows there are counted.
 QStringList keptCountRebuildStatements(Backend backend, const TableDef& table);
