@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -119,6 +120,31 @@ void run(const QString& engine, const QString& connectionString, int rows) {
     const double locate = timeMs([&] { ds.locate(QStringLiteral("ID"), QVariant(wanted)); });
     const double locateFloor = timeMs([&] { fetchAll(base + QStringLiteral(" WHERE \"ID\" = ?"), {wanted}); });
     results << Result{QStringLiteral("locate an ID"), locate, locateFloor};
+
+    // What the kept counts cost a writer: letters written one statement at a time, as windows post them, with the
+    // counts' triggers and then, for the floor, without them.
+    constexpr int kWrites = 500;
+    auto writeLetters = [&] {
+        return timeMs([&] {
+            for (int i = 0; i < kWrites; ++i) {
+                c->execute(QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (1, 'bench')"));
+                QSqlQuery last = c->exec(QStringLiteral("SELECT MAX(\"ID\") FROM name_varede"));
+                last.next();
+                const QVariant id = last.value(0);
+                c->execute(QStringLiteral("UPDATE name_varede SET noe_name = 2 WHERE \"ID\" = ?"), {id});
+                c->execute(QStringLiteral("DELETE FROM name_varede WHERE \"ID\" = ?"), {id});
+            }
+        }) / kWrites;
+    };
+    const schema::TableDef& letters = *schema::findTable(QStringLiteral("name_varede"));
+    const double kept = writeLetters();
+    if (c->settings().backend == Backend::PostgreSQL) {
+        c->execute(QStringLiteral("DROP FUNCTION name_varede_counts_keep() CASCADE"));
+    } else {
+        for (const QString& trigger : schema::keptCountTriggers(c->settings().backend, letters))
+            c->execute(QStringLiteral("DROP TRIGGER %1").arg(c->q(trigger)));
+    }
+    results << Result{QStringLiteral("write a letter, change its kind and delete it, counts kept"), kept, writeLetters()};
     report(engine, rows, results);
 }
 

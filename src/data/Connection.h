@@ -52,6 +52,8 @@ public:
     // count table is there and all its triggers are on. A register made before keeps none. Asked once per
     // connection.
     bool keepsCounts(const schema::TableDef& table) const;
+    // Asks again at the next question, after the counts were found gone.
+    void forgetKeptCounts() const { keepsCounts_.clear(); }
 
 private:
     Connection(QString connectionString, ConnectionSettings settings);

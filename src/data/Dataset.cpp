@@ -580,13 +580,21 @@ int Dataset::serverCount() const {
         // The engine keeps the value's rows counted as they are written. Those beyond the bound, added since the
         // view was built, are few and counted by key; one statement reads both, in one snapshot.
         const schema::TableDef* def = schema::findTable(table_);
-        const QString value = connection_->q(def->countedColumn);
-        count = connection_->exec(QStringLiteral("SELECT COALESCE((SELECT n FROM %1 WHERE %2 = ?), 0) - "
-                                                 "(SELECT COUNT(*) FROM %3 WHERE %4 AND %5 > ?)")
-                                      .arg(connection_->q(schema::keptCountsTable(*def)), value, connection_->q(table_),
-                                           sparseWhere_, connection_->q(columns_[keyColumn_].name)),
-                                  QVariantList{keptCountValue_} + sparseBinds_ + QVariantList{serverMaxKey_});
-    } else {
+        try {
+            count = connection_->exec(QStringLiteral("SELECT COALESCE((SELECT n FROM %1 WHERE %2 = ?), 0) - "
+                                                     "(SELECT COUNT(*) FROM %3 WHERE %4 AND %5 > ?)")
+                                          .arg(connection_->q(schema::keptCountsTable(*def)),
+                                               connection_->q(def->countedColumn), connection_->q(table_), sparseWhere_,
+                                               connection_->q(columns_[keyColumn_].name)),
+                                      QVariantList{keptCountValue_} + sparseBinds_ + QVariantList{serverMaxKey_});
+        } catch (const DataError&) {
+            // The counts went since they were found (a register restored from a backup made before them): the
+            // engine counts, and the connection looks for them again. A server gone fails that count too.
+            connection_->forgetKeptCounts();
+            keptCountValue_.clear();
+        }
+    }
+    if (!keptCountValue_.isValid()) {
         QVariantList binds;
         const QString where = sparseWhere(binds);
         count = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(connection_->q(table_), where),

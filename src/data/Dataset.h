@@ -213,7 +213,7 @@ private:
     qint64 serverMaxKey_ = 0;
     QString sparseWhere_;      // the view's condition without the key bound
     QVariantList sparseBinds_;
-    QVariant keptCountValue_;  // the value whose rows the engine keeps counted, when the condition is that alone
+    mutable QVariant keptCountValue_;  // the value whose rows the engine keeps counted, when the condition is that alone
     QVector<qint64> tail_;     // keys inserted here, after the engine's rows
     mutable std::unordered_map<int, QVector<qint64>> blocks_;
     mutable std::unordered_map<qint64, Row> cache_;

@@ -131,30 +131,34 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QStringList>("change");  // made to the register before the view is opened
         QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("whileOpen");  // the change comes after the view was built
         for (const QString& engine : test::engines()) {
             const bool postgres = engine == QStringLiteral("pgsql");
-            QTest::newRow(qPrintable(engine + ": counts kept")) << engine << QStringList{} << true;
-            QTest::newRow(qPrintable(engine + ": a register made before the counts"))
-                << engine
-                << (postgres ? QStringList{"DROP FUNCTION name_varede_counts_keep() CASCADE", "DROP TABLE name_varede_counts"}
-                             : QStringList{"DROP TRIGGER name_varede_counts_insert", "DROP TRIGGER name_varede_counts_delete",
-                                           "DROP TRIGGER name_varede_counts_update", "DROP TABLE name_varede_counts"})
-                << false;
+            const QStringList dropped =
+                postgres ? QStringList{"DROP FUNCTION name_varede_counts_keep() CASCADE", "DROP TABLE name_varede_counts"}
+                         : QStringList{"DROP TRIGGER name_varede_counts_insert", "DROP TRIGGER name_varede_counts_delete",
+                                       "DROP TRIGGER name_varede_counts_update", "DROP TABLE name_varede_counts"};
+            QTest::newRow(qPrintable(engine + ": counts kept")) << engine << QStringList{} << true << false;
+            QTest::newRow(qPrintable(engine + ": a register made before the counts")) << engine << dropped << false << false;
             QTest::newRow(qPrintable(engine + ": one trigger gone"))
                 << engine
                 << QStringList{postgres ? "ALTER TABLE name_varede DISABLE TRIGGER name_varede_counts_delete"
                                         : "DROP TRIGGER name_varede_counts_delete"}
-                << false;
+                << false << false;
+            // A register replaced by a backup made before the counts while the window was open.
+            QTest::newRow(qPrintable(engine + ": counts gone while the view is open")) << engine << dropped << false << true;
         }
     }
     void aViewOfOneKindCountsFromTheKeptCounts() {
         QFETCH(QString, engine);
         QFETCH(QStringList, change);
         QFETCH(bool, kept);
+        QFETCH(bool, whileOpen);
         TestDatabase db(engine);
         const auto c = db.connect();
         c->execute(lettersOfKinds(db.backend(), 6000, "1 + n % 2"));
-        for (const QString& statement : change) c->execute(statement);
+        if (!whileOpen)
+            for (const QString& statement : change) c->execute(statement);
         // Counts that went wrong show whether the view read them: the view counts 3,000 either way unless it did.
         if (kept)
             c->execute(QStringLiteral("UPDATE name_varede_counts SET n = n + 7 WHERE noe_name = 1"));
@@ -166,6 +170,8 @@ private slots:
         ds.setFiltered(true);
         ds.open();
         QVERIFY(!ds.isCounted());
+        if (whileOpen)
+            for (const QString& statement : change) c->execute(statement);
         c->execute(lettersOfKinds(db.backend(), 4, "1"));  // another workstation, after the view was built
         QCOMPARE(ds.recordCount(), kept ? 3007 : 3000);
         ds.last();
