@@ -4,6 +4,7 @@
 #include "WorkstationLog.h"
 
 #include "data/Connection.h"
+#include "data/schema/Schema.h"
 
 #include <QHash>
 #include <QSet>
@@ -58,6 +59,34 @@ QVector<LogLine> readAll(const QStringList& logs) {
     QVector<LogLine> lines;
     for (const QString& path : logs) lines += WorkstationLog::read(path);
     return lines;
+}
+
+// Kinds whose count the engine keeps differs from the letters of that kind; 0 where no counts are kept.
+int miscountedKinds(const Connection& connection, QStringList& details) {
+    const schema::TableDef& table = *schema::findTable(QStringLiteral("name_varede"));
+    if (!connection.keepsCounts(table))
+        return 0;
+    auto kinds = [&connection](const QString& sql) {
+        QHash<qint64, qint64> counts;
+        QSqlQuery q = connection.exec(sql);
+        while (q.next()) counts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+        return counts;
+    };
+    const QHash<qint64, qint64> kept = kinds(QStringLiteral("SELECT noe_name, n FROM %1 WHERE n <> 0")
+                                                 .arg(connection.q(schema::keptCountsTable(table))));
+    const QHash<qint64, qint64> letters = kinds(QStringLiteral(
+        "SELECT noe_name, COUNT(*) FROM name_varede WHERE noe_name IS NOT NULL GROUP BY noe_name"));
+    QSet<qint64> all;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) all.insert(it.key());
+    for (auto it = letters.cbegin(); it != letters.cend(); ++it) all.insert(it.key());
+    int off = 0;
+    for (qint64 kind : all) {
+        if (kept.value(kind) == letters.value(kind))
+            continue;
+        ++off;
+        details << QStringLiteral("kind %1: %2 letters, counted %3").arg(kind).arg(letters.value(kind)).arg(kept.value(kind));
+    }
+    return off;
 }
 
 }  // namespace
@@ -155,6 +184,7 @@ LetterFigures auditLetters(const Connection& connection, const QStringList& cler
         if (savedAt[to] > savedAt[from])
             f.perSecondByThousand << (to - from) * 1000.0 / static_cast<double>(savedAt[to] - savedAt[from]);
     }
+    f.kindsMiscounted = miscountedKinds(connection, f.details);
     return f;
 }
 

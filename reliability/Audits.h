@@ -26,6 +26,7 @@ struct LetterFigures {
     int savedDespiteError = 0; // letters given up by their clerk that reached the register all the same
     int unknown = 0;           // letters in the register no log mentions
     int incomplete = 0;        // letters missing a column the save writes
+    int kindsMiscounted = 0;   // kinds whose count the engine keeps is not their letters'
     double perSecond = 0;      // letters saved per second, from the first number handed to the last save
     QList<double> perSecondByThousand;  // the same for the 1st, 2nd, ... thousand letters saved
     QStringList details;       // which letters the faults above are, for the error output

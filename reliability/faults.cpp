@@ -213,6 +213,7 @@ public:
         figures.require(QStringLiteral("letters saved"), l.saved, qint64(kLetters) * clerks.size());
         figures.show(QStringLiteral("error boxes shown to the clerks"), l.errorBoxes);
         figures.require(QStringLiteral("incomplete letters"), l.incomplete, 0);
+        figures.require(QStringLiteral("kinds whose kept count is off"), l.kindsMiscounted, 0);
         figures.require(QStringLiteral("lost letters"), l.lost, 0);
         figures.require(QStringLiteral("duplicates"), l.duplicates, 0);
         figures.show(QStringLiteral("letters saved although their clerk saw an error"), l.savedDespiteError);

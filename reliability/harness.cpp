@@ -98,6 +98,7 @@ int run(int clerkCount, int letters) {
     figures.require(QStringLiteral("lost letters"), l.lost, 0);
     figures.require(QStringLiteral("letters no log mentions"), l.unknown, 0);
     figures.require(QStringLiteral("incomplete letters"), l.incomplete, 0);
+    figures.require(QStringLiteral("kinds whose kept count is off"), l.kindsMiscounted, 0);
     figures.explain(l.details);
 
     const SearchFigures s = auditSearches(stations.logs(QStringLiteral("searcher")));
