@@ -25,7 +25,8 @@ namespace dabir {
 // table's key order (a register of many letters) is counted by the engine and its keys and rows are read
 // in blocks as they are reached, so opening it costs the same at a thousand rows and at a million. It is
 // counted only when its size or a position is asked for: a view built and left again at once (a new row
-// begun with the filter off) costs no count.
+// begun with the filter off) costs no count. A view of one value of a column the engine keeps counted (the
+// letters of one kind) reads that count instead of counting.
 class Dataset : public QObject {
     Q_OBJECT
 public:
