@@ -40,10 +40,9 @@ UpgradeReport upgradeRegister(Connection& connection)
             }
         }
 
-        const QStringList keptCounts = schema::keptCountRebuildStatements(backend, table);
-        if (!keptCounts.isEmpty() && !connection.keepsCounts(table)) {
+        if (schema::keepsCounts(backend, table) && !connection.keepsCounts(table)) {
             inTransaction(connection, [&] {
-                for (const QString& statement : keptCounts)
+                for (const QString& statement : schema::keptCountRebuildStatements(backend, table))
                     connection.exec(statement);
             });
             report.added << QStringLiteral("counts of %1 kept by %2 in %3")

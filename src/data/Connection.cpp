@@ -195,7 +195,7 @@ bool Connection::keepsCounts(const schema::TableDef& table) const {
     const auto known = keepsCounts_.constFind(table.name);
     if (known != keepsCounts_.cend())
         return *known;
-    if (schema::keptCountStatements(settings_.backend, table).isEmpty()) {
+    if (!schema::keepsCounts(settings_.backend, table)) {
         keepsCounts_.insert(table.name, false);
         return false;
     }

@@ -2,6 +2,7 @@
 // the rows already there, and adds nothing the second time.
 #include "AdminSites.h"
 #include "data/schema/SchemaCheck.h"
+#include "support/LetterKinds.h"
 
 #include <QtTest>
 
@@ -9,20 +10,6 @@ using namespace dabir;
 using test::runTool;
 
 namespace {
-
-// Kind -> letters, as the kept counts hold them and as the engine counts the letters.
-QMap<qint64, qint64> keptCounts(const Connection& c) {
-    QMap<qint64, qint64> counts;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT noe_name, n FROM name_varede_counts WHERE n <> 0"));
-    while (q.next()) counts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-    return counts;
-}
-QMap<qint64, qint64> engineCounts(const Connection& c) {
-    QMap<qint64, qint64> counts;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT noe_name, COUNT(*) FROM name_varede GROUP BY noe_name"));
-    while (q.next()) counts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-    return counts;
-}
 
 const schema::TableDef& letters() { return *schema::findTable(QStringLiteral("name_varede")); }
 
@@ -86,7 +73,7 @@ private slots:
         QVERIFY(c->keepsCounts(letters()));
         c->execute(QStringLiteral("INSERT INTO name_varede (noe_name) VALUES (2)"));
         c->execute(QStringLiteral("DELETE FROM name_varede WHERE mozoe = 'a'"));
-        QCOMPARE(keptCounts(*c), (QMap<qint64, qint64>{{1, 1}, {2, 2}}));
+        QCOMPARE(test::keptKindCounts(*c), (QMap<qint64, qint64>{{1, 1}, {2, 2}}));
 
         // Counts that drifted while a trigger was off or gone are counted again.
         c->execute(backend == Backend::PostgreSQL
@@ -97,9 +84,7 @@ private slots:
         QVERIFY2(again.code == admin::kExitOk, qPrintable(again.err));
         QCOMPARE(again.out, QStringLiteral("added counts of name_varede kept by noe_name in name_varede_counts\n"));
         QVERIFY(db.connect()->keepsCounts(letters()));
-        QMap<qint64, qint64> kinds = engineCounts(*c);
-        kinds.remove(0);  // NULL reads as 0: no kind, not counted
-        QCOMPARE(keptCounts(*c), kinds);
+        QCOMPARE(test::keptKindCounts(*c), test::letterKindCounts(*c));
 
         const test::ToolRun last = runTool(site, {QStringLiteral("upgrade")});
         QCOMPARE(last.out, QStringLiteral("nothing to add: the register has every index and count\n"));

@@ -6,6 +6,7 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/schema/Schema.h"
+#include "support/LetterKinds.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -18,21 +19,6 @@ using namespace dabir;
 using dabir::test::TestDatabase;
 
 namespace {
-
-// Kind -> rows, as the kept table holds them (kinds counted down to none included) and as the engine counts.
-QMap<qint64, qint64> keptCounts(Connection& c) {
-    QMap<qint64, qint64> counts;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT noe_name, n FROM name_varede_counts WHERE n <> 0"));
-    while (q.next()) counts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-    return counts;
-}
-QMap<qint64, qint64> engineCounts(Connection& c) {
-    QMap<qint64, qint64> counts;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT noe_name, COUNT(*) FROM name_varede WHERE noe_name IS NOT NULL "
-                                        "GROUP BY noe_name"));
-    while (q.next()) counts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-    return counts;
-}
 
 // Letters 1..rows of the kind the expression of n gives, in one statement.
 QString lettersOfKinds(Backend backend, int rows, const QString& kind) {
@@ -81,9 +67,9 @@ private slots:
         writes.append({"letters after", {lettersOfKinds(backend, 30, "2")}});
         for (const auto& [what, statements] : writes) {
             for (const QString& statement : statements) c->execute(statement);
-            QVERIFY2(keptCounts(*c) == engineCounts(*c), what);
+            QVERIFY2(test::keptKindCounts(*c) == test::letterKindCounts(*c), what);
         }
-        QCOMPARE(engineCounts(*c), (QMap<qint64, qint64>{{2, 30}}));
+        QCOMPARE(test::letterKindCounts(*c), (QMap<qint64, qint64>{{2, 30}}));
     }
 
     // Workstations saving, deleting and moving letters between kinds at once: the kept counts stay exact.
@@ -121,7 +107,7 @@ private slots:
         d.join();
         QVERIFY2(failures == 0, qPrintable(firstFailure));
         const auto c = db.connect();
-        QCOMPARE(keptCounts(*c), engineCounts(*c));
+        QCOMPARE(test::keptKindCounts(*c), test::letterKindCounts(*c));
     }
 
     // A large view of one kind counts from the kept counts where they are kept, and with the engine's count on a

@@ -550,17 +550,17 @@ QStringList sqliteKeptCounts(const TableDef& table, const ColumnDef& counted)
 
 }  // namespace
 
+bool keepsCounts(Backend backend, const TableDef& table)
+{
+    return backend != Backend::SqlServer && !table.countedColumn.isEmpty() && table.column(table.countedColumn);
+}
+
 QStringList keptCountStatements(Backend backend, const TableDef& table)
 {
-    const ColumnDef* counted = table.countedColumn.isEmpty() ? nullptr : table.column(table.countedColumn);
-    if (!counted)
+    if (!keepsCounts(backend, table))
         return {};
-    switch (backend) {
-    case Backend::PostgreSQL: return postgresKeptCounts(table, *counted);
-    case Backend::SQLite: return sqliteKeptCounts(table, *counted);
-    case Backend::SqlServer: break;
-    }
-    return {};
+    const ColumnDef& counted = *table.column(table.countedColumn);
+    return backend == Backend::PostgreSQL ? postgresKeptCounts(table, counted) : sqliteKeptCounts(table, counted);
 }
 
 QStringList keptCountTriggers(Backend backend, const TableDef& table)
@@ -575,8 +575,7 @@ QStringList keptCountTriggers(Backend backend, const TableDef& table)
 
 QStringList keptCountRebuildStatements(Backend backend, const TableDef& table)
 {
-    const QStringList create = keptCountStatements(backend, table);
-    if (create.isEmpty())
+    if (!keepsCounts(backend, table))
         return {};
     const Dialect dialect(backend);
     const QString source = dialect.quote(table.name);
@@ -592,7 +591,7 @@ QStringList keptCountRebuildStatements(Backend backend, const TableDef& table)
             statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(dialect.quote(trigger));
     }
     statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(counts);
-    statements += create;
+    statements += keptCountStatements(backend, table);
     statements << QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, COUNT(*) FROM %3 WHERE %2 IS NOT NULL GROUP BY %2")
                       .arg(counts, value, source);
     return statements;

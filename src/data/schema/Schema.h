@@ -68,8 +68,10 @@ QStringList searchIndexStatements(Backend backend, const TableDef& table);
 
 // The table in which the engine keeps a table's rows counted by the value of its counted column.
 QString keptCountsTable(const TableDef& table);
-// The statements that create that table, empty, and the triggers that keep it, for a table with a counted
-// column on PostgreSQL or SQLite (none otherwise: SQL Server counts its index).
+// Whether an engine made by this version keeps a table's rows counted: a table with a counted column, on
+// PostgreSQL or SQLite (SQL Server counts its index).
+bool keepsCounts(Backend backend, const TableDef& table);
+// The statements that create that table, empty, and the triggers that keep it (none where it keeps no counts).
 QStringList keptCountStatements(Backend backend, const TableDef& table);
 // The names of the triggers that keep those counts.
 QStringList keptCountTriggers(Backend backend, const TableDef& table);
