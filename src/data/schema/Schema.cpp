@@ -473,7 +473,6 @@ QString keptCountsTable(const TableDef& table)
     return (table.name + QStringLiteral("_counts")).toLower();
 }
 
-
 namespace {
 
 QString keptCountFunction(const TableDef& table) { return keptCountsTable(table) + QStringLiteral("_keep"); }
