@@ -1,6 +1,6 @@
 #include "CsvLoad.h"
 
-#include "Transaction.h"
+#include "data/Transaction.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/entry/Digits.h"

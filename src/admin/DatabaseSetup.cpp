@@ -2,7 +2,7 @@
 
 #include "DemoContracts.h"
 #include "DemoData.h"
-#include "Transaction.h"
+#include "data/Transaction.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/schema/Schema.h"

@@ -1,6 +1,6 @@
 #include "RegisterUpgrade.h"
 
-#include "Transaction.h"
+#include "data/Transaction.h"
 #include "data/Connection.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"

@@ -3,7 +3,7 @@
 #include "CsvLoad.h"
 #include "ProgressBar.h"
 #include "SiteSetup.h"
-#include "Transaction.h"
+#include "data/Transaction.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/schema/Schema.h"

@@ -372,7 +372,7 @@ void PettyCashWindow::completeRow() {
 }
 
 void PettyCashWindow::deleteRow() {
-    if (!context_.prompter().question(texts::kDeleteQuestion))
+    if (!context_.prompter().confirmDelete(texts::kDeleteQuestion))
         return;
     rows_->remove();
 }

@@ -1,5 +1,7 @@
 #include "LetterImagesWindow.h"
 
+#include "LetterTexts.h"
+
 #include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/StartWindow.h"
@@ -280,7 +282,8 @@ void LetterImagesWindow::deletePicture() {
         applyLetterFilter();
     else
         openImagesTable();
-    if (letterHasPicture() && context_.prompter().question(imageTexts::kDeleteQuestion))
+    if (letterHasPicture() &&
+        context_.prompter().confirmDelete(texts::aboutLetter(imageTexts::kDeleteQuestion, indicator_, year_)))
         images_->remove();
     setConditionalButtons();
 }

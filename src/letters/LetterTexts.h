@@ -80,4 +80,13 @@ inline const QString kChoiceCancel = QStringLiteral("ابطال");
 inline const QString kChoiceIssue = QStringLiteral("صدور");
 inline const QString kLookupMenuItem = QStringLiteral("ok");
 
+// The letter a question is about, on a line of its own under the question: "نامه با شماره اندیکاتور 42 سال 05".
+inline QString letterNamed(const QString& indicatorNumber, const QString& year) {
+    return QStringLiteral("نامه با شماره اندیکاتور %1 سال %2").arg(indicatorNumber, year);
+}
+// A question followed by the letter it is about.
+inline QString aboutLetter(const QString& question, const QString& indicatorNumber, const QString& year) {
+    return question + QLatin1Char('\n') + letterNamed(indicatorNumber, year);
+}
+
 }  // namespace dabir::letters::texts

@@ -18,6 +18,7 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/entry/LetterCounter.h"
+#include "data/entry/LetterDeletion.h"
 #include "data/entry/RegistrationStamp.h"
 #include "data/entry/StoredLetter.h"
 #include "data/site/DateSettings.h"
@@ -622,15 +623,16 @@ void LetterWindow::move(void (Dataset::*step)(), bool toBrowse) {
 }
 
 void LetterWindow::deleteLetter() {
-    const auto answer = context_.prompter().show(
-        {platform::Prompter::Icon::Warning, {}, texts::kDeleteQuestion, platform::Prompter::Buttons::YesNo});
-    if (answer != platform::Prompter::Button::Yes)
+    if (!letters_->isOpen() || (letters_->isEmpty() && letters_->state() != Dataset::State::Insert))
         return;
-    if (letters_->state() == Dataset::State::Insert) {
-        letters_->cancel();  // a letter never saved has no row to delete
-    } else {
-        letters_->cancel();
-        letters_->remove();
+    const QString question = texts::aboutLetter(texts::kDeleteQuestion, letters_->text(QStringLiteral("shomare_andikator")),
+                                                letters_->text(QStringLiteral("sal")));
+    if (!context_.prompter().confirmDelete(question))
+        return;
+    {
+        // A letter never saved has no row to delete; a stored one goes with its pictures.
+        const app::bound::FieldBinding::Hold hold(*binding_);
+        entry::deleteCurrentLetter(*letters_);
     }
     refreshPosition();
     if (kind_.deleteReturnsToBrowse)

@@ -1,6 +1,7 @@
 #include "RecordSearchWindow.h"
 
 #include "LetterWindow.h"
+#include "LetterTexts.h"
 #include "RecordSearchTexts.h"
 #include "app/AppContext.h"
 #include "app/Forms.h"
@@ -10,6 +11,7 @@
 #include "app/entry/DigitInput.h"
 #include "app/login/AccountSettings.h"
 #include "data/entry/Digits.h"
+#include "data/entry/LetterDeletion.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
 
@@ -239,10 +241,14 @@ void RecordSearchWindow::deleteLetter() {
     }
     if (!letters_->isOpen() || letters_->isEmpty())
         return;
-    const auto answer = context_.prompter().show(
-        {platform::Prompter::Icon::Warning, {}, t::kDeleteQuestion, platform::Prompter::Buttons::YesNo});
-    if (answer == platform::Prompter::Button::Yes)
-        letters_->remove();
+    if (confirmDeletion(t::kDeleteQuestion))
+        entry::deleteCurrentLetter(*letters_);
+}
+
+// The question names the letter the grid stands on; No is its default.
+bool RecordSearchWindow::confirmDeletion(const QString& question) {
+    return context_.prompter().confirmDelete(texts::aboutLetter(
+        question, letters_->text(QStringLiteral("shomare_andikator")), letters_->text(QStringLiteral("sal"))));
 }
 
 void RecordSearchWindow::closeWindow() {
@@ -263,10 +269,8 @@ bool RecordSearchWindow::eventFilter(QObject* watched, QEvent* event) {
             context_.run([this] {
                 if (letters_->readOnly() || !letters_->isOpen() || letters_->isEmpty())
                     return;
-                platform::Prompter::Box box{platform::Prompter::Icon::Question, {}, QStringLiteral("Delete record?"),
-                                            platform::Prompter::Buttons::YesNo};
-                if (context_.prompter().show(box) == platform::Prompter::Button::Yes)
-                    letters_->remove();
+                if (confirmDeletion(t::kDeleteQuestion))
+                    entry::deleteCurrentLetter(*letters_);
             });
             return true;
         }

@@ -55,6 +55,7 @@ protected:
 
 private:
     void showSteps();
+    bool confirmDeletion(const QString& question);
 
     app::AppContext& context_;
     app::Forms& forms_;

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 
 namespace dabir::platform {
@@ -37,6 +38,15 @@ void Prompter::error(const QString& title, const QString& text) {
 
 bool Prompter::question(const QString& text, const QString& title) {
     return show({Icon::Warning, titleOr(title), text, Buttons::YesNo}) == Button::Yes;
+}
+
+bool Prompter::confirmDelete(const QString& text, const QString& title) {
+    return show({Icon::Warning, titleOr(title), text, Buttons::YesNo, Button::No}) == Button::Yes;
+}
+
+Prompter::Button Prompter::askToKeep(const QString& text, const QString& title) {
+    const Button answer = show({Icon::Question, titleOr(title), text, Buttons::SaveDiscardStay, Button::Save});
+    return answer == Button::Save || answer == Button::Discard ? answer : Button::Stay;
 }
 
 QString Prompter::inputBox(const QString& title, const QString& prompt, const QString& defaultText) {
@@ -121,11 +131,30 @@ Prompter::Button DialogPrompter::show(const Box& box) {
             break;
         case Buttons::YesNo:
             message.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            message.setDefaultButton(QMessageBox::Yes);
+            message.setDefaultButton(box.defaultButton == Button::No ? QMessageBox::No : QMessageBox::Yes);
+            message.setEscapeButton(QMessageBox::No);
             break;
         case Buttons::Yes:
             message.setStandardButtons(QMessageBox::Yes);
             break;
+        case Buttons::SaveDiscardStay: {
+            // The captions say what each answer does; Esc and the close box stay.
+            QPushButton* save = message.addButton(QStringLiteral("ثبت"), QMessageBox::AcceptRole);
+            QPushButton* discard = message.addButton(QStringLiteral("ثبت نشود"), QMessageBox::DestructiveRole);
+            QPushButton* stay = message.addButton(QStringLiteral("بازگشت به پنجره"), QMessageBox::RejectRole);
+            switch (box.defaultButton) {
+                case Button::Discard: message.setDefaultButton(discard); break;
+                case Button::Stay: message.setDefaultButton(stay); break;
+                default: message.setDefaultButton(save); break;
+            }
+            message.setEscapeButton(stay);
+            message.exec();
+            if (message.clickedButton() == save)
+                return Button::Save;
+            if (message.clickedButton() == discard)
+                return Button::Discard;
+            return Button::Stay;
+        }
         case Buttons::NoButtons:
             break;
     }
@@ -177,15 +206,19 @@ QString DialogPrompter::saveFile(const QString& title, const QString& folder, co
 // --- ScriptedPrompter ---
 
 Prompter::Button ScriptedPrompter::show(const Box& box) {
-    shown_.append({Kind::Box, box.icon, box.buttons, box.title, box.text, {}});
+    shown_.append({Kind::Box, box.icon, box.buttons, box.defaultButton, box.title, box.text, {}});
     if (!buttons_.isEmpty())
         return buttons_.takeFirst();
+    if (box.defaultButton != Button::None && box.buttons != Buttons::NoButtons)
+        return box.defaultButton;
     switch (box.buttons) {
         case Buttons::Ok:
             return Button::Ok;
         case Buttons::YesNo:
         case Buttons::Yes:
             return Button::Yes;
+        case Buttons::SaveDiscardStay:
+            return Button::Save;
         case Buttons::NoButtons:
             break;
     }
@@ -194,21 +227,21 @@ Prompter::Button ScriptedPrompter::show(const Box& box) {
 
 std::optional<QString> ScriptedPrompter::input(const QString& title, const QString& prompt,
                                                const QString& defaultText) {
-    shown_.append({Kind::Input, Icon::None, Buttons::Ok, title, prompt, defaultText});
+    shown_.append({Kind::Input, Icon::None, Buttons::Ok, Button::None, title, prompt, defaultText});
     if (!inputs_.isEmpty())
         return inputs_.takeFirst();
     return defaultText;
 }
 
 QString ScriptedPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {
-    shown_.append({Kind::OpenFile, Icon::None, Buttons::Ok, title, filter, folder});
+    shown_.append({Kind::OpenFile, Icon::None, Buttons::Ok, Button::None, title, filter, folder});
     if (!files_.isEmpty())
         return files_.takeFirst();
     return {};
 }
 
 QString ScriptedPrompter::saveFile(const QString& title, const QString& folder, const QString& filter) {
-    shown_.append({Kind::SaveFile, Icon::None, Buttons::Ok, title, filter, folder});
+    shown_.append({Kind::SaveFile, Icon::None, Buttons::Ok, Button::None, title, filter, folder});
     if (!saveFiles_.isEmpty())
         return saveFiles_.takeFirst();
     return {};

@@ -14,15 +14,18 @@ namespace dabir::platform {
 class Prompter {
 public:
     enum class Icon { None, Information, Warning, Error, Question };
-    enum class Button { None, Ok, Yes, No };
-    // Which buttons a box offers. NoButtons is a box closed only with its window's close box.
-    enum class Buttons { Ok, YesNo, Yes, NoButtons };
+    enum class Button { None, Ok, Yes, No, Save, Discard, Stay };
+    // Which buttons a box offers. NoButtons is a box closed only with its window's close box. SaveDiscardStay
+    // is the question asked before typed work would be dropped: keep it, drop it, or stay where one was.
+    enum class Buttons { Ok, YesNo, Yes, NoButtons, SaveDiscardStay };
 
     struct Box {
         Icon icon = Icon::Warning;
         QString title;
         QString text;
         Buttons buttons = Buttons::Ok;
+        // The button Enter presses; None for the box's first one (Ok, Yes, Save).
+        Button defaultButton = Button::None;
     };
 
     virtual ~Prompter() = default;
@@ -43,6 +46,12 @@ public:
     void error(const QString& title, const QString& text);
     // A warning with Yes and No; true for Yes.
     bool question(const QString& text, const QString& title = {});
+    // A question whose Yes deletes or destroys something: No is the default, so a reflex Enter keeps it.
+    // True only for Yes.
+    bool confirmDelete(const QString& text, const QString& title = {});
+    // Asked before typed work would be dropped: Save, Discard or Stay (also for a box closed otherwise).
+    // Save is the default.
+    Button askToKeep(const QString& text, const QString& title = {});
     // An input box whose cancel gives the default text back.
     QString inputBox(const QString& title, const QString& prompt, const QString& defaultText);
 
@@ -63,8 +72,8 @@ private:
 };
 
 // For tests: records every box, input and dialog in order and answers from queues. With an empty queue a
-// box answers with its first button (Ok or Yes; None for a box without buttons), an input box with its
-// default text, a file dialog with a cancel.
+// box answers as Enter would: with its default button, or its first one (Ok, Yes, Save; None for a box
+// without buttons); an input box with its default text, a file dialog with a cancel.
 class ScriptedPrompter : public Prompter {
 public:
     enum class Kind { Box, Input, OpenFile, SaveFile };
@@ -72,6 +81,7 @@ public:
         Kind kind = Kind::Box;
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
+        Button defaultButton = Button::None;  // as the box asked for it
         QString title;
         QString text;         // the box's text, the input box's prompt or the dialog's filter
         QString defaultText;  // the input box's default text or the dialog's folder

@@ -446,7 +446,10 @@ QString ListEditor::searchFilter(const QString& code, const QString& title) {
 void ListEditor::applySearchFilter() { list_->setFilter(searchFilter(codeSearch_->text(), titleSearch_->text())); }
 
 void ListEditor::removeEntry() {
-    if (context_.prompter().question(QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
+    if (list_->isOpen() && !list_->isEmpty() &&
+        context_.prompter().confirmDelete(QStringLiteral("آيا رکورد فعلي حذف شود ؟") + QLatin1Char('\n') +
+                                          list_->text(QStringLiteral("cod")) + QStringLiteral(" - ") +
+                                          list_->text(QStringLiteral("onvan"))))
         list_->remove();
 }
 

@@ -131,7 +131,7 @@ void NetworkUsersWindow::disconnectUser() {
 void NetworkUsersWindow::sendMessage() { app::showModal(windowNamed(QStringLiteral("TForm19"))); }
 
 void NetworkUsersWindow::deleteRow() {
-    if (!context_.prompter().question(QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
+    if (!context_.prompter().confirmDelete(QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;
     presence_->remove();
 }

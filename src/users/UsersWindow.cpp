@@ -202,7 +202,8 @@ void UsersWindow::newUser() {
 
 void UsersWindow::deleteUser() {
     grid_->commitEdit();
-    if (!context_.prompter().question(QStringLiteral("آيا كاربر مورد نظر حذف شود ؟")))
+    if (!context_.prompter().confirmDelete(QStringLiteral("آيا كاربر مورد نظر حذف شود ؟") + QLatin1Char('\n') +
+                                            table_->text(QStringLiteral("user name"))))
         return;
     table_->remove();
 }

@@ -81,11 +81,7 @@ void DatasetGrid::keyPressEvent(QKeyEvent* event) {
         Dataset& t = table();
         if (!editable() || t.readOnly() || !t.isOpen() || t.isEmpty())
             return;
-        platform::Prompter::Box box;
-        box.text = QStringLiteral("Delete record?");
-        box.icon = platform::Prompter::Icon::Question;
-        box.buttons = platform::Prompter::Buttons::YesNo;
-        if (context_.prompter().show(box) == platform::Prompter::Button::Yes)
+        if (context_.prompter().confirmDelete(QStringLiteral("رکورد جاری حذف شود؟")))
             context_.run([&] { t.remove(); });
         return;
     }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "data/Connection.h"
-#include "data/DataError.h"
+#include "Connection.h"
+#include "DataError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 
-namespace dabir::admin {
+namespace dabir {
 
 // Runs `work` inside one transaction of `connection`; any failure rolls everything back and goes on.
 template <typename Work>
@@ -28,4 +28,4 @@ void inTransaction(Connection& connection, Work work)
     }
 }
 
-}  // namespace dabir::admin
+}  // namespace dabir
