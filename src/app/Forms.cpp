@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "UnsavedWork.h"
+
 #include "AboutWindow.h"
 #include "BackgroundWindow.h"
 #include "LoginWindow.h"
@@ -95,6 +97,15 @@ std::vector<QWidget*> Forms::windows() const {
     all.reserve(windows_.size());
     for (const auto& w : windows_) all.push_back(w.get());
     return all;
+}
+
+bool Forms::settleUnsavedWork() const {
+    for (const auto& w : windows_) {
+        auto* work = dynamic_cast<UnsavedWork*>(w.get());
+        if (work && w->isVisible() && !work->settleUnsavedWork())
+            return false;
+    }
+    return true;
 }
 
 }  // namespace dabir::app

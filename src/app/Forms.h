@@ -52,6 +52,9 @@ public:
     }
     // All windows in creation order.
     std::vector<QWidget*> windows() const;
+    // Before the program ends or changes user: every visible window that holds typed work asks what to do
+    // with it (see UnsavedWork). False as soon as one of them stays.
+    bool settleUnsavedWork() const;
 
 private:
     std::unique_ptr<QWidget> create(const QString& objectName);

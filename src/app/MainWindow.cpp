@@ -542,6 +542,8 @@ void MainWindow::usersAndPassword() {
 void MainWindow::leaveWithQuestion() {
     if (!context_.prompter().question(QStringLiteral("آبا مايل به خروج از برنامه هستيد ؟")))
         return;
+    if (!forms_.settleUnsavedWork())
+        return;
     endProgram();
 }
 
@@ -557,13 +559,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     box.buttons = platform::Prompter::Buttons::Yes;
     if (context_.prompter().show(box) == platform::Prompter::Button::Yes) {
         event->ignore();
-        endProgram();
+        if (forms_.settleUnsavedWork())
+            endProgram();
         return;
     }
     event->accept();  // the window is hidden, the program keeps running
 }
 
 void MainWindow::switchUser() {
+    if (!forms_.settleUnsavedWork())
+        return;
     hide();
     LoginWindow* login = forms_.loginWindow();
     if (!login)

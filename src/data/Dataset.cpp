@@ -1462,6 +1462,17 @@ QVariant Dataset::value(const QString& column) const {
     return row->values[i];
 }
 
+QVariant Dataset::storedValue(const QString& column) const {
+    requireOpen("read");
+    const int i = columnIndexOrThrow(column);
+    if (state_ == State::Insert)
+        return {};
+    if (state_ == State::Edit && pending_)
+        return pending_->original.value(i);  // the row as it was read when the edit began
+    const Row* row = currentRow();
+    return row ? row->values[i] : QVariant();
+}
+
 QString Dataset::text(const QString& column) const {
     requireOpen("read");
     const int i = columnIndexOrThrow(column);

@@ -113,6 +113,9 @@ public:
     // text() as empty; setting needs edit or insert state and converts to the column's type.
     QVariant value(const QString& column) const;
     QString text(const QString& column) const;
+    // The current row's value as the table holds it, before any pending change (NULL for a row being
+    // inserted): what a refused entry goes back to.
+    QVariant storedValue(const QString& column) const;
     // The same for any visible row (0-based position in the current order), without moving the cursor:
     // what grids read. The current row reads its pending values; a row being inserted is read at the
     // position after the last visible row.

@@ -1,5 +1,7 @@
 #include "DataEntryBalanceWindow.h"
 
+#include "platform/SolarDate.h"
+
 #include "FinanceRun.h"
 
 #include "app/AppContext.h"
@@ -154,8 +156,9 @@ QString DataEntryBalanceWindow::composeDate(const QString& year, const QString& 
     return year + kSeparator + month + kSeparator + day;
 }
 
-QString DataEntryBalanceWindow::registrationDate(const QString& year, const QString& month, const QString& day) {
-    const int full = entry::fullYear(year);
+QString DataEntryBalanceWindow::registrationDate(const QString& year, const QString& month, const QString& day,
+                                                 int referenceYear) {
+    const int full = entry::fullYear(year, referenceYear);
     if (full < 0)
         return {};
     return composeDate(QString::number(full), month, day);
@@ -194,9 +197,11 @@ void DataEntryBalanceWindow::closeWindow() {
 void DataEntryBalanceWindow::printBalance() {
     firstDate_ = composeDate(from_.year->currentText(), from_.month->currentText(), from_.day->currentText());
     lastDate_ = composeDate(to_.year->currentText(), to_.month->currentText(), to_.day->currentText());
+    const int thisYear = platform::solarYear(context_.clock());
     const QString first =
-        registrationDate(from_.year->currentText(), from_.month->currentText(), from_.day->currentText());
-    const QString last = registrationDate(to_.year->currentText(), to_.month->currentText(), to_.day->currentText());
+        registrationDate(from_.year->currentText(), from_.month->currentText(), from_.day->currentText(), thisYear);
+    const QString last =
+        registrationDate(to_.year->currentText(), to_.month->currentText(), to_.day->currentText(), thisYear);
     // A year that is neither two nor four digits names no year of the registration dates.
     if (first.isEmpty() || last.isEmpty()) {
         context_.prompter().show(

@@ -72,10 +72,11 @@ public:
 
     // "yy/mm/dd" as the lists read: year + "/" + month + "/" + day.
     static QString composeDate(const QString& year, const QString& month, const QString& day);
-    // The registration date a composed date stands for: the year with its century ("89/01/01" gives
-    // "1389/01/01", "05/02/03" gives "1405/02/03"; a four-digit year stays). Empty when the year is
-    // neither two nor four digits.
-    static QString registrationDate(const QString& year, const QString& month, const QString& day);
+    // The registration date a composed date stands for: the year with its century, the one nearest to
+    // `referenceYear` (in 1405 "89/01/01" gives "1389/01/01", "05/02/03" gives "1405/02/03"; a four-digit
+    // year stays). Empty when the year is neither two nor four digits.
+    static QString registrationDate(const QString& year, const QString& month, const QString& day,
+                                    int referenceYear);
     // "data_sabt >='1389/01/01'and data_sabt <='1389/06/31'"; the data layer's error for a value holding an
     // apostrophe.
     static QString rangeFilter(const QString& firstRegistrationDate, const QString& lastRegistrationDate);

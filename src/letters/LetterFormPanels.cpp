@@ -208,6 +208,8 @@ void LetterFormPanels::offerBankBranches(const QStringList& branches) {
 
 void LetterFormPanels::accept(int form) {
     binding_->commit();
+    if (check_ && !check_())
+        return;
     if (letters_.state() == Dataset::State::Browse && !letters_.isEmpty())
         letters_.edit();
     letters_.refresh();

@@ -37,6 +37,9 @@ public:
     LetterFormPanels(const app::AppContext& context, Dataset& letters, QWidget* parent);
 
     void setPrinter(Printer printer) { printer_ = std::move(printer); }
+    // What must hold before accept posts the letter (the letter's own checks); false stops the accept.
+    using Check = std::function<bool()>;
+    void setCheck(Check check) { check_ = std::move(check); }
     QMenu* menu() const { return menu_; }
     void popUpMenu(const QPoint& at);
     void showPanel(int form);
@@ -59,6 +62,7 @@ private:
     QVector<LetterFormPanel*> panels_;
     QVector<QComboBox*> bankBoxes_;
     Printer printer_;
+    Check check_;
 };
 
 // One form panel: its boxes in Enter order, accept and cancel.

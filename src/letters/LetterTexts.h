@@ -79,6 +79,7 @@ inline const QString kChoicePensioner = QStringLiteral("وظیفه بگیر");
 inline const QString kChoiceCancel = QStringLiteral("ابطال");
 inline const QString kChoiceIssue = QStringLiteral("صدور");
 inline const QString kLookupMenuItem = QStringLiteral("ok");
+inline const QString kUnsavedQuestion = QStringLiteral("این نامه ثبت نشده و تغییرات آن از دست می‌رود. پیش از ادامه ثبت شود؟");
 
 // The letter a question is about, on a line of its own under the question: "نامه با شماره اندیکاتور 42 سال 05".
 inline QString letterNamed(const QString& indicatorNumber, const QString& year) {

@@ -18,12 +18,15 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/entry/LetterCounter.h"
+#include "data/entry/DateRules.h"
 #include "data/entry/LetterDeletion.h"
 #include "data/entry/RegistrationStamp.h"
 #include "data/entry/StoredLetter.h"
 #include "data/site/DateSettings.h"
 #include "data/site/LetterSettings.h"
 #include "reference/ReferencePicker.h"
+#include "reference/TitleFit.h"
+#include "platform/SolarDate.h"
 #include "app/entry/RightAligned.h"
 
 #include <QApplication>
@@ -131,12 +134,14 @@ QWidget* LetterWindow::makeField(F f) {
             case F::SenderCode:
             case F::ReceiverCode:
             case F::GroupCode:
-                line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+                // Numbers of the letter's decimal(18,0) columns: never more digits than they hold.
+                line->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), line));
                 app::entry::acceptPersianDigits(line);
                 break;
             case F::Amount:
                 line->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,18}")), line));
                 app::entry::acceptPersianDigits(line);
                 break;
             case F::Number:
@@ -224,6 +229,7 @@ void LetterWindow::buildContent() {
     if (kind_.hasLetterForms) {
         panels_ = new LetterFormPanels(context_, *letters_, this);
         panels_->setPrinter([this](int form) { printLetterForm(form); });
+        panels_->setCheck([this] { return datesPass(); });
         QPushButton* issue = add(texts::kIssueLetter, [] {});
         connect(issue, &QPushButton::clicked, this, [this] { panels_->popUpMenu(QCursor::pos()); });
         // A panel beside the form widens the window rather than squeezing the letter's boxes.
@@ -392,13 +398,18 @@ void LetterWindow::showSteps() {
     }
     const QString connectionString = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
     connection_ = Connection::shared(connectionString);
+    settings_->setConnection(connection_);
+    settings_->open();
+    // The ceiling of the letter date and the year list follow the clock, whatever the site's settings say.
     const site::DateSettings dates = site::readDateSettings();
     dateField_->setHighestYear(kind_.highestYear(dates));
+    const QStringList years = entry::offeredLetterYears(dates.letterYears, settings_->text(QStringLiteral("sal")),
+                                                        platform::solarYear(context_.clock()));
     QStringList offered;
     for (int i = 0; i < year_->count(); ++i) offered << year_->itemText(i);
-    if (offered != dates.letterYears) {
+    if (offered != years) {
         year_->clear();
-        year_->addItems(dates.letterYears);
+        year_->addItems(years);
     }
     // The kind's filter is set before the letters open, so that a large register is counted once, filtered.
     letters_->setFilter(kind_.filter);
@@ -406,7 +417,7 @@ void LetterWindow::showSteps() {
     {
         // The boxes show the last letter, without reading the first on the way.
         const app::bound::FieldBinding::Hold hold(*binding_);
-        for (Dataset* t : {letters_, units_, groups_, settings_}) {
+        for (Dataset* t : {letters_, units_, groups_}) {
             t->setConnection(connection_);
             t->open();
         }
@@ -416,24 +427,56 @@ void LetterWindow::showSteps() {
     setMode(Mode::Browse);
 }
 
-void LetterWindow::closeWindow() {
+bool LetterWindow::closeWindow() {
+    if (!settleUnsavedWork())
+        return false;
     if (letters_->isOpen())
         letters_->cancel();
     for (Dataset* t : {letters_, units_, groups_, settings_}) t->close();
     connection_.reset();
     setMode(Mode::Browse);
     hide();
+    return true;
 }
 
 void LetterWindow::closeEvent(QCloseEvent* event) {
-    // The window has no close box; a close from elsewhere runs the same steps as its exit button.
-    context_.run([this] { closeWindow(); });
-    event->accept();
+    // The window has no close box; a close from elsewhere runs the same steps as its exit button, and a
+    // clerk who stays with an unsaved letter keeps the window.
+    bool closed = false;
+    context_.run([&] { closed = closeWindow(); });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// --- unsaved letters ----------------------------------------------------------------------------------------
+
+bool LetterWindow::hasUnsavedWork() const {
+    if (!letters_->isOpen())
+        return false;
+    const Dataset::State state = letters_->state();
+    return state == Dataset::State::Insert || state == Dataset::State::Edit || binding_->hasPending();
+}
+
+bool LetterWindow::settleUnsavedWork() {
+    if (!hasUnsavedWork())
+        return true;
+    const QString question = texts::aboutLetter(texts::kUnsavedQuestion, letters_->text(QStringLiteral("shomare_andikator")),
+                                                letters_->text(QStringLiteral("sal")));
+    return app::askToKeepWork(
+        context_.prompter(), question, [this] { return save(); },
+        [this] {
+            const app::bound::FieldBinding::Hold hold(*binding_);
+            letters_->cancel();
+        });
 }
 
 // --- a new letter and saving --------------------------------------------------------------------------------
 
 void LetterWindow::newLetter() {
+    if (!settleUnsavedWork())
+        return;
     insertFailed_ = false;
     setMode(Mode::Edit);
     settings_->close();
@@ -471,19 +514,21 @@ void LetterWindow::newLetter() {
     focusField(F::Number);
 }
 
-void LetterWindow::save() {
+bool LetterWindow::save() {
     binding_->commit();
     if (kind_.numberRequired && letters_->text(QStringLiteral("shomare_name")).isEmpty()) {
         context_.prompter().show({platform::Prompter::Icon::Warning, {}, texts::kEnterLetterNumber,
                                   platform::Prompter::Buttons::Ok});
         focusField(F::Number);
-        return;
+        return false;
     }
     if (letters_->text(QStringLiteral("shomare_andikator")).isEmpty()) {
         context_.prompter().show(
             {platform::Prompter::Icon::Warning, {}, texts::kEnterIndicator, platform::Prompter::Buttons::Ok});
-        return;
+        return false;
     }
+    if (!datesPass())
+        return false;
     if (letters_->value(QStringLiteral("noe_name")).toInt() != kind_.noeName) {
         if (letters_->state() == Dataset::State::Browse)
             letters_->edit();
@@ -512,6 +557,16 @@ void LetterWindow::save() {
         notice->show();
     setMode(Mode::Browse);
     refreshPosition();
+    return true;
+}
+
+// A letter date typed without Enter is judged as Enter would judge it before the letter is stored: the same
+// messages in the same order, the field emptied and focused when it fails. A letter with nothing pending
+// writes no date and is not judged.
+bool LetterWindow::datesPass() {
+    if (!letters_->isOpen() || letters_->state() == Dataset::State::Browse)
+        return true;
+    return dateField_->check();
 }
 
 // The pending letter gives way to the stored one, which then takes whatever was typed since as an edit.
@@ -549,6 +604,18 @@ void LetterWindow::setLetterValue(const QString& column, const QVariant& value) 
     letters_->setValue(column, value);
 }
 
+// The found entry's title into the letter. A title longer than the letter's column is refused with a
+// message, and the code typed goes back to what the letter holds stored, so that no code stands beside
+// another entry's title.
+bool LetterWindow::takeTitle(const QString& codeColumn, const QString& titleColumn, const QVariant& title) {
+    if (reference::titleFits(context_.prompter(), *letters_, titleColumn, title.toString())) {
+        setLetterValue(titleColumn, title);
+        return true;
+    }
+    setLetterValue(codeColumn, letters_->storedValue(codeColumn));
+    return false;
+}
+
 bool LetterWindow::locateCode(Dataset& list, const QString& codeColumn) {
     const QVariant code = letters_->value(codeColumn);
     return !letters_->isNull(codeColumn) && list.locate(QStringLiteral("cod"), code);
@@ -562,8 +629,10 @@ void LetterWindow::lookUpSender() {
     focusField(F::Subject);
     binding_->commit();
     if (locateCode(*units_, QStringLiteral("cod_vahed"))) {
-        setLetterValue(QStringLiteral("onvan_vahed"), units_->value(QStringLiteral("onvan")));
-        focusField(F::ReceiverCode);
+        if (takeTitle(QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed"), units_->value(QStringLiteral("onvan"))))
+            focusField(F::ReceiverCode);
+        else
+            focusField(F::SenderCode);
         return;
     }
     notFound(platform::Prompter::Buttons::NoButtons, platform::Prompter::Icon::Warning);
@@ -576,8 +645,11 @@ void LetterWindow::lookUpReceiver() {
     focusField(kind_.receiverLookupFirstFocus);
     binding_->commit();
     if (locateCode(*units_, QStringLiteral("cod_girande"))) {
-        setLetterValue(QStringLiteral("onvan_girande"), units_->value(QStringLiteral("onvan")));
-        focusField(F::Subject);
+        if (takeTitle(QStringLiteral("cod_girande"), QStringLiteral("onvan_girande"),
+                      units_->value(QStringLiteral("onvan"))))
+            focusField(F::Subject);
+        else
+            focusField(F::ReceiverCode);
         return;
     }
     notFound(platform::Prompter::Buttons::NoButtons, platform::Prompter::Icon::Warning);
@@ -590,8 +662,10 @@ void LetterWindow::lookUpGroup() {
     focusField(F::Name);
     binding_->commit();
     if (locateCode(*groups_, QStringLiteral("cod_goroh"))) {
-        setLetterValue(QStringLiteral("onvan_goroh"), groups_->value(QStringLiteral("onvan")));
-        save();
+        if (takeTitle(QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"), groups_->value(QStringLiteral("onvan"))))
+            save();
+        else
+            focusField(F::GroupCode);
         return;
     }
     notFound(platform::Prompter::Buttons::Ok, kind_.groupNotFoundIcon);
@@ -615,6 +689,8 @@ void LetterWindow::pick(const QString& pickerName, const QString& codeColumn, co
 // --- navigation, delete, convert ----------------------------------------------------------------------------
 
 void LetterWindow::move(void (Dataset::*step)(), bool toBrowse) {
+    if (!settleUnsavedWork())
+        return;
     letters_->cancel();
     (letters_->*step)();
     if (toBrowse)
@@ -645,6 +721,8 @@ void LetterWindow::convert() {
     if (answer != platform::Prompter::Button::Yes)
         return;
     binding_->commit();
+    if (!datesPass())
+        return;
     if (letters_->state() == Dataset::State::Browse)
         letters_->edit();
     letters_->setValue(QStringLiteral("noe_name"), kind_.otherNoeName);
@@ -697,7 +775,11 @@ void LetterWindow::pickContract() {
 
 void LetterWindow::takeContract(const QString& number) { setLetterValue(QStringLiteral("gharardad"), number); }
 
-bool LetterWindow::locateLetter(const QVariant& id) { return letters_->isOpen() && letters_->locate(kId, id); }
+bool LetterWindow::locateLetter(const QVariant& id) {
+    if (!letters_->isOpen() || !settleUnsavedWork())
+        return false;
+    return letters_->locate(kId, id);
+}
 
 void LetterWindow::printLetterForm(int form) {
     const site::LetterOrganisationTexts site = site::readLetterOrganisationTexts();

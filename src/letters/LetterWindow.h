@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LetterKind.h"
+#include "app/UnsavedWork.h"
 
 #include <QMap>
 #include <QPointer>
@@ -36,7 +37,7 @@ class LetterFormPanels;
 // A letter window of the register: one letter at a time of one kind (incoming TForm5, outgoing TForm12),
 // started under the next number of the shared letter counter, filled through typed codes and the pickers,
 // saved, browsed, converted to the other kind and deleted. The two kinds differ only in their LetterKind.
-class LetterWindow : public QWidget {
+class LetterWindow : public QWidget, public app::UnsavedWork {
     Q_OBJECT
 public:
     enum class Mode { Browse, Edit };
@@ -65,18 +66,28 @@ public:
     QString positionText() const;
     void refreshPosition();
 
-    // What the record search asks of the window it shows a letter in: go to the letter with this `ID`.
+    // What the record search asks of the window it shows a letter in: go to the letter with this `ID`. A
+    // letter begun or changed here is settled first (see UnsavedWork); false when the clerk stays on it.
     bool locateLetter(const QVariant& id);
     // What the contracts window hands over: the chosen contract's number into the letter's contract field,
     // as typing it there would (the letter goes into edit).
     void takeContract(const QString& number);
-    // The closing steps: drop a pending change, close the tables and the connection, hide.
-    void closeWindow();
+    // The closing steps: settle a letter begun or changed and not saved (save, drop or stay), close the tables
+    // and the connection, hide. False when the clerk chose to stay.
+    bool closeWindow();
 
     // The steps of the window's buttons, for the record search and for tests that do not click.
     void newLetter();
-    void save();
+    // Saves the letter: the letter number (where required), the indicator number and the letter date are
+    // checked first, with the messages Enter shows; nothing is stored while one fails. True when the letter
+    // is stored.
+    bool save();
     void enterEditMode();
+
+    // A letter begun, or a stored letter changed, that no save has stored yet.
+    bool hasUnsavedWork() const override;
+    // Asks whether to save it, drop it, or stay on it (navigation, closing, the record search, a new letter).
+    bool settleUnsavedWork() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +120,8 @@ private:
     void openSearch();
     void setLetterValue(const QString& column, const QVariant& value);  // into edit first
     bool locateCode(Dataset& list, const QString& codeColumn);
+    bool takeTitle(const QString& codeColumn, const QString& titleColumn, const QVariant& title);
+    bool datesPass();  // the date check before anything posts a letter being written
     void notFound(platform::Prompter::Buttons buttons, platform::Prompter::Icon icon);
 
     app::AppContext& context_;

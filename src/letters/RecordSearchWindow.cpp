@@ -215,8 +215,11 @@ void RecordSearchWindow::showLetter() {
     if (!wanted)
         return;
     const QVariant id = letters_->value(QStringLiteral("ID"));
-    if (other && other->isVisible())
-        other->closeWindow();
+    // A letter being written in either window is settled first; a clerk who stays there keeps it.
+    if (other && other->isVisible() && !other->closeWindow())
+        return;
+    if (wanted->isVisible() && !wanted->settleUnsavedWork())
+        return;
     app::showModeless(wanted);
     wanted->locateLetter(id);
     wanted->refreshPosition();

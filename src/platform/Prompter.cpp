@@ -125,17 +125,26 @@ Prompter::Button DialogPrompter::show(const Box& box) {
     }
     QMessageBox message(messageIcon(box.icon), box.title, box.text, QMessageBox::NoButton, parent);
     message.setLayoutDirection(Qt::RightToLeft);
+    // The buttons speak Persian whether or not Qt's own translation is installed.
+    auto caption = [&message](QMessageBox::StandardButton button, const QString& text) {
+        if (QAbstractButton* b = message.button(button))
+            b->setText(text);
+    };
     switch (box.buttons) {
         case Buttons::Ok:
             message.setStandardButtons(QMessageBox::Ok);
+            caption(QMessageBox::Ok, QStringLiteral("تأیید"));
             break;
         case Buttons::YesNo:
             message.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             message.setDefaultButton(box.defaultButton == Button::No ? QMessageBox::No : QMessageBox::Yes);
             message.setEscapeButton(QMessageBox::No);
+            caption(QMessageBox::Yes, QStringLiteral("بله"));
+            caption(QMessageBox::No, QStringLiteral("خیر"));
             break;
         case Buttons::Yes:
             message.setStandardButtons(QMessageBox::Yes);
+            caption(QMessageBox::Yes, QStringLiteral("بله"));
             break;
         case Buttons::SaveDiscardStay: {
             // The captions say what each answer does; Esc and the close box stay.

@@ -27,4 +27,12 @@ QString printNormal(const Clock& clock) {
     return fullSolarText(clock.now().date());
 }
 
+int solarYear(QDate date) {
+    return QCalendar(QCalendar::System::Jalali).partsFromDate(date).year;
+}
+
+int solarYear(const Clock& clock) {
+    return solarYear(clock.now().date());
+}
+
 }  // namespace dabir::platform

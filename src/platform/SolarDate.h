@@ -15,4 +15,8 @@ QString solarDateText(QDate date);
 // two "/" get what they expect.
 QString printNormal(const Clock& clock);
 
+// The solar-calendar year of a Gregorian day, and of the clock's today (1405 for 2026-12-13).
+int solarYear(QDate date);
+int solarYear(const Clock& clock);
+
 }  // namespace dabir::platform

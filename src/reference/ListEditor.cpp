@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -175,6 +176,8 @@ QWidget* ListEditor::buildBoxes() {
     codeBox_ = new QLineEdit(page);
     codeBox_->setObjectName(QStringLiteral("CodeBox"));
     app::entry::alignRight(codeBox_);
+    // The code is a whole number of the list's int column: nine digits at most, never more than it holds.
+    codeBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), codeBox_));
     app::entry::acceptPersianDigits(codeBox_);
     titleBox_ = new QLineEdit(page);
     titleBox_->setObjectName(QStringLiteral("TitleBox"));
@@ -356,12 +359,47 @@ void ListEditor::escape() {
     enterBrowse();
 }
 
-// A press on the grid drops a pending new row or edit before the grid moves the list.
+// A press on the grid leaves a pending new row or edit before the grid moves the list: typed work is asked
+// about first, and a clerk who stays keeps it and the grid does not move.
 bool ListEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress && list_->isOpen() &&
-        (list_->state() == Dataset::State::Edit || list_->state() == Dataset::State::Insert))
+        (list_->state() == Dataset::State::Edit || list_->state() == Dataset::State::Insert)) {
+        bool goOn = false;
+        context_.run([&] { goOn = settleUnsavedWork(); });
+        if (!goOn)
+            return true;
         list_->cancel();
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+bool ListEditor::hasUnsavedWork() const {
+    if (!entry_ || !list_->isOpen())
+        return false;
+    if (binding_->hasPending())
+        return true;
+    switch (list_->state()) {
+        case Dataset::State::Edit: return pending_ == Pending::Edit;
+        case Dataset::State::Insert:
+            // The code the editor offered is not the clerk's work; a title or another code is.
+            return !list_->text(QStringLiteral("onvan")).isEmpty() || list_->text(QStringLiteral("cod")) != offeredCode_;
+        default: return false;
+    }
+}
+
+bool ListEditor::settleUnsavedWork() {
+    if (!hasUnsavedWork())
+        return true;
+    const QString entry = list_->text(QStringLiteral("cod")) + QStringLiteral(" - ") + list_->text(QStringLiteral("onvan"));
+    return app::askToKeepWork(
+        context_.prompter(),
+        QStringLiteral("این ردیف فهرست ثبت نشده و تغییرات آن از دست می‌رود. پیش از ادامه ثبت شود؟") +
+            QLatin1Char('\n') + entry,
+        [this] {
+            save();
+            return !entry_;  // a save that stored the entry returns to browsing
+        },
+        [this] { escape(); });
 }
 
 // --- states -------------------------------------------------------------------------------------------------
@@ -405,7 +443,8 @@ void ListEditor::newEntry() {
     boxStack_->setCurrentIndex(0);
     pending_ = Pending::New;
     list_->append();
-    list_->setValue(QStringLiteral("cod"), QString::number(lastCode + 1));
+    offeredCode_ = QString::number(lastCode + 1);
+    list_->setValue(QStringLiteral("cod"), offeredCode_);
     codeBox_->setFocus(Qt::OtherFocusReason);
     saveButton_->setText(QStringLiteral(" F2 ثبت "));
 }
@@ -503,6 +542,7 @@ void ListEditor::saveNew() {
         context_.prompter().warning(QStringLiteral("كد تكراري ميباشد"));
         list_->setFilter(QString());
         list_->append();
+        offeredCode_.clear();
         codeBox_->setFocus(Qt::OtherFocusReason);
         return;
     }

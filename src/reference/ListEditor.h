@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RenameStatements.h"
+#include "app/UnsavedWork.h"
 
 #include <QDialog>
 #include <QString>
@@ -51,7 +52,7 @@ struct ListReport {
 // edit, search, delete and print entries. An edit that changes an entry's code or title carries both into
 // every letter holding the old ones. The editor is either browsing (boxes locked, main bar) or in entry
 // (boxes open, entry bar) for a pending action: a new entry, an edit, or a search whose save selects a row.
-class ListEditor : public QDialog {
+class ListEditor : public QDialog, public app::UnsavedWork {
     Q_OBJECT
 public:
     enum class Pending { New, Edit, Select };
@@ -93,6 +94,11 @@ public:
     void removeEntry();
     void escape();
     void print();
+
+    // A new entry or an edit with something typed that no save has stored. The entry bar's cancel (and Esc)
+    // drops it without asking; anything else that would drop it asks first.
+    bool hasUnsavedWork() const override;
+    bool settleUnsavedWork() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -150,6 +156,7 @@ private:
     bool entry_ = false;
     Pending pending_ = Pending::Select;
     EntryTexts before_;   // code and title texts when the edit began
+    QString offeredCode_;  // the code a new entry was begun with
     qlonglong beforeCode_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "app/bound/FieldBinding.h"
 #include "app/entry/DigitInput.h"
 #include "data/Dataset.h"
+#include "data/schema/Schema.h"
 #include "app/entry/RightAligned.h"
 
 #include <QAction>
@@ -72,6 +73,11 @@ QLineEdit* OfficialsWindow::addBox(const QString& column, const QString& accessi
     box->setObjectName(column);
     box->setAccessibleName(accessibleName);
     box->setMaxLength(kBoxLength);
+    // The working year is copied into every new letter, whose year column is narrower than this one.
+    if (column == QLatin1String("sal"))
+        if (const schema::TableDef* letters = schema::findTable(QStringLiteral("name_varede")))
+            if (const schema::ColumnDef* year = letters->column(QStringLiteral("sal")))
+                box->setMaxLength(year->width);
     app::entry::alignRight(box);
     box->setMinimumWidth(kBoxWidth);
     binding_->bind(box, column);
@@ -205,13 +211,32 @@ void OfficialsWindow::save() {
     table_->next();
 }
 
-void OfficialsWindow::closeWindow() {
+bool OfficialsWindow::hasUnsavedWork() const {
+    return table_->isOpen() && (table_->state() != Dataset::State::Browse || binding_->hasPending());
+}
+
+bool OfficialsWindow::settleUnsavedWork() {
+    if (!hasUnsavedWork())
+        return true;
+    return app::askToKeepWork(
+        context_.prompter(), QStringLiteral("تغییرات مشخصات مسئولین ثبت نشده است. پیش از بستن ثبت شود؟"),
+        [this] {
+            save();
+            return !hasUnsavedWork();
+        },
+        [this] { table_->cancel(); });
+}
+
+bool OfficialsWindow::closeWindow() {
+    if (!settleUnsavedWork())
+        return false;
     edit_->show();
     save_->hide();
     lockBoxes();
     programing_->hide();
     table_->close();
     done(QDialog::Rejected);
+    return true;
 }
 
 void OfficialsWindow::showHiddenBox() {

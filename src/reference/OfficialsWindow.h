@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/UnsavedWork.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -23,9 +25,9 @@ namespace dabir::reference {
 // The officials window (TForm23): the settings row of masolin with the organisation's name lines, the
 // officials' names, the working year and the letter counter. It opens for viewing with every box locked; the
 // edit action opens the officials, the year and the counter, the save action leaves the row (which writes a
-// change), and the close action drops what was not saved. A hidden box for `programing` opens only on
-// Ctrl+Shift+F10.
-class OfficialsWindow : public QDialog {
+// change), and the close action asks first when something typed was not saved (save, drop or stay). A
+// hidden box for `programing` opens only on Ctrl+Shift+F10.
+class OfficialsWindow : public QDialog, public app::UnsavedWork {
     Q_OBJECT
 public:
     OfficialsWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
@@ -42,8 +44,12 @@ public:
     // The actions, as their buttons and keys run them (under the error guard).
     void startEditing();
     void save();
-    void closeWindow();
+    // False when the clerk stays with a change not saved.
+    bool closeWindow();
     void showHiddenBox();
+
+    bool hasUnsavedWork() const override;
+    bool settleUnsavedWork() override;
 
     // Columns whose boxes the edit action opens.
     static const QStringList& editableColumns();

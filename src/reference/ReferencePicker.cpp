@@ -1,5 +1,7 @@
 #include "ReferencePicker.h"
 
+#include "TitleFit.h"
+
 #include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 
@@ -175,7 +177,8 @@ void ReferencePicker::applySearchFilter() { list_->setFilter(searchFilter(codeSe
 // --- actions ------------------------------------------------------------------------------------------------
 
 void ReferencePicker::acceptChoice() {
-    writeChoice();
+    if (!writeChoice())
+        return;  // the picker stays open for another choice
     closeSteps();
 }
 
@@ -186,9 +189,9 @@ void ReferencePicker::reject() { context_.run([this] { cancelChoice(); }); }
 // The chosen entry goes into the caller's current row: its code as a number, its title as it stands. On an
 // empty list the code and title are empty, except that the companies picker takes the typed name, so that a
 // correspondent not in the list can still be named.
-void ReferencePicker::writeChoice() {
+bool ReferencePicker::writeChoice() {
     if (!target_.rows)
-        return;
+        return true;
     QString code;
     QString title;
     if (!list_->isEmpty()) {
@@ -198,10 +201,13 @@ void ReferencePicker::writeChoice() {
         title = nameSearch_->text();
     }
     Dataset& rows = *target_.rows;
+    if (!titleFits(context_.prompter(), rows, target_.titleColumn, title))
+        return false;
     rows.edit();
     if (!target_.codeColumn.isEmpty())
         rows.setValue(target_.codeColumn, code);
     rows.setValue(target_.titleColumn, title);
+    return true;
 }
 
 void ReferencePicker::closeSteps() {

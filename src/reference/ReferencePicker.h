@@ -80,7 +80,7 @@ private:
     void openList();
     void deleteUntitledRows();
     void applySearchFilter();
-    void writeChoice();
+    bool writeChoice();  // false when the choice does not fit the caller's row
     void closeSteps();
     void centreOnScreen();
 

@@ -212,9 +212,12 @@ private slots:
         const QString month0 = QStringLiteral("ماه ") + "0" + QStringLiteral("خارج از محدوده است");
         QTest::newRow("empty: today") << "" << "06" << "05/09/21" << QStringList{} << "attachment" << QStringList{};
         // The year message shows over the judged date; the month message over the emptied field.
-        QTest::newRow("empty: today refused on an old site")
-            << "" << "99" << "" << QStringList{year + "05" + outOfRange, month0} << "date"
-            << QStringList{"05/09/21", ""};
+        QTest::newRow("year after next refused")
+            << "07/01/01" << "06" << "" << QStringList{year + "07" + outOfRange, month0} << "date"
+            << QStringList{"07/01/01", ""};
+        // A site whose highest year lies behind the calendar still takes today.
+        QTest::newRow("empty: today on an old site") << "" << "99" << "05/09/21" << QStringList{} << "attachment"
+                                                     << QStringList{};
         QTest::newRow("Persian day") << P(u"\u06F1\u06F2") << "06" << "05/09/12" << QStringList{} << "attachment"
                                      << QStringList{};
         QTest::newRow("Persian full date") << P(u"\u06F9\u06F6/\u06F0\u06F5/\u06F1\u06F2") << "99" << "96/05/12"
@@ -248,6 +251,32 @@ private slots:
             QCOMPARE(shown.title, platform::Prompter::applicationTitle());
         QCOMPARE(w.focused(), focus);
         QCOMPARE(w.prompter.fieldAtBox, fieldAtBox);
+    }
+
+    // A letter date box never holds more than a date's 8 characters; a date written with its whole year,
+    // typed or pasted, is kept with the year's last two digits.
+    void dateBoxKeepsEightCharacters_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("whole year typed") << "1405/09/22" << false << "05/09/22";
+        QTest::newRow("whole year pasted") << "1405/09/22" << true << "05/09/22";
+        QTest::newRow("Persian whole year") << P(u"\u06F1\u06F4\u06F0\u06F5/\u06F0\u06F9/\u06F2\u06F2") << false
+                                            << "05/09/22";
+        QTest::newRow("ninth character refused") << "96/05/123" << false << "96/05/12";
+        QTest::newRow("long paste refused") << "96/05/1234" << true << "";
+    }
+    void dateBoxKeepsEightCharacters() {
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(QString, held);
+        Window w;
+        w.date->setFocus();
+        if (pasted)
+            w.date->insert(typed);
+        else
+            type(w.date, typed);
+        QCOMPARE(w.date->text(), held);
     }
 
     // Number boxes hold ASCII digits whatever the keyboard types; the cursor stays where typing left it.

@@ -1,4 +1,5 @@
-// The platform stand-ins: today's solar date text, the error guard, the single-instance guard.
+// The platform stand-ins: today's solar date text, the error guard, the single-instance guard, the real
+// message boxes' default and escape answers.
 
 #include "app/ErrorGuard.h"
 #include "app/StartWindow.h"
@@ -8,10 +9,12 @@
 #include "platform/SingleInstanceGuard.h"
 #include "platform/SolarDate.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <stdexcept>
@@ -33,6 +36,8 @@ private slots:
     void monthAndDay();
     void errorGuard_data();
     void errorGuard();
+    void dialogDefaults_data();
+    void dialogDefaults();
     void singleInstance();
     void staleSocketIsTakenOver();
     void secondStartRaisesTheMinimisedWindow();
@@ -188,6 +193,48 @@ void PlatformTest::secondStartRaisesTheMinimisedWindow() {
     QVERIFY(!second.tryRunFirst());
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+}
+
+void PlatformTest::dialogDefaults_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("shot");
+    using B = Prompter::Button;
+    using Bs = Prompter::Buttons;
+    QTest::newRow("delete: Enter keeps") << int(Bs::YesNo) << int(B::No) << int(Qt::Key_Return) << int(B::No)
+                                         << "delete-question.png";
+    QTest::newRow("delete: Esc keeps") << int(Bs::YesNo) << int(B::No) << int(Qt::Key_Escape) << int(B::No) << "";
+    QTest::newRow("plain question: Enter says yes") << int(Bs::YesNo) << int(B::None) << int(Qt::Key_Return)
+                                                    << int(B::Yes) << "";
+    QTest::newRow("unsaved: Enter saves") << int(Bs::SaveDiscardStay) << int(B::Save) << int(Qt::Key_Return)
+                                          << int(B::Save) << "unsaved-question.png";
+    QTest::newRow("unsaved: Esc stays") << int(Bs::SaveDiscardStay) << int(B::Save) << int(Qt::Key_Escape)
+                                        << int(B::Stay) << "";
+}
+
+// The real boxes answer a reflex key as the box asked: a delete question's Enter and Esc keep, the unsaved
+// question's Enter saves and its Esc stays.
+void PlatformTest::dialogDefaults() {
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QFETCH(QString, shot);
+    dabir::platform::DialogPrompter prompter;
+    const QString folder = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* box = QApplication::activeModalWidget();
+        if (!folder.isEmpty() && !shot.isEmpty())
+            box->grab().save(QDir(folder).filePath(shot));
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    const Prompter::Button pressed = prompter.show({Prompter::Icon::Warning, Prompter::applicationTitle(),
+                                                    QStringLiteral("آيا رکورد فعلي حذف شود ؟\nنامه با شماره اندیکاتور 42 سال 05"),
+                                                    Prompter::Buttons(buttons), Prompter::Button(defaultButton)});
+    QCOMPARE(pressed, Prompter::Button(answer));
 }
 
 QTEST_MAIN(PlatformTest)

@@ -38,6 +38,11 @@ const QString kTooLong = QStringLiteral("تعداد اعداد زيادتر از
 const QString kToday96 = QStringLiteral("1396/05/20");
 const QString kToday05 = QStringLiteral("1405/09/21");
 
+// The clock's year behind a date library text; 1405 for a text too short to name one.
+int clockYearOf(const QString& today) {
+    return today.size() == 10 ? today.left(4).toInt() : 1405;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -67,8 +72,8 @@ private slots:
         // n = 0: today's date.
         add("empty gives today", "", kToday96, "99", "96/05/20", none, false);
         add("empty gives today 1405, new site", "", kToday05, "06", "05/09/21", none, false);
-        add("empty gives today 1405, old site bound 99", "", kToday05, "99", "",
-            {yearMsg("05"), monthMsg("0")}, true);
+        // A site whose setting lies behind the calendar still takes this year and the next.
+        add("empty gives today 1405, old site bound 99", "", kToday05, "99", "05/09/21", none, false);
         // n = 2: a day of today's month.
         add("day of this month", "12", kToday96, "99", "96/05/12", none, false);
         add("day in Persian digits", P(u"\u06F1\u06F2"), kToday05, "06", "05/09/12", none, false);
@@ -102,7 +107,7 @@ private slots:
         add("day 00", "96/01/00", kToday96, "99", "", {dayMsg("00")}, true);
         // Years around the 1399/1400 turn.
         add("87 old site", "87/01/01", kToday96, "99", "", {yearMsg("87"), monthMsg("0")}, true);
-        add("87 new site is 1487", "87/01/01", kToday05, "06", "", {yearMsg("87"), monthMsg("0")}, true);
+        add("87 in 1405 is 1387", "87/01/01", kToday05, "06", "", {yearMsg("87"), monthMsg("0")}, true);
         add("88 lowest", "88/01/01", kToday96, "99", "88/01/01", none, false);
         add("88 on a new site", "88/01/01", kToday05, "06", "88/01/01", none, false);
         add("99 highest", "99/12/29", kToday96, "99", "99/12/29", none, false);
@@ -138,7 +143,8 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QStringList, messages);
         QFETCH(bool, refocus);
-        const entry::DateOutcome out = entry::dateShortcut(typed, today, highest);
+        const entry::DateOutcome out =
+            entry::dateShortcut(typed, today, entry::letterYearRange(highest, clockYearOf(today)));
         QCOMPARE(out.text, expected);
         QCOMPARE(out.messages, messages);
         QCOMPARE(out.refocus, refocus);
@@ -158,9 +164,115 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         QFETCH(QStringList, messages);
-        const entry::DateOutcome out = entry::checkDate(typed, QStringLiteral("97"));
+        const entry::DateOutcome out = entry::checkDate(typed, entry::letterYearRange(QStringLiteral("97"), 1396));
         QCOMPARE(out.text, expected);
         QCOMPARE(out.messages, messages);
+    }
+
+    // The ceiling never falls behind the calendar: whatever the site says, the clock's year and the next are
+    // taken; a setting raises it, never lowers it. Two-digit years are read around the clock's year.
+    void ceilingFollowsTheClock_data() {
+        QTest::addColumn<int>("clockYear");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<bool>("accepted");
+        struct Case {
+            int clock;
+            const char* setting;  // empty: a site without [dates]
+            const char* year;
+            bool accepted;
+        };
+        const Case cases[] = {
+            // No [dates] section: the clock alone.
+            {1405, "", "05", true},    {1405, "", "06", true},    {1405, "", "07", false},
+            {1407, "", "08", true},    {1407, "", "09", false},   {1410, "", "11", true},
+            {1410, "", "12", false},   {1488, "", "89", true},    {1488, "", "90", false},
+            {1499, "", "00", true},    {1499, "", "01", false},
+            // A site made in 1405 (init wrote "06"): the setting falls behind and the clock takes over.
+            {1405, "06", "06", true},  {1405, "06", "07", false}, {1407, "06", "08", true},
+            {1407, "06", "09", false}, {1410, "06", "11", true},  {1410, "06", "12", false},
+            // A setting raises the ceiling, never lowers it; one that is no year counts as none.
+            {1405, "10", "10", true},  {1405, "10", "11", false}, {1499, "00", "00", true},
+            {1499, "x", "01", false},
+            // The lowest year, and two-digit years read around the clock.
+            {1405, "", "88", true},    {1405, "", "87", false},   {1410, "", "88", true},
+            {1488, "89", "88", true},  {1488, "89", "40", true},  {1488, "89", "37", false},
+            {1499, "", "99", true},
+        };
+        for (const Case& c : cases)
+            QTest::addRow("%d setting '%s' year %s", c.clock, c.setting, c.year)
+                << c.clock << QString::fromLatin1(c.setting) << QString::fromLatin1(c.year) << c.accepted;
+    }
+    void ceilingFollowsTheClock() {
+        QFETCH(int, clockYear);
+        QFETCH(QString, setting);
+        QFETCH(QString, year);
+        QFETCH(bool, accepted);
+        const entry::DateOutcome out =
+            entry::checkDate(year + QStringLiteral("/01/01"), entry::letterYearRange(setting, clockYear));
+        QCOMPARE(out.messages.isEmpty(), accepted);
+        if (!accepted)
+            QCOMPARE(out.messages.value(0), yearMsg(year));
+    }
+
+    void fullYearNearestTheClock_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("clockYear");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("88 in 1405") << "88" << 1405 << 1388;
+        QTest::newRow("88 in 1488") << "88" << 1488 << 1488;
+        QTest::newRow("05 in 1405") << "05" << 1405 << 1405;
+        QTest::newRow("99 in 1405") << "99" << 1405 << 1399;
+        QTest::newRow("00 in 1499") << "00" << 1499 << 1500;
+        QTest::newRow("99 in 1500") << "99" << 1500 << 1499;
+        QTest::newRow("Persian digits") << P(u"\u06F0\u06F5") << 1405 << 1405;
+        QTest::newRow("four digits stay") << "1406" << 1488 << 1406;
+        QTest::newRow("one digit") << "5" << 1405 << -1;
+        QTest::newRow("letters") << "ab" << 1405 << -1;
+        QTest::newRow("three digits") << "405" << 1405 << -1;
+    }
+    void fullYearNearestTheClock() {
+        QFETCH(QString, text);
+        QFETCH(int, clockYear);
+        QFETCH(int, expected);
+        QCOMPARE(entry::fullYear(text, clockYear), expected);
+    }
+
+    // The year list offers the site's years, the working year and the next, the clock's year and the next.
+    void offeredYears_data() {
+        QTest::addColumn<QStringList>("site");
+        QTest::addColumn<QString>("working");
+        QTest::addColumn<int>("clockYear");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("old site list") << QStringList{"96", "97"} << "05" << 1405
+                                       << QStringList{"96", "97", "05", "06"};
+        QTest::newRow("working year behind") << QStringList{} << "05" << 1407 << QStringList{"05", "06", "07", "08"};
+        QTest::newRow("across the century") << QStringList{} << "99" << 1499 << QStringList{"99", "00"};
+        QTest::newRow("no working year") << QStringList{"05"} << "" << 1405 << QStringList{"05", "06"};
+    }
+    void offeredYears() {
+        QFETCH(QStringList, site);
+        QFETCH(QString, working);
+        QFETCH(int, clockYear);
+        QFETCH(QStringList, expected);
+        QCOMPARE(entry::offeredLetterYears(site, working, clockYear), expected);
+    }
+
+    // A date typed with its whole year keeps the 8 characters of a date text.
+    void foldTypedDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole year") << "1405/09/22" << "05/09/22";
+        QTest::newRow("year and separator") << "1405/" << "05/";
+        QTest::newRow("year alone waits") << "1405" << "1405";
+        QTest::newRow("Persian digits") << P(u"\u06F1\u06F4\u06F0\u06F5/\u06F0\u06F9/\u06F2\u06F2") << "05/09/22";
+        QTest::newRow("ddmmyy stays") << "140512" << "140512";
+        QTest::newRow("two-digit year stays") << "05/09/22" << "05/09/22";
+    }
+    void foldTypedDate() {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QCOMPARE(entry::foldTypedDate(typed), expected);
     }
 
     void asciiDigits() {
@@ -228,17 +340,17 @@ private slots:
         QTest::addColumn<QString>("outgoing");
         QTest::addColumn<QStringList>("years");
         const QStringList old{"96", "97"};
-        QTest::newRow("no file") << QByteArray() << "99" << "97" << old;
-        QTest::newRow("no section") << QByteArray("[office]\nprovider=SQLOLEDB.1\n") << "99" << "97" << old;
+        QTest::newRow("no file") << QByteArray() << "" << "" << old;
+        QTest::newRow("no section") << QByteArray("[office]\nprovider=SQLOLEDB.1\n") << "" << "" << old;
         QTest::newRow("new site") << QByteArray("[dates]\nincoming_highest_year=06\noutgoing_highest_year=06\n"
                                                 "letter_years=\"05,06\"\n")
                                   << "06" << "06" << QStringList{"05", "06"};
-        QTest::newRow("unquoted list, blanks") << QByteArray("[dates]\nletter_years=05, 06 ,05\n") << "99"
-                                               << "97" << QStringList{"05", "06"};
-        QTest::newRow("bad values fall back")
+        QTest::newRow("unquoted list, blanks") << QByteArray("[dates]\nletter_years=05, 06 ,05\n") << ""
+                                               << "" << QStringList{"05", "06"};
+        QTest::newRow("bad values count as none")
             << QByteArray("[dates]\nincoming_highest_year=1406\noutgoing_highest_year=x\nletter_years=\"\"\n")
-            << "99" << "97" << old;
-        QTest::newRow("one key only") << QByteArray("[dates]\noutgoing_highest_year=\"00\"\n") << "99" << "00"
+            << "" << "" << old;
+        QTest::newRow("one key only") << QByteArray("[dates]\noutgoing_highest_year=\"00\"\n") << "" << "00"
                                       << old;
     }
     void dateSettings() {

@@ -283,7 +283,8 @@ private slots:
         Register::click(w->deleteButton());
         w->closeWindow();
         QCOMPARE(r.pictures(), (QList<StoredPicture>{{QStringLiteral("05"), 7, newer}}));
-        QCOMPARE(r.program.prompter.boxTexts(), QStringList{imageTexts::kDeleteQuestion});
+        QCOMPARE(r.program.prompter.boxTexts(),
+                 QStringList{dabir::letters::texts::aboutLetter(imageTexts::kDeleteQuestion, "7", "04")});
     }
 
     // Delete asks first; No keeps the picture, Yes removes its row.
@@ -306,7 +307,8 @@ private slots:
         r.program.prompter.clear();
         r.program.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
         Register::click(w->deleteButton());
-        QCOMPARE(r.program.prompter.boxTexts(), QStringList{imageTexts::kDeleteQuestion});
+        QCOMPARE(r.program.prompter.boxTexts(),
+                 QStringList{dabir::letters::texts::aboutLetter(imageTexts::kDeleteQuestion, "42", "05")});
         const ScriptedPrompter::Shown question = r.program.prompter.shown().constFirst();
         QCOMPARE(question.icon, Prompter::Icon::Warning);
         QCOMPARE(question.buttons, Prompter::Buttons::YesNo);

@@ -5,7 +5,9 @@
 #include "letters/LetterFormPanels.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
+#include "letters/RecordSearchWindow.h"
 #include "reference/ReferencePicker.h"
+#include "reference/TitleFit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -334,6 +336,7 @@ private slots:
         r.registerLetter(in, QStringLiteral("1"));
         QCOMPARE(in->lettersTable()->recordCount(), 1);
         r.click(in, texts::kNewLetter);
+        r.program.prompter.queueButton(Prompter::Button::Discard);
         r.click(in, texts::kFirst);
         QCOMPARE(in->mode(), LetterWindow::Mode::Browse);
         QCOMPARE(in->positionText(), texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("2"));
@@ -361,9 +364,340 @@ private slots:
         r.program.prompter.clear();
         r.program.prompter.queueButton(Prompter::Button::Yes);
         r.click(w, texts::kDelete);
-        QCOMPARE(r.program.prompter.boxTexts(), QStringList{texts::kDeleteQuestion});
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList{texts::aboutLetter(texts::kDeleteQuestion, "43", "05")});
         QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}}));
         QCOMPARE(w->positionText(), texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("1"));
+        w->closeWindow();
+    }
+
+    // A date typed without Enter is judged by the save as Enter judges it: the same messages in the same
+    // order, nothing stored while it fails, the date box emptied and focused.
+    void dateTypedWithoutEnterIsCheckedOnSave_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::addColumn<QStringList>("messages");
+        const QString yearOut = QStringLiteral(" خارج از محدوده است ");
+        const QString month0 = QStringLiteral("ماه 0خارج از محدوده است");
+        for (const QString& engine : dabir::test::engines()) {
+            for (const QString& window : {kIncoming, kOutgoing}) {
+                auto row = [&](const char* name, const QString& typed, const QString& stored, const QStringList& messages) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(engine, window, QLatin1String(name))))
+                        << engine << window << typed << stored << messages;
+                };
+                row("month 99", "99/99/99", QString(), {QStringLiteral("ماه 99خارج از محدوده است")});
+                row("empty", QString(), QString(), {QStringLiteral("سال ") + yearOut, month0});
+                row("year after next", "07/01/01", QString(), {QStringLiteral("سال 07") + yearOut, month0});
+                row("day 31 of month 12", "05/12/31", QString(),
+                    {QStringLiteral("روز 31 با اين ماه مطابقت نميكند")});
+                row("past the width", "05/09/2212", "05/09/22", {});
+                row("four-digit year", "1405/09/22", "05/09/22", {});
+                row("good", "05/09/20", "05/09/20", {});
+            }
+        }
+    }
+    void dateTypedWithoutEnterIsCheckedOnSave() {
+        QFETCH(QString, engine);
+        QFETCH(QString, window);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, messages);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(window);
+        r.click(w, texts::kNewLetter);
+        r.type(w, LetterField::Number, QStringLiteral("7"));
+        r.type(w, LetterField::Date, typed);
+        r.type(w, LetterField::Subject, QStringLiteral("بدون اینتر"));
+        r.program.prompter.clear();
+        r.click(w, texts::kSave);
+        QCOMPARE(r.program.prompter.boxTexts(), messages);
+        if (stored.isEmpty()) {
+            QCOMPARE(r.letters().size(), 0);
+            QCOMPARE(w->lettersTable()->state(), Dataset::State::Insert);
+            QCOMPARE(w->lineField(LetterField::Date)->text(), QString());
+            QVERIFY(w->field(LetterField::Date)->hasFocus());
+            QCOMPARE(w->lineField(LetterField::Subject)->text(), QStringLiteral("بدون اینتر"));  // the rest stays
+            // A date put right saves the letter.
+            r.type(w, LetterField::Date, QStringLiteral("05/09/20"));
+            r.click(w, texts::kSave);
+            QCOMPARE(r.stored(42, QStringLiteral("tarikh_name")).toString(), QStringLiteral("05/09/20"));
+        } else {
+            QCOMPARE(r.stored(42, QStringLiteral("tarikh_name")).toString(), stored);
+        }
+        QVERIFY(w->closeWindow());
+    }
+
+    // Converting and a letter form's accept post the letter too: a bad date stops them as it stops a save.
+    void otherPostsCheckTheDate_data() { dabir::test::addEngineRows(); }
+    void otherPostsCheckTheDate() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kOutgoing);
+        r.click(w, texts::kNewLetter);
+        r.type(w, LetterField::Date, QStringLiteral("05/13/01"));
+        r.program.prompter.clear();
+        r.program.prompter.queueButton(Prompter::Button::Yes);  // convert
+        r.click(w, texts::kConvert);
+        QCOMPARE(r.program.prompter.boxTexts().value(1), QStringLiteral("ماه 13خارج از محدوده است"));
+        QCOMPARE(r.letters().size(), 0);
+        r.type(w, LetterField::Date, QStringLiteral("05/13/01"));
+        w->formPanels()->showPanel(0);
+        r.program.prompter.clear();
+        QTest::mouseClick(w->formPanels()->panel(0)->acceptButton(), Qt::LeftButton);
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList{QStringLiteral("ماه 13خارج از محدوده است")});
+        QCOMPARE(r.letters().size(), 0);
+        QVERIFY(r.program.printed.documents.isEmpty());
+        r.program.prompter.queueButton(Prompter::Button::Discard);
+        QVERIFY(w->closeWindow());
+    }
+
+    // Every box bound to a text column stops at the column's width.
+    void boxesStopAtTheColumnWidth_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("width");
+        for (const QString& window : {kIncoming, kOutgoing}) {
+            QTest::newRow(qPrintable(window + " subject")) << window << int(LetterField::Subject) << 150;
+            QTest::newRow(qPrintable(window + " number")) << window << int(LetterField::Number) << 30;
+            QTest::newRow(qPrintable(window + " reference")) << window << int(LetterField::Reference) << 50;
+            QTest::newRow(qPrintable(window + " contract")) << window << int(LetterField::Contract) << 20;
+            QTest::newRow(qPrintable(window + " year")) << window << int(LetterField::Year) << 4;
+            QTest::newRow(qPrintable(window + " sender title")) << window << int(LetterField::SenderTitle) << 150;
+        }
+    }
+    void boxesStopAtTheColumnWidth() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(int, width);
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(window);
+        r.click(w, texts::kNewLetter);
+        const QString longText(width + 25, QChar(u'ب'));
+        QWidget* box = w->field(LetterField(field));
+        box->setFocus();
+        QLineEdit* line = qobject_cast<QLineEdit*>(box);
+        if (auto* combo = qobject_cast<QComboBox*>(box))
+            line = combo->lineEdit();
+        QVERIFY(line);
+        line->selectAll();
+        line->insert(longText);  // pasted
+        QCOMPARE(line->text().size(), width);
+        r.type(w, LetterField::Number, QStringLiteral("5"));
+        r.type(w, LetterField::Date, QStringLiteral("05/09/20"));
+        r.program.prompter.clear();
+        r.click(w, texts::kSave);
+        QVERIFY2(r.program.prompter.boxTexts().isEmpty(), qPrintable(r.program.prompter.boxTexts().join('\n')));
+        QCOMPARE(r.letters().size(), 1);
+        QVERIFY(w->closeWindow());
+    }
+
+    // A title longer than the letter's column, from a lookup or a picker, is refused with a message; the
+    // letter keeps the code and title it had, never a code beside another entry's title.
+    void titleTooLongForTheLetterIsRefused_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("byPicker");
+        for (const QString& engine : dabir::test::engines()) {
+            QTest::newRow(qPrintable(engine + " lookup")) << engine << false;
+            QTest::newRow(qPrintable(engine + " picker")) << engine << true;
+        }
+    }
+    void titleTooLongForTheLetterIsRefused() {
+        QFETCH(QString, engine);
+        QFETCH(bool, byPicker);
+        Register r(engine);
+        QVERIFY(r.started);
+        const QString longTitle(180, QChar(u'ت'));
+        {
+            auto c = r.program.site.db().connect();
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                           .arg(c->q(QStringLiteral("list_vahed")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                       {902, longTitle});
+        }
+        LetterWindow* w = r.open(kIncoming);
+        r.click(w, texts::kNewLetter);
+        // The sender is unit 7 first.
+        r.type(w, LetterField::SenderCode, QStringLiteral("7"));
+        r.enter(w, LetterField::SenderCode);
+        QCOMPARE(w->lettersTable()->text(QStringLiteral("onvan_vahed")), QStringLiteral("واحد مركزي"));
+        r.program.prompter.clear();
+        if (byPicker) {
+            auto* chooser = r.program.forms->find<dabir::reference::ReferencePicker>(QStringLiteral("TForm26"));
+            RunningProgram::whileModal(
+                chooser, [&] { QTest::mouseClick(w->pickerButton(LetterField::SenderCode), Qt::LeftButton); },
+                [&] {
+                    QVERIFY(chooser->listTable()->locate(QStringLiteral("cod"), 902));
+                    QTest::mouseClick(chooser->acceptButton(), Qt::LeftButton);
+                    QVERIFY(chooser->isVisible());  // it stays for another choice
+                    QMetaObject::invokeMethod(chooser, "reject", Qt::QueuedConnection);
+                });
+        } else {
+            r.type(w, LetterField::SenderCode, QStringLiteral("902"));
+            r.enter(w, LetterField::SenderCode);
+            QVERIFY(w->field(LetterField::SenderCode)->hasFocus());
+        }
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList{dabir::reference::titleTooLongText(longTitle, 150)});
+        QCOMPARE(w->lettersTable()->text(QStringLiteral("cod_vahed")), byPicker ? QStringLiteral("7") : QString());
+        QCOMPARE(w->lettersTable()->text(QStringLiteral("onvan_vahed")), QStringLiteral("واحد مركزي"));
+        r.program.prompter.queueButton(Prompter::Button::Discard);
+        QVERIFY(w->closeWindow());
+    }
+
+    // Leaving a letter begun or changed, by any action but an explicit cancel, asks first: save, discard or
+    // stay. Stay keeps everything; discard drops the letter; save stores it and goes on.
+    void leavingAsksFirst_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("existing");  // an edited stored letter rather than a new one
+        QTest::addColumn<int>("answer");
+        for (const QString& engine : dabir::test::engines()) {
+            for (const char* action : {"first", "last", "exit", "close box", "search shows another"}) {
+                for (auto [name, answer] : {std::pair{"save", Prompter::Button::Save},
+                                            std::pair{"discard", Prompter::Button::Discard},
+                                            std::pair{"stay", Prompter::Button::Stay}}) {
+                    for (bool existing : {false, true})
+                        QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                     .arg(engine, QLatin1String(action), QLatin1String(name),
+                                                          existing ? "edit" : "new")))
+                            << engine << QString::fromLatin1(action) << existing << int(answer);
+                }
+            }
+        }
+    }
+    void leavingAsksFirst() {
+        QFETCH(QString, engine);
+        QFETCH(QString, action);
+        QFETCH(bool, existing);
+        QFETCH(int, answer);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        r.registerLetter(w, QStringLiteral("1"));  // 42
+        if (existing) {
+            r.click(w, texts::kEdit);
+        } else {
+            r.click(w, texts::kNewLetter);  // 43
+            r.type(w, LetterField::Number, QStringLiteral("2"));
+        }
+        r.type(w, LetterField::Subject, QStringLiteral("کار تایپ شده"));
+        const qint64 indicator = existing ? 42 : 43;
+        r.program.prompter.clear();
+        r.program.prompter.queueButton(Prompter::Button(answer));
+        if (action == QLatin1String("first")) {
+            r.click(w, texts::kFirst);
+        } else if (action == QLatin1String("last")) {
+            r.click(w, texts::kLast);
+        } else if (action == QLatin1String("exit")) {
+            r.click(w, texts::kExit);
+        } else if (action == QLatin1String("close box")) {
+            w->close();
+        } else {
+            auto* search = r.program.forms->find<dabir::letters::RecordSearchWindow>(QStringLiteral("TForm22"));
+            QVERIFY(search);
+            search->show();
+            search->showLetter();  // the first letter listed, 42, an incoming one
+        }
+        const auto shown = r.program.prompter.shown();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().buttons, Prompter::Buttons::SaveDiscardStay);
+        QCOMPARE(shown.first().text, texts::aboutLetter(texts::kUnsavedQuestion, QString::number(indicator), "05"));
+        const QVariant subject = r.stored(indicator, QStringLiteral("mozoe"));
+        switch (Prompter::Button(answer)) {
+            case Prompter::Button::Stay:
+                QVERIFY(w->isVisible());
+                QCOMPARE(w->lineField(LetterField::Subject)->text(), QStringLiteral("کار تایپ شده"));
+                QCOMPARE(w->lettersTable()->state(), existing ? Dataset::State::Edit : Dataset::State::Insert);
+                QVERIFY(subject.toString() != QStringLiteral("کار تایپ شده"));
+                r.program.prompter.queueButton(Prompter::Button::Discard);
+                QVERIFY(w->closeWindow());
+                break;
+            case Prompter::Button::Discard:
+                QVERIFY(subject.toString() != QStringLiteral("کار تایپ شده"));
+                QCOMPARE(r.letters().size(), 1);
+                break;
+            default:
+                QCOMPARE(subject.toString(), QStringLiteral("کار تایپ شده"));
+                QCOMPARE(r.letters().size(), existing ? 1 : 2);
+                break;
+        }
+        if (w->isVisible())
+            QVERIFY(w->closeWindow());
+    }
+
+    // A save that cannot store the letter (a bad date) under "save" leaves the clerk where they were.
+    void saveRefusedWhileLeavingStays() {
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        r.click(w, texts::kNewLetter);
+        r.type(w, LetterField::Number, QStringLiteral("2"));
+        r.type(w, LetterField::Date, QStringLiteral("05/13/01"));
+        r.program.prompter.queueButton(Prompter::Button::Save);
+        r.click(w, texts::kExit);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->lettersTable()->state(), Dataset::State::Insert);
+        QCOMPARE(r.letters().size(), 0);
+        QVERIFY(w->field(LetterField::Date)->hasFocus());
+        r.program.prompter.queueButton(Prompter::Button::Discard);
+        QVERIFY(w->closeWindow());
+    }
+
+    // A reflex Enter on the delete question keeps the letter; the question names the letter.
+    void deleteDefaultsToNo_data() { dabir::test::addEngineRows(); }
+    void deleteDefaultsToNo() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kOutgoing);
+        r.registerLetter(w, QString());
+        r.program.prompter.clear();
+        r.click(w, texts::kDelete);  // answered as Enter would
+        const auto shown = r.program.prompter.shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().defaultButton, Prompter::Button::No);
+        QCOMPARE(shown.first().text, texts::aboutLetter(texts::kDeleteQuestion, "42", "05"));
+        QCOMPARE(r.letters().size(), 1);
+        w->closeWindow();
+    }
+
+    // Deleting a letter takes its pictures with it, so a later letter under the same year and number never
+    // shows them; a picture another letter still carries under the pair stays.
+    void deleteTakesThePictures_data() { dabir::test::addEngineRows(); }
+    void deleteTakesThePictures() {
+        QFETCH(QString, engine);
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        r.registerLetter(w, QStringLiteral("1"));  // 42
+        r.registerLetter(w, QStringLiteral("2"));  // 43
+        auto c = r.program.site.db().connect();
+        auto pictures = [&] {
+            QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                                      .arg(c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("pic_list"))));
+            QList<qint64> numbers;
+            while (q.next()) numbers << q.value(0).toLongLong();
+            return numbers;
+        };
+        for (qint64 number : {42, 43})
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                           .arg(c->q(QStringLiteral("pic_list")), c->q(QStringLiteral("sal")),
+                                c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("pic"))),
+                       {QStringLiteral("05"), number, QByteArray("jpeg")});
+        // Letter 43 has a twin under the same pair (a counter once set back by hand).
+        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                       .arg(c->q(QStringLiteral("name_varede")), c->q(QStringLiteral("sal")),
+                            c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("noe_name"))),
+                   {QStringLiteral("05"), 43, 2});
+        r.program.prompter.queueButton(Prompter::Button::Yes);
+        r.click(w, texts::kDelete);  // 43, the last incoming letter
+        QCOMPARE(pictures(), (QList<qint64>{42, 43}));
+        r.click(w, texts::kFirst);
+        r.program.prompter.queueButton(Prompter::Button::Yes);
+        r.click(w, texts::kDelete);  // 42
+        QCOMPARE(pictures(), (QList<qint64>{43}));
         w->closeWindow();
     }
 
@@ -396,7 +730,8 @@ private slots:
             return items;
         };
         LetterWindow* w = r.open(kOutgoing);
-        QCOMPARE(offered(w), (QStringList{"96", "97"}));  // a site from before the setting
+        // A site from before the setting: its old list, and always the working year and this year with the next.
+        QCOMPARE(offered(w), (QStringList{"96", "97", "05", "06"}));
         r.registerLetter(w, QString());
         w->closeWindow();
         QSettings ini(r.program.site.filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
@@ -427,14 +762,19 @@ private slots:
         w->closeWindow();
     }
 
-    // Outgoing letter dates stop at the site's outgoing year; incoming ones at the incoming year.
+    // Letter dates stop at the year after the clock's (1405 here), or later where the site's setting for the
+    // window says so: here the incoming window's setting reaches 1410, the outgoing one's lies behind.
     void dateBounds_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("incoming 98") << kIncoming << "98/01/01" << true;
-        QTest::newRow("outgoing 98") << kOutgoing << "98/01/01" << false;
-        QTest::newRow("outgoing 97") << kOutgoing << "97/01/01" << true;
+        QTest::newRow("outgoing 98") << kOutgoing << "98/01/01" << true;
+        QTest::newRow("outgoing 06") << kOutgoing << "06/01/01" << true;
+        QTest::newRow("outgoing 07") << kOutgoing << "07/01/01" << false;
+        QTest::newRow("incoming 10") << kIncoming << "10/01/01" << true;
+        QTest::newRow("incoming 11") << kIncoming << "11/01/01" << false;
+        QTest::newRow("incoming 87") << kIncoming << "87/01/01" << false;
     }
     void dateBounds() {
         QFETCH(QString, window);
@@ -442,6 +782,10 @@ private slots:
         QFETCH(bool, accepted);
         Register r(QStringLiteral("sqlite"));
         QVERIFY(r.started);
+        QSettings ini(r.program.site.filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("dates/incoming_highest_year"), QStringLiteral("10"));
+        ini.setValue(QStringLiteral("dates/outgoing_highest_year"), QStringLiteral("97"));
+        ini.sync();
         LetterWindow* w = r.open(window);
         r.click(w, texts::kNewLetter);
         r.type(w, LetterField::Date, typed);
@@ -701,8 +1045,8 @@ private slots:
         w->closeWindow();
     }
 
-    // Accept in a form panel posts the letter even in browse mode; cancel leaves typed values pending and a
-    // navigation drops them.
+    // Accept in a form panel posts the letter even in browse mode; cancel leaves typed values pending, and a
+    // navigation asks about them before it drops them.
     void letterFormPanels_data() { dabir::test::addEngineRows(); }
     void letterFormPanels() {
         QFETCH(QString, engine);
@@ -731,7 +1075,11 @@ private slots:
         QTest::mouseClick(panels->panel(1)->cancelButton(), Qt::LeftButton);
         QVERIFY(!panels->panel(1)->isVisible());
         QCOMPARE(w->lettersTable()->text(QStringLiteral("elat")), QStringLiteral("x"));
+        // A navigation asks about them first; dropped, they are gone.
+        r.program.prompter.clear();
+        r.program.prompter.queueButton(Prompter::Button::Discard);
         r.click(w, texts::kLast);
+        QCOMPARE(r.program.prompter.shown().value(0).buttons, Prompter::Buttons::SaveDiscardStay);
         QCOMPARE(w->lettersTable()->text(QStringLiteral("elat")), QString());
         QCOMPARE(r.stored(42, QStringLiteral("elat")).toString(), QString());
         w->closeWindow();

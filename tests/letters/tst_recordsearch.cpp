@@ -254,10 +254,18 @@ private slots:
         prompter.queueButton(Prompter::Button::No);
         s.menu(st::kDeleteRecord);
         QCOMPARE(s.storedCount(), 4);
+        // A reflex Enter keeps the letter: No is the question's default.
+        prompter.clear();
+        s.menu(st::kDeleteRecord);
+        QCOMPARE(prompter.shown().value(0).defaultButton, Prompter::Button::No);
+        QCOMPARE(s.storedCount(), 4);
         prompter.clear();
         prompter.queueButton(Prompter::Button::Yes);
         s.menu(st::kDeleteRecord);
-        QCOMPARE(prompter.boxTexts(), QStringList{st::kDeleteQuestion});
+        // The question names the letter it deletes.
+        QCOMPARE(prompter.boxTexts().size(), 1);
+        QVERIFY2(prompter.boxTexts().value(0).startsWith(st::kDeleteQuestion + QStringLiteral("\nنامه با شماره اندیکاتور 41 سال ")),
+                 qPrintable(prompter.boxTexts().value(0)));
         QCOMPARE(s.storedCount(), 3);
         QCOMPARE(s.listed(), (QList<int>{42, 43, 44}));
         // The grid's own delete key asks the platform's question.

@@ -5,6 +5,7 @@
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
 
+#include "app/MainWindow.h"
 #include "app/SavingNotice.h"
 #include "app/WindowShow.h"
 #include "app/bound/DatasetGrid.h"
@@ -191,6 +192,7 @@ private slots:
     void hostileTextsOnlyEverSearch();
     void newEntryRefused_data();
     void newEntryRefused();
+    void boxesTakeWhatTheColumnsHold();
     void editCarriesIntoLetters_data();
     void editCarriesIntoLetters();
     void editToACodeInUse_data();
@@ -201,6 +203,8 @@ private slots:
     void codeSearchThatIsNotANumber();
     void deleteEntry_data();
     void deleteEntry();
+    void unsavedEntryAskedAboutWhenTheProgramEnds_data();
+    void unsavedEntryAskedAboutWhenTheProgramEnds();
     void keysAndEscape_data();
     void keysAndEscape();
     void sortItems_data();
@@ -277,9 +281,29 @@ void ListEditorsTest::newEntryRefused_data() {
         };
         row("empty title") << "" << "" << kEnterBoth << true;
         row("code 0") << "0" << "x" << kEnterBoth << true;
-        row("negative code") << "-2" << "x" << kEnterBoth << true;
         row("code in use") << "3" << "x" << kDuplicate << false;
     }
+}
+
+// The code box takes what the list's whole-number code column holds: digits only, nine at most, Persian
+// digits as ASCII; the title box the 100 characters the editor allows.
+void ListEditorsTest::boxesTakeWhatTheColumnsHold() {
+    Room room(QStringLiteral("sqlite"));
+    QVERIFY(room.program.start());
+    ListEditor* e = room.open("Tform1");
+    click(e, kNew);
+    typeOver(e->codeBox(), QStringLiteral("-2"));
+    QCOMPARE(e->codeBox()->text(), QStringLiteral("2"));
+    typeOver(e->codeBox(), QStringLiteral("12345678901"));
+    QCOMPARE(e->codeBox()->text(), QStringLiteral("123456789"));
+    typeOver(e->codeBox(), QStringLiteral("۱۲"));
+    QCOMPARE(e->codeBox()->text(), QStringLiteral("12"));
+    e->titleBox()->setFocus();
+    e->titleBox()->insert(QString(130, QChar(u'ع')));
+    QCOMPARE(e->titleBox()->text().size(), ListEditor::kTitleLength);
+    click(e, kSave);
+    QCOMPARE(room.program.prompter.boxTexts(), QStringList());
+    QCOMPARE(room.entries("goroh_havale"), QStringList{QStringLiteral("12 ") + QString(100, QChar(u'ع'))});
 }
 
 void ListEditorsTest::newEntryRefused() {
@@ -519,16 +543,19 @@ void ListEditorsTest::codeSearchThatIsNotANumber() {
 
 void ListEditorsTest::deleteEntry_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("answer");  // None: Enter on the question, as a reflex would
+    QTest::addColumn<bool>("deleted");
     for (const QString& engine : dabir::test::engines()) {
-        QTest::newRow(qPrintable(engine + QStringLiteral(" yes"))) << engine << true;
-        QTest::newRow(qPrintable(engine + QStringLiteral(" no"))) << engine << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" yes"))) << engine << int(Prompter::Button::Yes) << true;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" no"))) << engine << int(Prompter::Button::No) << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" enter"))) << engine << int(Prompter::Button::None) << false;
     }
 }
 
 void ListEditorsTest::deleteEntry() {
     QFETCH(QString, engine);
-    QFETCH(bool, yes);
+    QFETCH(int, answer);
+    QFETCH(bool, deleted);
     Room room(engine);
     room.addEntry("goroh_havale", 10, QStringLiteral("ده"));
     room.addEntry("goroh_havale", 20, QStringLiteral("بیست"));
@@ -536,15 +563,60 @@ void ListEditorsTest::deleteEntry() {
     const QStringList lettersBefore = room.letters();
     QVERIFY(room.program.start());
     ListEditor* e = room.open("Tform1");
-    room.program.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
+    if (Prompter::Button(answer) != Prompter::Button::None)
+        room.program.prompter.queueButton(Prompter::Button(answer));
     clickGridRow(e->grid(), 0);
     click(e, kDelete);
 
-    QCOMPARE(room.program.prompter.boxTexts(), QStringList{QStringLiteral("آيا رکورد فعلي حذف شود ؟")});
+    // The question names the entry, and Enter answers No.
+    QCOMPARE(room.program.prompter.boxTexts(), QStringList{QStringLiteral("آيا رکورد فعلي حذف شود ؟\n10 - ده")});
     QCOMPARE(room.program.prompter.shown().first().buttons, Prompter::Buttons::YesNo);
+    QCOMPARE(room.program.prompter.shown().first().defaultButton, Prompter::Button::No);
     QCOMPARE(room.entries("goroh_havale"),
-             yes ? QStringList{QStringLiteral("20 بیست")} : (QStringList{QStringLiteral("10 ده"), QStringLiteral("20 بیست")}));
+             deleted ? QStringList{QStringLiteral("20 بیست")} : (QStringList{QStringLiteral("10 ده"), QStringLiteral("20 بیست")}));
     QCOMPARE(room.letters(), lettersBefore);
+}
+
+void ListEditorsTest::unsavedEntryAskedAboutWhenTheProgramEnds_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<bool>("ended");
+    for (const QString& engine : dabir::test::engines()) {
+        QTest::newRow(qPrintable(engine + " save")) << engine << int(Prompter::Button::Save)
+                                                    << QStringList{QStringLiteral("5 پنج"), QStringLiteral("6 شش")} << true;
+        QTest::newRow(qPrintable(engine + " discard")) << engine << int(Prompter::Button::Discard)
+                                                       << QStringList{QStringLiteral("5 پنج")} << true;
+        QTest::newRow(qPrintable(engine + " stay")) << engine << int(Prompter::Button::Stay)
+                                                    << QStringList{QStringLiteral("5 پنج")} << false;
+    }
+}
+
+// Leaving the program (or changing user) while an editor holds a typed entry asks about it first; an editor
+// with nothing typed asks nothing.
+void ListEditorsTest::unsavedEntryAskedAboutWhenTheProgramEnds() {
+    QFETCH(QString, engine);
+    QFETCH(int, answer);
+    QFETCH(QStringList, stored);
+    QFETCH(bool, ended);
+    Room room(engine);
+    room.addEntry("list_vahed", 5, QStringLiteral("پنج"));
+    QVERIFY(room.program.start());
+    bool quit = false;
+    room.program.forms->mainWindow()->setQuitter([&] { quit = true; });
+    ListEditor* e = room.open("Tform2");
+    click(e, kNew);
+    QVERIFY(!e->hasUnsavedWork());  // the offered code alone is nobody's work
+    typeInto(e->titleBox(), QStringLiteral("شش"));
+    QVERIFY(e->hasUnsavedWork());
+    room.program.prompter.queueButton(Prompter::Button::Yes);  // leave the program?
+    room.program.prompter.queueButton(Prompter::Button(answer));
+    room.program.forms->mainWindow()->leaveWithQuestion();
+    QCOMPARE(room.program.prompter.shown().size(), 2);
+    QCOMPARE(room.program.prompter.shown().at(1).buttons, Prompter::Buttons::SaveDiscardStay);
+    QCOMPARE(quit, ended);
+    QCOMPARE(room.entries("list_vahed"), stored);
+    QCOMPARE(e->inEntryState(), !ended);
 }
 
 void ListEditorsTest::keysAndEscape_data() { dabir::test::addEngineRows(); }

@@ -106,6 +106,7 @@ void OfficialsTest::editingSavingAndClosing_data() {
     QTest::addColumn<QVariantMap>("changed");  // stored columns that differ from the seeded row afterwards
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("editing");
+    QTest::addColumn<QStringList>("answers");  // to the question asked before unsaved changes are dropped
 
     const QString manager = QStringLiteral("علی رضایی");
     const QString comptroller = QStringLiteral("ذیحساب");
@@ -113,26 +114,37 @@ void OfficialsTest::editingSavingAndClosing_data() {
         auto row = [&](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
         };
-        row("change the year, close without F8") << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{} << false
-                                                 << false;
+        const QStringList none;
+        // Closing with a change not saved asks: discard drops it, save stores it, stay keeps the window.
+        row("change the year, close, discard") << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{} << false
+                                               << false << QStringList{"discard"};
+        row("change the year, close, save") << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{{"sal", "06"}}
+                                            << false << false << QStringList{"save"};
+        row("change the year, close, stay") << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{} << true << true
+                                            << QStringList{"stay"};
         row("change the year, F8, close") << QStringList{"F6", "sal=06", "F8", "Esc"}
-                                          << QVariantMap{{"sal", "06"}} << false << false;
-        row("Enter saves") << QStringList{"F6", "sal=06", "Enter@sal"} << QVariantMap{{"sal", "06"}} << true << true;
-        row("saved, changed again, closed")
+                                          << QVariantMap{{"sal", "06"}} << false << false << none;
+        row("Enter saves") << QStringList{"F6", "sal=06", "Enter@sal"} << QVariantMap{{"sal", "06"}} << true << true
+                           << none;
+        row("saved, changed again, closed, discard")
             << QStringList{"F6", "sal=06", "F8", "sal=07", "modirkol1=" + manager, "Esc"}
-            << QVariantMap{{"sal", "06"}} << false << false;
+            << QVariantMap{{"sal", "06"}} << false << false << QStringList{"discard"};
         row("officials saved together")
             << QStringList{"F6", "modirkol1=" + manager, "zihsab2=" + comptroller, "masol1=" + manager, "F8"}
-            << QVariantMap{{"modirkol1", manager}, {"zihsab2", comptroller}, {"masol1", manager}} << true << true;
+            << QVariantMap{{"modirkol1", manager}, {"zihsab2", comptroller}, {"masol1", manager}} << true << true
+            << none;
         row("Persian digits in the year") << QStringList{"F6", "sal=۰۷", "F8"} << QVariantMap{{"sal", "07"}} << true
-                                          << true;
+                                          << true << none;
+        // The year is copied into every letter, whose year holds four characters.
+        row("year bounded by the letters' year") << QStringList{"F6", "sal=140506", "F8"}
+                                                 << QVariantMap{{"sal", "1405"}} << true << true << none;
         // Viewing: every box is locked, and Enter does not save.
         row("typing while viewing") << QStringList{"sal=06", "modirkol1=" + manager, "F8", "Enter@sal"}
-                                    << QVariantMap{} << true << false;
+                                    << QVariantMap{} << true << false << none;
         row("the name lines stay locked") << QStringList{"F6", "nam_dasgah1=" + manager, "F8"} << QVariantMap{}
-                                          << true << true;
+                                          << true << true << none;
         row("the hidden box stays shut when editing") << QStringList{"F6", "programing=x", "F8"} << QVariantMap{}
-                                                      << true << true;
+                                                      << true << true << none;
     }
 }
 
@@ -142,6 +154,7 @@ void OfficialsTest::editingSavingAndClosing() {
     QFETCH(QVariantMap, changed);
     QFETCH(bool, visible);
     QFETCH(bool, editing);
+    QFETCH(QStringList, answers);
 
     RunningProgram p(engine);
     p.seedSettings(QStringLiteral("05"), 120);
@@ -155,9 +168,16 @@ void OfficialsTest::editingSavingAndClosing() {
     QVERIFY(w);
     QVERIFY(!w->editing());
     QCOMPARE(w->box(QStringLiteral("modirkol1"))->text(), QStringLiteral("مدير پيشين"));
+    using Button = dabir::platform::Prompter::Button;
+    for (const QString& answer : answers)
+        p.prompter.queueButton(answer == QLatin1String("save")      ? Button::Save
+                               : answer == QLatin1String("discard") ? Button::Discard
+                                                                    : Button::Stay);
     runSteps(w, steps);
 
-    QCOMPARE(p.prompter.boxTexts(), QStringList());
+    QCOMPARE(p.prompter.boxTexts().size(), answers.size());
+    for (const auto& shown : p.prompter.shown())
+        QCOMPARE(shown.buttons, dabir::platform::Prompter::Buttons::SaveDiscardStay);
     QCOMPARE(storedRow(p), expected);
     QCOMPARE(w->isVisible(), visible);
     QCOMPARE(w->editing(), editing);

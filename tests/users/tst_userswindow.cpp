@@ -154,6 +154,7 @@ private slots:
     void passwordCell();
     void deletingAsksFirst_data();
     void deletingAsksFirst();
+    void cellStopsAtTheColumnWidth();
     void exitWithoutAnyUser_data() { dabir::test::addEngineRows(); }
     void exitWithoutAnyUser();
     void screenshot();
@@ -368,15 +369,19 @@ void UsersWindowTest::passwordCell() {
 
 void UsersWindowTest::deletingAsksFirst_data() {
     QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("answer");  // None: Enter on the question
     QTest::addColumn<bool>("yes");
     for (const QString& engine : dabir::test::engines()) {
-        QTest::newRow(qPrintable(engine + QStringLiteral("/yes deletes"))) << engine << true;
-        QTest::newRow(qPrintable(engine + QStringLiteral("/no keeps"))) << engine << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/yes deletes"))) << engine << int(Prompter::Button::Yes) << true;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/no keeps"))) << engine << int(Prompter::Button::No) << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/enter keeps"))) << engine << int(Prompter::Button::None)
+                                                                          << false;
     }
 }
 
 void UsersWindowTest::deletingAsksFirst() {
     QFETCH(QString, engine);
+    QFETCH(int, answer);
     QFETCH(bool, yes);
 
     RunningProgram p(engine);
@@ -388,15 +393,40 @@ void UsersWindowTest::deletingAsksFirst() {
     UsersWindow* w = openOn(p, kUser);
     QVERIFY(w);
 
-    p.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
+    if (Prompter::Button(answer) != Prompter::Button::None)
+        p.prompter.queueButton(Prompter::Button(answer));
     QTest::keyClick(w->grid(), Qt::Key_F7);
-    QCOMPARE(p.prompter.boxTexts(), QStringList{QStringLiteral("آيا كاربر مورد نظر حذف شود ؟")});
+    // The question names the user, and Enter answers No.
+    QCOMPARE(p.prompter.boxTexts(), QStringList{QStringLiteral("آيا كاربر مورد نظر حذف شود ؟\n") + kUser});
     QCOMPARE(p.prompter.shown().value(0).buttons, Prompter::Buttons::YesNo);
+    QCOMPARE(p.prompter.shown().value(0).defaultButton, Prompter::Button::No);
     QCOMPARE(p.prompter.shown().value(0).icon, Prompter::Icon::Warning);
     QCOMPARE(userCount(p), yes ? before - 1 : before);
     QCOMPARE(stored(p, kUser, {QStringLiteral("password")}),
              yes ? QStringList{QStringLiteral("<no row>")} : QStringList{QStringLiteral("x")});
     QCOMPARE(stored(p, QStringLiteral("دیگری"), {QStringLiteral("password")}), QStringList{QStringLiteral("y")});
+}
+
+// A cell of a text column takes no more than the column holds: the post the grid's row then makes is never
+// refused for its width.
+void UsersWindowTest::cellStopsAtTheColumnWidth() {
+    RunningProgram p(QStringLiteral("sqlite"));
+    p.seedSettings();
+    addUser(p, kUser, QStringLiteral("x"), {});
+    QVERIFY(p.start());
+    UsersWindow* w = openOn(p, kUser);
+    QVERIFY(w);
+    const QModelIndex post = cellOf(w, QStringLiteral("Semat"));
+    QVERIFY(post.isValid());
+    w->grid()->setCurrentIndex(post);
+    w->grid()->edit(post);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->insert(QString(80, QChar(u'س')));
+    QCOMPARE(editor->text().size(), 50);
+    QTest::keyClick(editor, Qt::Key_F2);
+    QCOMPARE(p.prompter.boxTexts(), QStringList());
+    QCOMPARE(stored(p, kUser, {QStringLiteral("Semat")}), QStringList{QString(50, QChar(u'س'))});
 }
 
 // A users table without any row: exit has nothing to tick or post, and the window closes.

@@ -2,6 +2,8 @@
 
 #include "DatasetModel.h"
 
+#include "data/Dataset.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QIcon>
@@ -30,6 +32,17 @@ const GridColumn* ChoiceDelegate::columnOf(const QModelIndex& index) const {
     return &columns[index.column()];
 }
 
+// A cell of a text column takes no more characters than the column holds. A sealed column stores what its
+// seal makes of the typed text, not the text, and keeps no such limit.
+void ChoiceDelegate::limitWidth(QLineEdit& line, const QModelIndex& index) const {
+    const GridColumn* column = columnOf(index);
+    if (!column || column->seal || !model_.table().isOpen())
+        return;
+    const int width = model_.table().maxLength(column->column);
+    if (width > 0)
+        line.setMaxLength(width);
+}
+
 // The mask and the end button a column asks for.
 void ChoiceDelegate::dressLineEditor(QLineEdit& line, const QModelIndex& index) const {
     const GridColumn* column = columnOf(index);
@@ -37,6 +50,8 @@ void ChoiceDelegate::dressLineEditor(QLineEdit& line, const QModelIndex& index) 
         return;
     if (!column->inputMask.isEmpty())
         line.setInputMask(column->inputMask);
+    else
+        limitWidth(line, index);
     if (column->button) {
         QPixmap dots(16, 16);
         dots.fill(Qt::transparent);
@@ -67,6 +82,7 @@ QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(choices);
         box->setAccessibleName(model_.headerData(index.column(), Qt::Horizontal).toString());
+        limitWidth(*box->lineEdit(), index);
         editor = box;
     }
     open_ = editor;

@@ -31,6 +31,7 @@ public:
 private:
     const GridColumn* columnOf(const QModelIndex& index) const;
     void dressLineEditor(QLineEdit& line, const QModelIndex& index) const;
+    void limitWidth(QLineEdit& line, const QModelIndex& index) const;
     QStringList choicesOf(const QModelIndex& index) const;
 
     const DatasetModel& model_;

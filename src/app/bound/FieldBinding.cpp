@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 
 #include <exception>
 
@@ -18,6 +19,9 @@ FieldBinding::FieldBinding(const AppContext& context, Dataset& table, QObject* p
     : QObject(parent), context_(context), table_(table) {
     auto showAll = [this] { reload(); };
     connect(&table_, &Dataset::afterScroll, this, showAll);
+    connect(&table_, &Dataset::afterOpen, this, [this] {
+        for (const Link& link : std::as_const(links_)) limitWidth(link);
+    });
     connect(&table_, &Dataset::afterOpen, this, showAll);
     connect(&table_, &Dataset::afterClose, this, showAll);
     connect(&table_, &Dataset::stateChanged, this, showAll);
@@ -28,7 +32,29 @@ void FieldBinding::add(QWidget* box, const QString& column, DisplayFormat format
     byBox_.insert(box, static_cast<int>(links_.size()));
     links_.push_back({box, column, format, false});
     box->installEventFilter(this);
+    if (table_.isOpen())
+        limitWidth(links_.back());
     show(links_.back());
+}
+
+// The column's width, known once the table is open, bounds what the box takes.
+void FieldBinding::limitWidth(const Link& link) const {
+    QLineEdit* line = qobject_cast<QLineEdit*>(link.box.data());
+    if (auto* combo = qobject_cast<QComboBox*>(link.box.data()))
+        line = combo->lineEdit();
+    if (!line || (line->validator() && line->validator()->inherits("dabir::app::entry::DateTextValidator")))
+        return;
+    const int width = table_.maxLength(link.column);
+    if (width > 0 && line->maxLength() > width)
+        line->setMaxLength(width);
+}
+
+bool FieldBinding::hasPending() const {
+    for (const Link& link : links_) {
+        if (link.pending && link.box)
+            return true;
+    }
+    return false;
 }
 
 void FieldBinding::bind(QLineEdit* box, const QString& column, DisplayFormat format) {

@@ -32,7 +32,9 @@ enum class DisplayFormat {
 // row the table stands on (after navigation, opening, closing and every change of a value), and typing in
 // a box writes into the row, putting it into edit first (into insert when the table is empty). A typed text
 // the column cannot take (letters in a number column) stays in the box and is written again, with the data
-// layer's error, when the box loses the focus or the window commits before saving.
+// layer's error, when the box loses the focus or the window commits before saving. A box bound to a text
+// column takes no more characters than the column holds (the window may keep a box narrower still); a date
+// box keeps the limit its own validator sets.
 class FieldBinding : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +61,8 @@ public:
 
     // Writes every box whose text the row does not hold yet; throws the data layer's error.
     void commit();
+    // Whether a box holds typed text the row does not hold yet.
+    bool hasPending() const;
     // Shows the current row again in every box.
     void reload();
 
@@ -81,6 +85,7 @@ private:
     void write(Link& link, const QString& text);
     void show(Link& link);
     void showColumn(const QString& column);
+    void limitWidth(const Link& link) const;
     QString textFor(const Link& link) const;
     static QString boxText(const QWidget* box);
     static void setBoxText(QWidget* box, const QString& text);

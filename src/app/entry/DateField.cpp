@@ -1,6 +1,5 @@
 #include "DateField.h"
 
-#include "DigitInput.h"
 #include "data/entry/DateRules.h"
 #include "platform/SolarDate.h"
 
@@ -16,32 +15,74 @@ DateField::DateField(const AppContext& context, QLineEdit* field, QWidget* next,
         const AppContext* ctx = &context_;
         today_ = [ctx] { return platform::printNormal(ctx->clock()); };
     }
-    acceptPersianDigits(field);
+    DateTextValidator::install(field);
+}
+
+namespace {
+
+// The years the check accepts now, by the clock.
+dabir::entry::YearRange yearsAt(const AppContext& context, const QString& highestYear) {
+    return dabir::entry::letterYearRange(highestYear, platform::solarYear(context.clock()));
+}
+
+}  // namespace
+
+void DateField::show(const QStringList& messages) const {
+    for (const QString& message : messages)
+        context_.prompter().show({platform::Prompter::Icon::None, platform::Prompter::applicationTitle(), message,
+                                  platform::Prompter::Buttons::Ok});
 }
 
 void DateField::enter() {
     if (!field_)
         return;
-    auto show = [this](const QStringList& messages) {
-        for (const QString& message : messages)
-            context_.prompter().show({platform::Prompter::Icon::None, platform::Prompter::applicationTitle(),
-                                      message, platform::Prompter::Buttons::Ok});
-    };
     // The shortcut and its messages, then the focus moves on, then the check judges the field.
     const dabir::entry::DateOutcome expanded = dabir::entry::expandDate(field_->text(), today_());
     field_->setText(expanded.text);
     show(expanded.messages);
     if (next_)
         next_->setFocus(Qt::OtherFocusReason);
-    // A failing check shows its message over the date it judged, then empties the field and puts the focus
-    // in it; the checks after it report on the emptied field.
-    const dabir::entry::DateOutcome checked = dabir::entry::checkDate(field_->text(), highestYear_);
+    judge();
+}
+
+bool DateField::check() {
+    if (!field_)
+        return true;
+    const bool passed = dabir::entry::checkDate(field_->text(), yearsAt(context_, highestYear_)).messages.isEmpty();
+    if (!passed)
+        judge();
+    return passed;
+}
+
+// A failing check shows its message over the date it judged, then empties the field and puts the focus in
+// it; the checks after it report on the emptied field.
+void DateField::judge() {
+    const dabir::entry::DateOutcome checked = dabir::entry::checkDate(field_->text(), yearsAt(context_, highestYear_));
     if (!checked.messages.isEmpty())
         show(checked.messages.mid(0, 1));
     field_->setText(checked.text);
     if (checked.refocus)
         field_->setFocus(Qt::OtherFocusReason);
     show(checked.messages.mid(1));
+}
+
+QValidator::State DateTextValidator::validate(QString& input, int& pos) const {
+    const QString folded = dabir::entry::foldTypedDate(input);
+    if (folded.size() != input.size())
+        pos = std::max(0, pos - static_cast<int>(input.size() - folded.size()));
+    input = folded;
+    return input.size() <= kWidth ? Acceptable : Invalid;
+}
+
+void DateTextValidator::fixup(QString& input) const {
+    input = dabir::entry::foldTypedDate(input).left(kWidth);
+}
+
+void DateTextValidator::install(QLineEdit* box) {
+    if (!box)
+        return;
+    box->setValidator(new DateTextValidator(box));
+    box->setMaxLength(kTypedWidth);
 }
 
 }  // namespace dabir::app::entry

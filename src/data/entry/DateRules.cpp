@@ -2,6 +2,9 @@
 
 #include "Digits.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace dabir::entry {
 
 namespace {
@@ -17,10 +20,6 @@ bool allAsciiDigits(const QString& text) {
     return true;
 }
 
-QString lowestYear() {
-    return QString::fromUtf16(kLowestYear);
-}
-
 // The last `count` characters, or all of a shorter text.
 QString tail(const QString& text, qsizetype count) {
     return text.size() <= count ? text : text.right(count);
@@ -28,7 +27,7 @@ QString tail(const QString& text, qsizetype count) {
 
 }  // namespace
 
-int fullYear(const QString& yearText) {
+int fullYear(const QString& yearText, int referenceYear) {
     const QString year = asciiDigits(yearText);
     if (!allAsciiDigits(year) || year.isEmpty())
         return -1;
@@ -36,10 +35,47 @@ int fullYear(const QString& yearText) {
         return year.toInt();
     if (year.size() != 2)
         return -1;
-    return (year < lowestYear() ? 1400 : 1300) + year.toInt();
+    // The year of this ending in the reference year's century, then the nearer of it and its neighbours.
+    const int ending = year.toInt();
+    int best = referenceYear - referenceYear % 100 + ending;
+    for (const int candidate : {best - 100, best + 100}) {
+        if (std::abs(candidate - referenceYear) < std::abs(best - referenceYear))
+            best = candidate;
+    }
+    return best;
 }
 
-DateOutcome checkDate(const QString& fieldText, const QString& highestYear) {
+QString twoDigitYear(int fullYear) {
+    return QStringLiteral("%1").arg(((fullYear % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
+}
+
+YearRange letterYearRange(const QString& highestYearSetting, int referenceYear) {
+    YearRange range;
+    range.reference = referenceYear;
+    range.highest = std::max(referenceYear + 1, fullYear(highestYearSetting.trimmed(), referenceYear));
+    return range;
+}
+
+QStringList offeredLetterYears(const QStringList& siteYears, const QString& workingYear, int referenceYear) {
+    QList<int> years;
+    auto offer = [&years, referenceYear](const QString& text) {
+        const int year = fullYear(text.trimmed(), referenceYear);
+        if (year > 0 && !years.contains(year))
+            years.append(year);
+    };
+    for (const QString& year : siteYears) offer(year);
+    offer(workingYear);
+    if (const int working = fullYear(workingYear.trimmed(), referenceYear); working > 0)
+        offer(QString::number(working + 1));
+    offer(QString::number(referenceYear));
+    offer(QString::number(referenceYear + 1));
+    std::sort(years.begin(), years.end());
+    QStringList texts;
+    for (const int year : years) texts.append(twoDigitYear(year));
+    return texts;
+}
+
+DateOutcome checkDate(const QString& fieldText, const YearRange& years) {
     DateOutcome out{asciiDigits(fieldText), {}, false};
     auto reject = [&out](const QString& message) {
         out.messages.append(message);
@@ -49,8 +85,8 @@ DateOutcome checkDate(const QString& fieldText, const QString& highestYear) {
 
     // Year.
     const QString y = out.text.left(2);
-    const int year = fullYear(y);
-    if (year < 0 || year < fullYear(lowestYear()) || year > fullYear(highestYear))
+    const int year = y.size() == 2 ? fullYear(y, years.reference) : -1;
+    if (year < 0 || year < years.lowest || year > years.highest)
         reject(QStringLiteral("سال ") + y + QStringLiteral(" خارج از محدوده است "));
 
     // Month, read again after a possible emptying.
@@ -94,13 +130,21 @@ DateOutcome expandDate(const QString& fieldText, const QString& todayText) {
     return out;
 }
 
-DateOutcome dateShortcut(const QString& fieldText, const QString& todayText, const QString& highestYear) {
+DateOutcome dateShortcut(const QString& fieldText, const QString& todayText, const YearRange& years) {
     DateOutcome out = expandDate(fieldText, todayText);
-    const DateOutcome checked = checkDate(out.text, highestYear);
+    const DateOutcome checked = checkDate(out.text, years);
     out.text = checked.text;
     out.messages += checked.messages;
     out.refocus = checked.refocus;
     return out;
+}
+
+QString foldTypedDate(const QString& typed) {
+    QString text = asciiDigits(typed);
+    // "1405/..." or "1405" then the separator: the year's last two digits.
+    if (text.size() >= 5 && text[4] == QLatin1Char('/') && allAsciiDigits(text.left(4)))
+        text.remove(0, 2);
+    return text;
 }
 
 }  // namespace dabir::entry

@@ -5,16 +5,19 @@
 
 namespace dabir::site {
 
-// The era-bound values of the letter windows, kept per site in the [dates] section of the settings file
+// The letter windows' year settings, kept per site in the [dates] section of the settings file
 // (data/site.ini):
-//   incoming_highest_year  the highest year the incoming letters' date check accepts ("99" when missing)
-//   outgoing_highest_year  the same for the outgoing letters ("97" when missing)
-//   letter_years           the year list of the letter windows, comma-separated ("96,97" when missing)
-// A missing file, section or key means a site set up before these settings existed, and gives the values
-// such a site has always had. Years are two-digit texts; a value that is not one falls back likewise.
+//   incoming_highest_year  a highest year for the incoming letters' date check, above the one the clock sets
+//   outgoing_highest_year  the same for the outgoing letters
+//   letter_years           years the letter windows' year list offers besides the working year and the
+//                          clock's, comma-separated ("96,97" when missing)
+// The date check never takes less than the year after the clock's, whatever is set here: a highest year can
+// only raise that ceiling, and a missing one (a site set up before these settings existed) is none. Years
+// are two-digit texts, read like any two-digit year around the clock's; a value that is not one counts as
+// none.
 struct DateSettings {
-    QString incomingHighestYear = QStringLiteral("99");
-    QString outgoingHighestYear = QStringLiteral("97");
+    QString incomingHighestYear;
+    QString outgoingHighestYear;
     QStringList letterYears = {QStringLiteral("96"), QStringLiteral("97")};
 };
 
