@@ -635,38 +635,73 @@ private slots:
         QVERIFY(!w->imagesTable()->isOpen());
     }
 
-    // The letter windows' images button shows the window modally for the current letter.
+    // The letter windows' images button shows the window modally for the current letter. A letter still being
+    // typed is saved first, with a save's checks, so a page scanned into it belongs to a stored letter even when
+    // the clerk then leaves the window; a letter the save refuses gets no images window.
+    void letterWindowOpensItsLettersImages_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("number");  // the letter number typed; empty: none
+        QTest::addColumn<bool>("savedFirst");  // the clerk saved before asking for the images
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<bool>("shown");
+        for (const QString& engine : dabir::test::engines()) {
+            auto row = [&](const char* name, const char* number, bool savedFirst, const QStringList& told, bool shown) {
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
+                    << engine << QString::fromLatin1(number) << savedFirst << told << shown;
+            };
+            row("stored letter", "100", true, {}, true);
+            row("new letter", "100", false, {}, true);
+            row("new letter without its number", "", false, {texts::kEnterLetterNumber}, false);
+        }
+    }
     void letterWindowOpensItsLettersImages() {
-        Register r(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        QFETCH(QString, number);
+        QFETCH(bool, savedFirst);
+        QFETCH(QStringList, told);
+        QFETCH(bool, shown);
+        Register r(engine);
         QVERIFY(r.started);
         auto c = r.program.site.db().connect();
-        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                       .arg(c->q(QStringLiteral("goroh_havale")), c->q(QStringLiteral("cod")),
-                            c->q(QStringLiteral("onvan"))),
-                   {3, QStringLiteral("General")});
         auto* letters = r.program.forms->find<LetterWindow>(QStringLiteral("TForm5"));
         letters->show();
-        QTest::mouseClick(letters->button(dabir::letters::texts::kNewLetter), Qt::LeftButton);
-        RunningProgram::typeText(letters->field(dabir::letters::LetterField::Number), QStringLiteral("100"));
-        QTest::mouseClick(letters->button(dabir::letters::texts::kSave), Qt::LeftButton);
-        QCOMPARE(letters->lettersTable()->text(QStringLiteral("shomare_andikator")), QStringLiteral("42"));
-        const QByteArray page = r.writeJpeg(QStringLiteral("page.jpg"), Qt::darkGreen);
+        QTest::mouseClick(letters->button(texts::kNewLetter), Qt::LeftButton);
+        RunningProgram::typeText(letters->field(dabir::letters::LetterField::Number), number);
+        if (savedFirst)
+            QTest::mouseClick(letters->button(texts::kSave), Qt::LeftButton);
+        const QByteArray page = r.writeJpeg(LetterImagesWindow::scanFile(), Qt::darkGreen);
         r.program.prompter.clear();
-        RunningProgram::whileModal(
-            r.window,
-            [&] {
-                QTest::mouseClick(letters->button(dabir::letters::texts::kImagesIncoming), Qt::LeftButton);
-            },
-            [&] {
-                QVERIFY(r.window->isModal());
-                QCOMPARE(r.window->letterYear(), QStringLiteral("05"));
-                QCOMPARE(r.window->indicatorNumber(), QStringLiteral("42"));
-                r.attach(QStringLiteral("page.jpg"));
-                r.window->closeWindow();
-            });
+        QPushButton* images = letters->button(texts::kImagesIncoming);
+        if (shown) {
+            RunningProgram::whileModal(
+                r.window, [&] { QTest::mouseClick(images, Qt::LeftButton); },
+                [&] {
+                    QVERIFY(r.window->isModal());
+                    QCOMPARE(r.window->letterYear(), QStringLiteral("05"));
+                    QCOMPARE(r.window->indicatorNumber(), QStringLiteral("42"));
+                    Register::click(r.window->scanButton());
+                    r.window->closeWindow();
+                });
+        } else {
+            QTest::mouseClick(images, Qt::LeftButton);
+        }
         QVERIFY(!r.window->isVisible());
-        QCOMPARE(r.pictures(), (QList<StoredPicture>{{QStringLiteral("05"), 42, page}}));
+        QCOMPARE(r.program.prompter.boxTexts(), told);
+        QCOMPARE(r.exists(LetterImagesWindow::scanFile()), !shown);
+        // The clerk leaves the letter: what is not stored by now is gone.
         letters->closeWindow();
+
+        QSqlQuery stored = c->exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                                       .arg(c->q(QStringLiteral("sal")), c->q(QStringLiteral("shomare_andikator")),
+                                            c->q(QStringLiteral("name_varede"))));
+        QStringList lettersStored;
+        while (stored.next())
+            lettersStored << stored.value(0).toString() + QLatin1Char('/') + stored.value(1).toString();
+        QCOMPARE(lettersStored, shown ? QStringList{QStringLiteral("05/42")} : QStringList());
+        QList<StoredPicture> pictures;
+        if (shown)
+            pictures << StoredPicture{QStringLiteral("05"), 42, page};
+        QCOMPARE(r.pictures(), pictures);
     }
 };
 
