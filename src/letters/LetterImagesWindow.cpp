@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QMenu>
@@ -39,6 +41,14 @@ QPushButton* panelButton(const QString& caption, const QString& objectName, QWid
     button->setAutoDefault(false);
     button->setFixedSize(kButtonWidth, kButtonHeight);
     return button;
+}
+
+// A file as a message names it: its whole path.
+QString shownPath(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+// A message followed by the system's reason on a line of its own.
+QString withReason(const QString& text, const QString& reason) {
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }
 
 }  // namespace
@@ -156,13 +166,14 @@ void LetterImagesWindow::openTables() {
     settings_->open();
 }
 
-// The images table through the letter filter, over the window's connection (made when there is none).
+// The images table through the letter filter, over the window's connection (made when there is none). The
+// filter is in place before the table opens, so that only the letter's own pictures are read.
 void LetterImagesWindow::openImagesTable() {
     if (!connection_)
         connection_ = Connection::shared(forms_.startWindow()->connectionString());
     images_->setConnection(connection_);
-    images_->open();
     applyLetterFilter();
+    images_->open();
 }
 
 void LetterImagesWindow::closeConnection() {
@@ -209,25 +220,64 @@ void LetterImagesWindow::scan() {
     takePicture(scanFile());
 }
 
-// The picture file moves into the letter's row: the row is stored first and only then is the file removed,
-// so a page is never lost between the two.
+// The page moves into the letter's row and is never in both places or in neither: the file is moved aside
+// first, so that its own name (the scan file's above all) no longer holds the page; then the row is stored
+// from the moved file; then the moved file is removed. A file that cannot be moved is not taken at all; a
+// row that cannot be stored gives the file its own name back; a moved file that cannot be removed is named
+// to the clerk, its page already stored and out of reach of the next scan.
 void LetterImagesWindow::takePicture(const QString& path) {
-    if (!storePicture(path)) {
+    if (path.isEmpty() || !isJpegFile(path)) {
+        context_.prompter().warning(imageTexts::kChooseFile);
+        setConditionalButtons();
+        return;
+    }
+    QString reason;
+    const QString aside = moveAside(path, reason);
+    if (aside.isEmpty()) {
+        context_.prompter().warning(withReason(imageTexts::kPageNotMovable.arg(shownPath(path)), reason));
+        setConditionalButtons();
+        return;
+    }
+    QFile moved(aside);
+    if (!storePicture(aside)) {
+        if (!moved.rename(path))
+            context_.prompter().warning(
+                withReason(imageTexts::kPageKeptAside.arg(shownPath(aside)), moved.errorString()));
         context_.prompter().warning(imageTexts::kChooseFile);
         setConditionalButtons();
         return;
     }
     setConditionalButtons();
-    QFile file(path);
-    if (!file.remove())
-        throw DataError(QStringLiteral("Cannot delete file \"%1\". %2").arg(path, file.errorString()));
+    if (!moved.remove())
+        context_.prompter().warning(withReason(
+            imageTexts::kPageLeftOver.arg(texts::letterNamed(indicator_, year_), shownPath(aside)), moved.errorString()));
 }
 
-// Replaces the letter's picture or adds its row. False, with nothing stored, when no file was chosen, the
-// file is not a JPEG picture or the row could not be stored.
+// Moves the page file aside in its own folder, under a name no file has yet that says which letter it goes
+// to: "page-05-42.taken", then "page-05-42-2.taken" and so on. Empty, with the system's reason, when the file
+// cannot be moved; it is then as it was.
+QString LetterImagesWindow::moveAside(const QString& path, QString& reason) const {
+    auto namePart = [](QString text) {
+        for (QChar& c : text)
+            if (!c.isLetterOrNumber())
+                c = QLatin1Char('_');
+        return text;
+    };
+    const QString stem =
+        QFileInfo(path).dir().filePath(QStringLiteral("page-%1-%2").arg(namePart(year_), namePart(indicator_)));
+    QString aside = stem + QStringLiteral(".taken");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + QStringLiteral("-%1.taken").arg(n);
+    QFile file(path);
+    if (file.rename(aside))
+        return aside;
+    reason = file.errorString();
+    return {};
+}
+
+// Replaces the letter's picture or adds its row, from a JPEG file. False, with nothing stored, when the row
+// could not be stored.
 bool LetterImagesWindow::storePicture(const QString& path) {
-    if (path.isEmpty() || !isJpegFile(path))
-        return false;
     try {
         if (letterHasPicture())
             images_->edit();

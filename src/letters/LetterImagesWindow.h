@@ -32,14 +32,27 @@ inline const QString kAttachFileTypes = QStringLiteral("( .JPG ) تصوير با
 inline const QString kChooseFile = QStringLiteral("فايل را انتخاب کنيد");
 inline const QString kNoScannedPage = QStringLiteral("تصوير اسکن شده يافت نشد");
 inline const QString kDeleteQuestion = QStringLiteral("آيا تصوير ضمیمه حذف شود ؟");
+// What becomes of a page file that is not simply taken; the window adds the system's reason on a line of its
+// own. The file could not be moved aside to be taken: nothing is stored and the file stays where it was.
+inline const QString kPageNotMovable =
+    QStringLiteral("تصویر ذخیره نشد: فایل آن جابه‌جا نمی‌شود (شاید پوشه فقط‌خواندنی باشد یا فایل در دست برنامه دیگری "
+                   "باشد).\nفایل دست‌نخورده در جای خود مانده است:\n%1");
+// The page is stored but its moved file could not be removed (%1 the letter, %2 the file left over).
+inline const QString kPageLeftOver =
+    QStringLiteral("تصویر در %1 ذخیره شد، اما فایل آن پاک نشد و با نام دیگری در این مسیر مانده است:\n%2\nاین تصویر "
+                   "ذخیره شده است؛ فایل را دوباره پیوست نکنید و آن را پاک کنید.");
+// The page was not stored and its file could not take its own name again (%1 the file it is kept under).
+inline const QString kPageKeptAside =
+    QStringLiteral("تصویر ذخیره نشد و فایل آن به نام خود برنگشت؛ تصویر در این مسیر نگه داشته شده است:\n%1");
 }  // namespace imageTexts
 
 // The images window (TForm34): the picture of one letter's paper page, kept in pic_list under the letter's
 // working year and indicator number, at most one row per letter. The letter windows name the letter in the
 // dynamic properties "letterYear" and "indicatorNumber" and show the window modally; it reads them at every
-// showing. A picture comes from a JPEG file the user chooses or from the page a scanning step left in the
-// scan file; its bytes are stored as read and the file is then removed, so the page moves into the database.
-// Show runs the picture page report; delete removes the row after asking.
+// showing, and reads the pictures of that letter only. A picture comes from a JPEG file the user chooses or
+// from the page a scanning step left in the scan file; the page moves into the database: the file is moved
+// aside under a name of its own, its bytes are stored, and the moved file is removed. Show runs the picture
+// page report; delete removes the row after asking.
 class LetterImagesWindow : public QDialog {
     Q_OBJECT
 public:
@@ -98,6 +111,7 @@ private:
     void applyLetterFilter();
     void setConditionalButtons();
     void takePicture(const QString& path);
+    QString moveAside(const QString& path, QString& reason) const;
     bool storePicture(const QString& path);
 
     app::AppContext& context_;

@@ -739,6 +739,13 @@ void LetterWindow::openImages() {
             {platform::Prompter::Icon::Warning, {}, texts::kEnterIndicator, platform::Prompter::Buttons::Ok});
         return;
     }
+    // A page belongs to a stored letter: a new one is saved first, with every check of a save, and a letter
+    // that is still not stored gets no images window.
+    if (letters_->state() == Dataset::State::Insert) {
+        save();
+        if (letters_->state() == Dataset::State::Insert)
+            return;
+    }
     QWidget* images = forms_.window(QStringLiteral("TForm34"));
     if (!images)
         return;

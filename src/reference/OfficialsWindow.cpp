@@ -5,9 +5,10 @@
 #include "app/StartWindow.h"
 #include "app/bound/FieldBinding.h"
 #include "app/entry/DigitInput.h"
-#include "data/Dataset.h"
-#include "data/schema/Schema.h"
 #include "app/entry/RightAligned.h"
+#include "data/Dataset.h"
+#include "data/entry/LetterCounter.h"
+#include "data/schema/Schema.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -73,11 +74,6 @@ QLineEdit* OfficialsWindow::addBox(const QString& column, const QString& accessi
     box->setObjectName(column);
     box->setAccessibleName(accessibleName);
     box->setMaxLength(kBoxLength);
-    // The working year is copied into every new letter, whose year column is narrower than this one.
-    if (column == QLatin1String("sal"))
-        if (const schema::TableDef* letters = schema::findTable(QStringLiteral("name_varede")))
-            if (const schema::ColumnDef* year = letters->column(QStringLiteral("sal")))
-                box->setMaxLength(year->width);
     app::entry::alignRight(box);
     box->setMinimumWidth(kBoxWidth);
     binding_->bind(box, column);
@@ -124,6 +120,9 @@ void OfficialsWindow::buildContent() {
     };
     addSingle(QStringLiteral("سال مالي"), QStringLiteral("sal"));
     addSingle(QStringLiteral("شمارنده : "), QStringLiteral("total"));
+    // Every new letter takes the year as it stands here: it must fit the letters' own column.
+    if (const schema::TableDef* letters = schema::findTable(QStringLiteral("name_varede")))
+        box(QStringLiteral("sal"))->setMaxLength(letters->column(QStringLiteral("sal"))->width);
 
     programing_ = addBox(QStringLiteral("programing"), QStringLiteral("تنضيمات"));
     programing_->hide();
@@ -205,10 +204,34 @@ void OfficialsWindow::startEditing() {
     box(editableColumns().first())->setFocus();
 }
 
-// Leaving the row writes a pending change; the table holds the single settings row, so it stays current.
+// Leaving the row writes a pending change; the table holds the single settings row, so it stays current. A
+// refused counter leaves the change pending and the boxes as typed.
 void OfficialsWindow::save() {
     binding_->commit();
+    if (!counterKeepsIssuedNumbers())
+        return;
     table_->next();
+}
+
+// The next number the counter hands out must be above every indicator number of the year being saved;
+// otherwise the clerk is told the highest number issued and is put back in the counter box. Without a
+// change there is nothing to save.
+bool OfficialsWindow::counterKeepsIssuedNumbers() {
+    if (table_->state() == Dataset::State::Browse)
+        return true;
+    const QString year = table_->text(QStringLiteral("sal"));
+    const std::optional<qint64> highest = entry::highestIndicatorNumber(*table_->connection(), year);
+    const QVariant counter = table_->value(QStringLiteral("total"));
+    const qint64 next = entry::nextIndicatorNumber(counter);
+    if (!highest || next > *highest)
+        return true;
+    const bool restarts = counter.isNull() || counter.toDouble() == double(entry::kCounterRestartValue);
+    const QString& text = restarts ? officialsTexts::kCounterRestartRefused : officialsTexts::kCounterBelowIssued;
+    context_.prompter().warning(text.arg(year, QString::number(*highest)));
+    QLineEdit* counterBox = box(QStringLiteral("total"));
+    counterBox->setFocus();
+    counterBox->selectAll();
+    return false;
 }
 
 bool OfficialsWindow::hasUnsavedWork() const {

@@ -3,6 +3,7 @@
 #include "app/UnsavedWork.h"
 
 #include <QDialog>
+#include <QString>
 #include <QStringList>
 
 class QLineEdit;
@@ -22,10 +23,22 @@ class FieldBinding;
 
 namespace dabir::reference {
 
+// The officials window's refusals of a counter that would hand out numbers the working year already has
+// (%1 the year, %2 the highest indicator number issued in it).
+namespace officialsTexts {
+inline const QString kCounterBelowIssued =
+    QStringLiteral("اصلاح ذخیره نشد: در سال %1 نامه‌ها تا شماره اندیکاتور %2 ثبت شده‌اند و شمارنده کمتر از %2 "
+                   "شماره‌های داده‌شده را دوباره می‌دهد.\nشمارنده را %2 یا بیشتر وارد کنید.");
+inline const QString kCounterRestartRefused =
+    QStringLiteral("اصلاح ذخیره نشد: در سال %1 نامه‌ها تا شماره اندیکاتور %2 ثبت شده‌اند و شمارش از 1 "
+                   "شماره‌های داده‌شده را دوباره می‌دهد.\nشمارنده را %2 یا بیشتر وارد کنید.");
+}  // namespace officialsTexts
+
 // The officials window (TForm23): the settings row of masolin with the organisation's name lines, the
 // officials' names, the working year and the letter counter. It opens for viewing with every box locked; the
 // edit action opens the officials, the year and the counter, the save action leaves the row (which writes a
-// change), and the close action asks first when something typed was not saved (save, drop or stay). A
+// change), and the close action asks first when something typed was not saved (save, drop or stay). A save
+// whose counter would hand out an indicator number the year being saved already has is refused whole. A
 // hidden box for `programing` opens only on Ctrl+Shift+F10.
 class OfficialsWindow : public QDialog, public app::UnsavedWork {
     Q_OBJECT
@@ -63,6 +76,7 @@ private:
     void buildKeys();
     QLineEdit* addBox(const QString& column, const QString& accessibleName);
     void lockBoxes();
+    bool counterKeepsIssuedNumbers();
 
     app::AppContext& context_;
     app::Forms& forms_;

@@ -1,8 +1,10 @@
 // The images window driven as a clerk drives it: a letter's page picture attached from a chosen file or taken
-// from the scan file, replaced, shown on the picture page and deleted; the picture file leaves the disk only
-// once its bytes are stored.
+// from the scan file, replaced, shown on the picture page and deleted; a page is stored once and never lost,
+// whatever the disk refuses, and only the letter's own picture is read.
+#include "support/EngineReads.h"
 #include "support/RunningProgram.h"
 
+#include "data/Transaction.h"
 #include "letters/LetterImagesWindow.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
@@ -12,13 +14,20 @@
 #include <QImage>
 #include <QMenu>
 #include <QSqlQuery>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using dabir::letters::LetterImagesWindow;
 using dabir::letters::LetterWindow;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
+using dabir::test::EngineReads;
 using dabir::test::RunningProgram;
 namespace imageTexts = dabir::letters::imageTexts;
+namespace texts = dabir::letters::texts;
 
 namespace {
 
@@ -38,6 +47,50 @@ char* toString(const StoredPicture& p) {
     return qstrdup(
         QStringLiteral("%1/%2 (%3 bytes)").arg(p.year).arg(p.indicator).arg(p.bytes.size()).toUtf8());
 }
+
+// Keeps a file from being moved or removed while the object lives, as a read-only folder or another program
+// holding the file does. Folder rights do not bind the superuser, who gets the file marked immutable instead.
+class Pinned {
+public:
+    explicit Pinned(const QString& path) : path_(path), folder_(QFileInfo(path).absolutePath()) {
+        if (geteuid() == 0) {
+            pinned_ = setImmutable(true);
+        } else {
+            permissions_ = QFile::permissions(folder_);
+            pinned_ = QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+    }
+    ~Pinned() {
+        if (pinned_ && geteuid() == 0)
+            setImmutable(false);
+        else if (pinned_)
+            QFile::setPermissions(folder_, permissions_);
+    }
+    Pinned(const Pinned&) = delete;
+    Pinned& operator=(const Pinned&) = delete;
+
+    bool pinned() const { return pinned_; }
+
+private:
+    bool setImmutable(bool on) const {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString path_;
+    QString folder_;
+    QFileDevice::Permissions permissions_;
+    bool pinned_ = false;
+};
 
 struct Register {
     explicit Register(const QString& engine) : program(engine) {
@@ -71,6 +124,15 @@ struct Register {
     }
 
     bool exists(const QString& relative) const { return QFile::exists(program.site.filePath(relative)); }
+
+    // The files of a folder of the site: name -> bytes.
+    QMap<QString, QByteArray> folderFiles(const QString& relative) const {
+        QMap<QString, QByteArray> files;
+        const QDir folder(program.site.filePath(relative));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            files.insert(name, fileBytes(relative + QLatin1Char('/') + name));
+        return files;
+    }
 
     void attach(const QString& relative) {
         program.prompter.queueFile(program.site.filePath(relative));
@@ -232,30 +294,129 @@ private slots:
         w->closeWindow();
     }
 
-    // Scan takes the page the scanning step left, once: the second scan without a new page finds nothing.
-    void scanTakesThePageOnce_data() { dabir::test::addEngineRows(); }
+    // Scan takes the page the scanning step left, once: the file is moved aside, its row stored, the moved
+    // file removed. Whatever the disk or the database refuses, no page is lost and none is stored twice: the
+    // clerk is told where the page is, and a scan on another letter (the same number in another year) takes
+    // only a page still under the scan file's name.
+    void scanTakesThePageOnce_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("year");           // the first letter's; a year too long is refused when stored
+        QTest::addColumn<QStringList>("told");       // the clerk's messages, by kind
+        QTest::addColumn<bool>("stored");            // the page is in the first letter's row
+        QTest::addColumn<QString>("leftOver");       // a file beside the scan file that holds the page
+        QTest::addColumn<QString>("scanFileHolds");  // afterwards: "page", "new page", or "" for no scan file
+        for (const QString& engine : dabir::test::engines()) {
+            auto row = [&](const char* fault, const char* year, const QStringList& told, bool stored,
+                           const char* leftOver, const char* scanFileHolds) {
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(fault)))
+                    << engine << QString::fromLatin1(fault) << QString::fromLatin1(year) << told << stored
+                    << QString::fromLatin1(leftOver) << QString::fromLatin1(scanFileHolds);
+            };
+            row("removable", "05", {}, true, "", "");
+            row("not movable", "05", {"not movable"}, false, "", "page");
+            row("not removable", "05", {"left over"}, true, "page-05-42.taken", "");
+            row("not stored", "14050", {"database", "choose file"}, false, "", "page");
+            row("not stored, new page meanwhile", "14050", {"database", "kept aside", "choose file"}, false,
+                "page-14050-42.taken", "new page");
+        }
+    }
     void scanTakesThePageOnce() {
         QFETCH(QString, engine);
+        QFETCH(QString, fault);
+        QFETCH(QString, year);
+        QFETCH(QStringList, told);
+        QFETCH(bool, stored);
+        QFETCH(QString, leftOver);
+        QFETCH(QString, scanFileHolds);
         Register r(engine);
         QVERIFY(r.started);
-        LetterImagesWindow* w = r.open(QStringLiteral("05"), QStringLiteral("42"));
+        const QString scan = LetterImagesWindow::scanFile();
+        const QString scanFolder = QFileInfo(scan).path();
+        LetterImagesWindow* w = r.open(year, QStringLiteral("42"));
         Register::click(w->scanButton());
         QCOMPARE(r.program.prompter.boxTexts(), QStringList{imageTexts::kNoScannedPage});
         QVERIFY(r.pictures().isEmpty());
         QCOMPARE(r.offered(), kNothing);
 
-        const QByteArray page = r.writeJpeg(QStringLiteral("data/scan/1.jpg"), Qt::darkCyan);
+        const QByteArray newPage = r.writeJpeg(QStringLiteral("next.jpg"), Qt::yellow);
+        const QByteArray page = r.writeJpeg(scan, Qt::darkCyan);
+        QVERIFY(!page.isEmpty() && page != newPage);
+        std::optional<Pinned> pin;
+        QMetaObject::Connection hook;
+        if (fault == QLatin1String("not movable")) {
+            pin.emplace(r.program.site.filePath(scan));
+        } else if (fault == QLatin1String("not removable")) {
+            // Once the row is stored, the moved file (alone in the folder then) is held in place.
+            hook = connect(w->imagesTable(), &dabir::Dataset::afterPost, this, [&] {
+                const QStringList names = QDir(scanFolder).entryList(QDir::Files);
+                if (names.size() == 1)
+                    pin.emplace(QDir(scanFolder).absoluteFilePath(names.constFirst()));
+            });
+        } else if (fault.endsWith(QLatin1String("new page meanwhile"))) {
+            // The scanning step leaves the next page while the row is being stored.
+            hook = connect(w->imagesTable(), &dabir::Dataset::stateChanged, this, [&] {
+                if (w->imagesTable()->state() == dabir::Dataset::State::Insert && !QFile::exists(scan))
+                    r.program.site.write(scan, newPage);
+            });
+        }
         r.program.prompter.clear();
         Register::click(w->scanButton());
-        QCOMPARE(r.program.prompter.shown().size(), 0);  // no dialog, no message
-        QCOMPARE(r.pictures(), (QList<StoredPicture>{{QStringLiteral("05"), 42, page}}));
-        QVERIFY(!r.exists(QStringLiteral("data/scan/1.jpg")));
-        QCOMPARE(r.offered(), kShowDelete);
+        disconnect(hook);
+        if (pin && !pin->pinned())
+            QSKIP("this file system cannot hold a file in place");
 
+        auto shown = [](const QString& relative) {
+            return QDir::toNativeSeparators(QFileInfo(relative).absoluteFilePath());
+        };
+        const QString aside = shown(scanFolder + QLatin1Char('/') + leftOver);
+        QStringList expected;
+        QList<Prompter::Icon> icons;
+        for (const QString& kind : told) {
+            icons << (kind == QLatin1String("database") ? Prompter::Icon::Error : Prompter::Icon::Warning);
+            if (kind == QLatin1String("not movable"))
+                expected << imageTexts::kPageNotMovable.arg(shown(scan));
+            else if (kind == QLatin1String("left over"))
+                expected << imageTexts::kPageLeftOver.arg(texts::letterNamed(QStringLiteral("42"), year), aside);
+            else if (kind == QLatin1String("kept aside"))
+                expected << imageTexts::kPageKeptAside.arg(aside);
+            else if (kind == QLatin1String("choose file"))
+                expected << imageTexts::kChooseFile;
+            else
+                expected << QString();  // the database's own words
+        }
+        const QList<ScriptedPrompter::Shown> boxes = r.program.prompter.shown();
+        QCOMPARE(boxes.size(), expected.size());
+        for (int i = 0; i < boxes.size(); ++i) {
+            QVERIFY2(boxes[i].text.startsWith(expected[i]), qPrintable(boxes[i].text));
+            QCOMPARE(boxes[i].icon, icons[i]);
+        }
+
+        QList<StoredPicture> pictures;
+        if (stored)
+            pictures << StoredPicture{year, 42, page};
+        QCOMPARE(r.pictures(), pictures);
+        QMap<QString, QByteArray> files;
+        if (!scanFileHolds.isEmpty())
+            files.insert(QStringLiteral("1.jpg"), scanFileHolds == QLatin1String("page") ? page : newPage);
+        if (!leftOver.isEmpty())
+            files.insert(leftOver, page);
+        QCOMPARE(r.folderFiles(scanFolder), files);
+        QCOMPARE(r.offered(), stored ? kShowDelete : kNothing);
+        QCOMPARE(w->imagesTable()->state(), dabir::Dataset::State::Browse);
+        w->closeWindow();
+        pin.reset();
+
+        r.program.prompter.clear();
+        r.open(QStringLiteral("04"), QStringLiteral("42"));
         Register::click(w->scanButton());
-        QCOMPARE(r.program.prompter.boxTexts(), QStringList{imageTexts::kNoScannedPage});
-        QCOMPARE(r.pictures().size(), 1);
-        QCOMPARE(r.offered(), kShowDelete);
+        if (scanFileHolds.isEmpty()) {
+            QCOMPARE(r.program.prompter.boxTexts(), QStringList{imageTexts::kNoScannedPage});
+        } else {
+            QCOMPARE(r.program.prompter.boxTexts(), QStringList());
+            pictures << StoredPicture{QStringLiteral("04"), 42, files.value(QStringLiteral("1.jpg"))};
+        }
+        QCOMPARE(r.pictures(), pictures);
         w->closeWindow();
     }
 
@@ -284,34 +445,38 @@ private slots:
         w->closeWindow();
         QCOMPARE(r.pictures(), (QList<StoredPicture>{{QStringLiteral("05"), 7, newer}}));
         QCOMPARE(r.program.prompter.boxTexts(),
-                 QStringList{dabir::letters::texts::aboutLetter(imageTexts::kDeleteQuestion, "7", "04")});
+                 QStringList{texts::aboutLetter(imageTexts::kDeleteQuestion, QStringLiteral("7"), QStringLiteral("04"))});
     }
 
-    // Delete asks first; No keeps the picture, Yes removes its row.
+    // Delete asks first, naming the letter, with No as the answer Enter gives: No keeps the picture, Yes
+    // removes its row.
     void deleteAsksFirst_data() {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("yes");
-        for (const QString& engine : dabir::test::engines()) {
-            QTest::newRow(qPrintable(engine + " no")) << engine << false;
-            QTest::newRow(qPrintable(engine + " yes")) << engine << true;
-        }
+        QTest::addColumn<QString>("answer");
+        for (const QString& engine : dabir::test::engines())
+            for (const char* answer : {"No", "Yes", "Enter"})
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(answer)))
+                    << engine << QString::fromLatin1(answer);
     }
     void deleteAsksFirst() {
         QFETCH(QString, engine);
-        QFETCH(bool, yes);
+        QFETCH(QString, answer);
+        const bool yes = answer == QLatin1String("Yes");
         Register r(engine);
         QVERIFY(r.started);
         const QByteArray page = r.writeJpeg(QStringLiteral("page.jpg"), Qt::magenta);
         LetterImagesWindow* w = r.open(QStringLiteral("05"), QStringLiteral("42"));
         r.attach(QStringLiteral("page.jpg"));
         r.program.prompter.clear();
-        r.program.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
+        if (answer != QLatin1String("Enter"))
+            r.program.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
         Register::click(w->deleteButton());
         QCOMPARE(r.program.prompter.boxTexts(),
-                 QStringList{dabir::letters::texts::aboutLetter(imageTexts::kDeleteQuestion, "42", "05")});
+                 QStringList{texts::aboutLetter(imageTexts::kDeleteQuestion, QStringLiteral("42"), QStringLiteral("05"))});
         const ScriptedPrompter::Shown question = r.program.prompter.shown().constFirst();
         QCOMPARE(question.icon, Prompter::Icon::Warning);
         QCOMPARE(question.buttons, Prompter::Buttons::YesNo);
+        QCOMPARE(question.defaultButton, Prompter::Button::No);
         const QList<StoredPicture> kept{{QStringLiteral("05"), 42, page}};
         QCOMPARE(r.pictures(), yes ? QList<StoredPicture>() : kept);
         QCOMPARE(r.offered(), yes ? kNothing : kShowDelete);
@@ -346,6 +511,71 @@ private slots:
         QCOMPARE(pictures, QList<QByteArray>{own});
         QCOMPARE(r.program.prompter.boxTexts(), QStringList());
         w->closeWindow();
+    }
+
+    // What the window reads, counted as the engine hands it over: the program's first showing of the window
+    // reads as much among megabytes of other letters' pictures (one of them of the same number in another
+    // year) as on a register with the letter's picture alone; show and delete read none of the others either.
+    void readsOnlyTheLettersPicture_data() { dabir::test::addEngineRows(); }
+    void readsOnlyTheLettersPicture() {
+        QFETCH(QString, engine);
+        constexpr int kOthers = 400;
+        const QByteArray other(16 * 1024, 'x');
+        QByteArray own;
+        struct Read {
+            qint64 rows = 0, bytes = 0;
+        };
+        // A register with the letter's picture stored first, then the others; the window's connection is the
+        // one live for its connection string, so holding it here lets it be counted.
+        auto firstShowing = [&](Register& r, int others, Read& read) {
+            own = r.writeJpeg(QStringLiteral("own.jpg"), Qt::blue);
+            auto c = r.program.site.db().connect();
+            const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                                       .arg(c->q(QStringLiteral("pic_list")), c->q(QStringLiteral("sal")),
+                                            c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("pic")));
+            dabir::inTransaction(*c, [&] {
+                c->execute(insert, {QStringLiteral("05"), 42, own});
+                if (others > 0)
+                    c->execute(insert, {QStringLiteral("04"), 42, other});
+                for (int number = 1; number <= others; ++number)
+                    if (number != 42)
+                        c->execute(insert, {QStringLiteral("05"), number, other});
+            });
+            const auto shared = dabir::Connection::shared(r.program.forms->startWindow()->connectionString());
+            EngineReads reads(*shared);
+            r.open(QStringLiteral("05"), QStringLiteral("42"));
+            read = {reads.rows(), reads.bytes()};
+            QCOMPARE(r.window->imagesTable()->value(QStringLiteral("pic")).toByteArray(), own);
+            QCOMPARE(r.offered(), kShowDelete);
+        };
+        Read alone;
+        {
+            Register r(engine);
+            QVERIFY(r.started);
+            firstShowing(r, 0, alone);
+            r.window->closeWindow();
+        }
+        Register r(engine);
+        QVERIFY(r.started);
+        Read among;
+        firstShowing(r, kOthers, among);
+        qInfo("%s: the first showing read %lld rows, %lld bytes with the letter's picture alone and %lld rows, "
+              "%lld bytes among %d other pictures of %lld bytes each",
+              qPrintable(engine), alone.rows, alone.bytes, among.rows, among.bytes, kOthers, qint64(other.size()));
+        QCOMPARE(among.rows, alone.rows);
+        QCOMPARE(among.bytes, alone.bytes);
+
+        EngineReads reads(*r.window->imagesTable()->connection());
+        Register::click(r.window->showButton());
+        QCOMPARE(r.program.printed.documents.size(), 1);
+        QVERIFY2(reads.bytes() < other.size(), qPrintable(QString::number(reads.bytes())));
+        reads.restart();
+        r.program.prompter.queueButton(Prompter::Button::Yes);
+        Register::click(r.window->deleteButton());
+        QVERIFY2(reads.bytes() < other.size(), qPrintable(QString::number(reads.bytes())));
+        QCOMPARE(r.pictures().size(), kOthers);
+        QCOMPARE(r.offered(), kNothing);
+        r.window->closeWindow();
     }
 
     // A picture stored damaged, by another program or a copy cut short: the show button reports it and
@@ -405,38 +635,73 @@ private slots:
         QVERIFY(!w->imagesTable()->isOpen());
     }
 
-    // The letter windows' images button shows the window modally for the current letter.
+    // The letter windows' images button shows the window modally for the current letter. A letter still being
+    // typed is saved first, with a save's checks, so a page scanned into it belongs to a stored letter even when
+    // the clerk then leaves the window; a letter the save refuses gets no images window.
+    void letterWindowOpensItsLettersImages_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("number");  // the letter number typed; empty: none
+        QTest::addColumn<bool>("savedFirst");  // the clerk saved before asking for the images
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<bool>("shown");
+        for (const QString& engine : dabir::test::engines()) {
+            auto row = [&](const char* name, const char* number, bool savedFirst, const QStringList& told, bool shown) {
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
+                    << engine << QString::fromLatin1(number) << savedFirst << told << shown;
+            };
+            row("stored letter", "100", true, {}, true);
+            row("new letter", "100", false, {}, true);
+            row("new letter without its number", "", false, {texts::kEnterLetterNumber}, false);
+        }
+    }
     void letterWindowOpensItsLettersImages() {
-        Register r(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        QFETCH(QString, number);
+        QFETCH(bool, savedFirst);
+        QFETCH(QStringList, told);
+        QFETCH(bool, shown);
+        Register r(engine);
         QVERIFY(r.started);
         auto c = r.program.site.db().connect();
-        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                       .arg(c->q(QStringLiteral("goroh_havale")), c->q(QStringLiteral("cod")),
-                            c->q(QStringLiteral("onvan"))),
-                   {3, QStringLiteral("General")});
         auto* letters = r.program.forms->find<LetterWindow>(QStringLiteral("TForm5"));
         letters->show();
-        QTest::mouseClick(letters->button(dabir::letters::texts::kNewLetter), Qt::LeftButton);
-        RunningProgram::typeText(letters->field(dabir::letters::LetterField::Number), QStringLiteral("100"));
-        QTest::mouseClick(letters->button(dabir::letters::texts::kSave), Qt::LeftButton);
-        QCOMPARE(letters->lettersTable()->text(QStringLiteral("shomare_andikator")), QStringLiteral("42"));
-        const QByteArray page = r.writeJpeg(QStringLiteral("page.jpg"), Qt::darkGreen);
+        QTest::mouseClick(letters->button(texts::kNewLetter), Qt::LeftButton);
+        RunningProgram::typeText(letters->field(dabir::letters::LetterField::Number), number);
+        if (savedFirst)
+            QTest::mouseClick(letters->button(texts::kSave), Qt::LeftButton);
+        const QByteArray page = r.writeJpeg(LetterImagesWindow::scanFile(), Qt::darkGreen);
         r.program.prompter.clear();
-        RunningProgram::whileModal(
-            r.window,
-            [&] {
-                QTest::mouseClick(letters->button(dabir::letters::texts::kImagesIncoming), Qt::LeftButton);
-            },
-            [&] {
-                QVERIFY(r.window->isModal());
-                QCOMPARE(r.window->letterYear(), QStringLiteral("05"));
-                QCOMPARE(r.window->indicatorNumber(), QStringLiteral("42"));
-                r.attach(QStringLiteral("page.jpg"));
-                r.window->closeWindow();
-            });
+        QPushButton* images = letters->button(texts::kImagesIncoming);
+        if (shown) {
+            RunningProgram::whileModal(
+                r.window, [&] { QTest::mouseClick(images, Qt::LeftButton); },
+                [&] {
+                    QVERIFY(r.window->isModal());
+                    QCOMPARE(r.window->letterYear(), QStringLiteral("05"));
+                    QCOMPARE(r.window->indicatorNumber(), QStringLiteral("42"));
+                    Register::click(r.window->scanButton());
+                    r.window->closeWindow();
+                });
+        } else {
+            QTest::mouseClick(images, Qt::LeftButton);
+        }
         QVERIFY(!r.window->isVisible());
-        QCOMPARE(r.pictures(), (QList<StoredPicture>{{QStringLiteral("05"), 42, page}}));
+        QCOMPARE(r.program.prompter.boxTexts(), told);
+        QCOMPARE(r.exists(LetterImagesWindow::scanFile()), !shown);
+        // The clerk leaves the letter: what is not stored by now is gone.
         letters->closeWindow();
+
+        QSqlQuery stored = c->exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                                       .arg(c->q(QStringLiteral("sal")), c->q(QStringLiteral("shomare_andikator")),
+                                            c->q(QStringLiteral("name_varede"))));
+        QStringList lettersStored;
+        while (stored.next())
+            lettersStored << stored.value(0).toString() + QLatin1Char('/') + stored.value(1).toString();
+        QCOMPARE(lettersStored, shown ? QStringList{QStringLiteral("05/42")} : QStringList());
+        QList<StoredPicture> pictures;
+        if (shown)
+            pictures << StoredPicture{QStringLiteral("05"), 42, page};
+        QCOMPARE(r.pictures(), pictures);
     }
 };
 

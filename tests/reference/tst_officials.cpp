@@ -1,5 +1,6 @@
 // The officials window in the running program: viewing and editing, saving by leaving the row, closing that
-// drops what was not saved, the locked name lines, the hidden settings box, and the letter counter it sets.
+// drops what was not saved, the locked name lines, the hidden settings box, and the letter counter it sets,
+// which never goes back below the indicator numbers the working year has issued.
 
 #include "support/RunningProgram.h"
 
@@ -78,7 +79,10 @@ void runSteps(OfficialsWindow* w, const QStringList& steps) {
             QVERIFY2(box, qPrintable(column));
             box->setFocus();
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            typeInto(box, step.section(QLatin1Char('='), 1));
+            const QString text = step.section(QLatin1Char('='), 1);
+            if (text.isEmpty())
+                QTest::keyClick(box, Qt::Key_Delete);
+            typeInto(box, text);
         }
     }
 }
@@ -222,30 +226,86 @@ void OfficialsTest::hiddenSettingsBox() {
     QCOMPARE(p.prompter.boxTexts(), QStringList());
 }
 
+// Letters are stored in 05 up to number 40 and in 04 up to 90; 06 has none. A save may set the counter to
+// the highest number of the year being saved or above, and to the restart value only in a year without
+// letters; otherwise it is refused whole with the highest number named, the focus goes to the counter box,
+// and what was typed stays there to be corrected and saved.
 void OfficialsTest::counterDecidesTheNextIndicator_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<qint64>("next");
+    QTest::addColumn<QString>("year");      // typed into the year box; empty: left as 05
+    QTest::addColumn<QString>("typed");     // typed into the counter box
+    QTest::addColumn<QString>("refusal");   // "below", "restart", or empty when the save is stored
+    QTest::addColumn<qint64>("highest");    // the number a refusal names
+    QTest::addColumn<qint64>("next");       // the next indicator number once stored
     for (const QString& engine : dabir::test::engines()) {
-        QTest::newRow(qPrintable(engine + QStringLiteral("/n gives n + 1"))) << engine << "41" << qint64(42);
-        QTest::newRow(qPrintable(engine + QStringLiteral("/restart value gives 1"))) << engine << "999999999"
-                                                                                      << qint64(1);
-        QTest::newRow(qPrintable(engine + QStringLiteral("/Persian digits"))) << engine << "۴۱" << qint64(42);
+        auto row = [&](const char* name, const QString& year, const QString& typed, const char* refusal, qint64 highest,
+                       qint64 next) {
+            QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name)))
+                << engine << year << typed << QString::fromLatin1(refusal) << highest << next;
+        };
+        row("above the highest", {}, "41", "", 0, 42);
+        row("equal to the highest", {}, "40", "", 0, 41);
+        row("below the highest", {}, "39", "below", 40, 41);
+        row("far below", {}, "0", "below", 40, 41);
+        row("restart value with letters in the year", {}, "999999999", "restart", 40, 41);
+        row("emptied with letters in the year", {}, "", "restart", 40, 41);
+        row("Persian digits above", {}, "۴۱", "", 0, 42);
+        row("Persian digits below", {}, "۳۹", "below", 40, 41);
+        row("Arabic-Indic digits below", {}, "٣٩", "below", 40, 41);
+        row("year changed to one with higher numbers", "04", "41", "below", 90, 91);
+        row("year in Persian digits", "۰۴", "90", "", 0, 91);
+        row("restart value in a year without letters", "06", "999999999", "", 0, 1);
+        row("low counter in a year without letters", "06", "5", "", 0, 6);
     }
 }
 
 void OfficialsTest::counterDecidesTheNextIndicator() {
     QFETCH(QString, engine);
+    QFETCH(QString, year);
     QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(qint64, highest);
     QFETCH(qint64, next);
     RunningProgram p(engine);
-    p.seedSettings(QStringLiteral("05"), 7);
+    p.seedSettings(QStringLiteral("05"), 40);
+    {
+        auto c = p.site.db().connect();
+        for (auto [sal, number] : {std::pair{"05", 7}, std::pair{"05", 40}, std::pair{"04", 90}, std::pair{"04", 12}})
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, 1)")
+                           .arg(c->q(QStringLiteral("name_varede")), c->q(QStringLiteral("sal")),
+                                c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("noe_name"))),
+                       {QString::fromLatin1(sal), number});
+    }
     QVERIFY(p.start());
+    const QVariantMap before = storedRow(p);
     OfficialsWindow* w = open(p);
     QVERIFY(w);
-    QCOMPARE(w->box(QStringLiteral("total"))->text(), QStringLiteral("7"));
-    runSteps(w, {"F6", "total=" + typed, "F8", "Esc"});
+    QCOMPARE(w->box(QStringLiteral("total"))->text(), QStringLiteral("40"));
+    const QString manager = QStringLiteral("علی رضایی");
+    QStringList steps{"F6", "modirkol1=" + manager};
+    if (!year.isEmpty())
+        steps << "sal=" + year;
+    runSteps(w, steps << "total=" + typed << "F8");
+
+    const QString savedYear = year.isEmpty() ? QStringLiteral("05") : w->box(QStringLiteral("sal"))->text();
+    if (!refusal.isEmpty()) {
+        const QString& text = refusal == QLatin1String("restart") ? dabir::reference::officialsTexts::kCounterRestartRefused
+                                                                   : dabir::reference::officialsTexts::kCounterBelowIssued;
+        QCOMPARE(p.prompter.boxTexts(), QStringList{text.arg(savedYear, QString::number(highest))});
+        QCOMPARE(p.prompter.shown().constFirst().icon, dabir::platform::Prompter::Icon::Warning);
+        QCOMPARE(storedRow(p), before);
+        QVERIFY(w->editing());
+        QCOMPARE(QApplication::focusWidget(), w->box(QStringLiteral("total")));
+        QCOMPARE(w->box(QStringLiteral("modirkol1"))->text(), manager);
+        // Corrected, the same save goes through with everything typed.
+        p.prompter.clear();
+        runSteps(w, {"total=" + QString::number(highest), "F8"});
+    }
     QCOMPARE(p.prompter.boxTexts(), QStringList());
+    const QVariantMap after = storedRow(p);
+    QCOMPARE(after.value(QStringLiteral("modirkol1")).toString(), manager);
+    QCOMPARE(after.value(QStringLiteral("sal")).toString(), savedYear);
+    runSteps(w, {"Esc"});
 
     auto c = p.site.db().connect();
     QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(QStringLiteral("ID")), c->q(QStringLiteral("masolin"))));

@@ -4,6 +4,7 @@
 #include "data/DataError.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 namespace dabir::entry {
 
@@ -26,6 +27,24 @@ qint64 allocateIndicatorNumber(Connection& connection, const QVariant& settingsR
     QSqlQuery query = connection.exec(sql, {settingsRowId});
     if (!query.next())
         throw DataError(QStringLiteral("masolin: the settings row %1 no longer exists").arg(settingsRowId.toString()));
+    return query.value(0).toLongLong();
+}
+
+qint64 nextIndicatorNumber(const QVariant& counter) {
+    if (!counter.isValid() || counter.isNull())
+        return 1;
+    const double value = counter.toDouble();
+    return value == double(kCounterRestartValue) ? 1 : qint64(std::floor(value)) + 1;
+}
+
+std::optional<qint64> highestIndicatorNumber(const Connection& connection, const QString& year) {
+    QSqlQuery query = connection.exec(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
+                                          .arg(connection.q(QStringLiteral("shomare_andikator")),
+                                               connection.q(QStringLiteral("name_varede")),
+                                               connection.q(QStringLiteral("sal"))),
+                                      {year});
+    if (!query.next() || query.value(0).isNull())
+        return std::nullopt;
     return query.value(0).toLongLong();
 }
 

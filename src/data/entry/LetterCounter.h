@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace dabir {
 class Connection;
@@ -16,5 +18,12 @@ inline constexpr qint64 kCounterRestartValue = 999999999;
 // is one statement on the engine, so two workstations starting letters at the same moment always get two
 // different numbers. A settings table without rows gets its first row, with the counter at 1.
 qint64 allocateIndicatorNumber(Connection& connection, const QVariant& settingsRowId);
+
+// The number a counter holding `counter` hands out next, as allocateIndicatorNumber does.
+qint64 nextIndicatorNumber(const QVariant& counter);
+
+// The highest indicator number among the letters of the working year `year`; nullopt when the year has no
+// letter. One statement, which the index on the letters' (sal, shomare_andikator) answers.
+std::optional<qint64> highestIndicatorNumber(const Connection& connection, const QString& year);
 
 }  // namespace dabir::entry
