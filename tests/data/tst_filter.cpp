@@ -215,6 +215,11 @@ void TestFilter::buildsParameterisedSql_data() {
         << QVariantList{qlonglong(2), qlonglong(3), "O'Malley"};
     QTest::newRow("value never pasted") << "onvan = 'x'' or 1=1 --'"
         << R"(LOWER("onvan") = LOWER(?))" << QVariantList{"x' or 1=1 --"};
+    // A text no letter case changes is compared as it is, so that the column's index serves it.
+    QTest::newRow("caseless text") << "sal = '05' and tarikh <> '05/09/22'" << R"("sal" = ? AND "tarikh" <> ?)"
+        << QVariantList{"05", "05/09/22"};
+    QTest::newRow("Persian text") << "onvan = 'اداري'" << R"("onvan" = ?)" << QVariantList{"اداري"};
+    QTest::newRow("caseless text ordered") << "sal >= '05'" << R"(LOWER("sal") >= LOWER(?))" << QVariantList{"05"};
     QTest::newRow("date-time") << "time_sabt < #2024-03-20 10:20:30#" << R"("time_sabt" < ?)"
         << QVariantList{QDateTime(QDate(2024, 3, 20), QTime(10, 20, 30))};
     // clang-format on

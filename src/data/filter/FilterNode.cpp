@@ -275,6 +275,14 @@ public:
     }
 
     void appendSql(SqlWhere& out, const SqlStyle& style) const override {
+        // Equality with a text no letter case can change (digits, separators, Persian letters) is the plain
+        // comparison: no cased character folds into one of these, and the column's own index serves it.
+        const bool equality = op_ == detail::CompareOp::Eq || op_ == detail::CompareOp::Ne;
+        if (equality && value_ == value_.toLower() && value_ == value_.toUpper()) {
+            out.text += style.quote(column_) + u' ' + sqlOp(op_) + QStringLiteral(" ?");
+            out.binds.append(value_);
+            return;
+        }
         out.text += QStringLiteral("LOWER(") + style.quote(column_) + QStringLiteral(") ") + sqlOp(op_) +
                     QStringLiteral(" LOWER(?)");
         // Ordering follows code points, as compareText does, whatever the database's own collation.
