@@ -160,6 +160,12 @@ void MainWindowTest::insertGate_data() {
         row("insert true, administrator") << "true" << kAdministrator << "pw" << false;
         row("insert true, gate password") << "true" << "ali" << kGatePassword << false;
         row("insert empty, other user") << "" << "ali" << "pw" << false;
+        // The right is read in any letter case, as older programs and older rows wrote it.
+        row("insert True, other user") << "True" << "ali" << "pw" << false;
+        row("insert TRUE, other user") << "TRUE" << "ali" << "pw" << false;
+        row("insert False, other user") << "False" << "ali" << "pw" << true;
+        row("insert FALSE, other user") << "FALSE" << "ali" << "pw" << true;
+        row("insert False, gate password") << "False" << "ali" << kGatePassword << false;
     }
 }
 
