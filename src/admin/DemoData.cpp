@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/security/PasswordHash.h"
+#include "data/security/RightTexts.h"
 #include "data/site/SiteConfig.h"
 
 #include <QBuffer>
@@ -142,10 +143,10 @@ DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, c
               {
                   {"user name", summary.user},
                   {"password", security::hashPassword(summary.password)},
-                  {"delet", QStringLiteral("false")},
-                  {"insert", QStringLiteral("true")},
-                  {"read", QStringLiteral("true")},
-                  {"all", QStringLiteral("false")},
+                  {"delet", security::rightText(false)},
+                  {"insert", security::rightText(true)},
+                  {"read", security::rightText(true)},
+                  {"all", security::rightText(false)},
                   {"shahrstan", utf8(kUnits[0])},
                   {"tabe", QString()},
                   {"Semat", QStringLiteral("کارشناس دبیرخانه")},

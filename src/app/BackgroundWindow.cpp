@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Forms.h"
+#include "LoginWindow.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/site/SiteConfig.h"
@@ -211,8 +212,7 @@ void BackgroundWindow::flashSavingNotice() {
 }
 
 Dataset* BackgroundWindow::currentUserTable() const {
-    QWidget* login = forms_.window(QStringLiteral("TForm10"));
-    return login ? login->findChild<Dataset*>(QStringLiteral("ADOTable1")) : nullptr;
+    return forms_.loginWindow() ? forms_.loginWindow()->currentUserRow() : nullptr;
 }
 
 BackgroundWindow::PictureTarget BackgroundWindow::defaultTarget() {

@@ -249,6 +249,7 @@ void LoginWindow::showEvent(QShowEvent* event) {
 
 void LoginWindow::runShowSequence() {
     state_ = State::Waiting;
+    builtinSignedIn_ = false;
     progressTimer_->stop();
     reopenTables();
     clearBoxes();
@@ -259,6 +260,7 @@ void LoginWindow::runShowSequence() {
 void LoginWindow::prepareForNextUser() {
     context_.run([this] {
         state_ = State::Waiting;
+        builtinSignedIn_ = false;
         progressTimer_->stop();
         clearBoxes();
         reopenTables();
@@ -445,13 +447,18 @@ void LoginWindow::acceptLogin() {
                             QDateTime(QDate(1899, 12, 30), QTime(now.time().hour(), now.time().minute(),
                                                                  now.time().second())));
         presence_->setValue(QStringLiteral("computer-name"), computerName_);
-        presence_->setValue(QStringLiteral("vahed"), users_->text(QStringLiteral("shahrstan")));
+        // The unit is the user's own; the built-in account has none (the users table may stand on anyone's row).
+        if (builtin)
+            presence_->clearValue(QStringLiteral("vahed"));
+        else
+            presence_->setValue(QStringLiteral("vahed"), users_->text(QStringLiteral("shahrstan")));
         presence_->post();
     } catch (...) {
         presence_->cancel();
         throw;
     }
 
+    builtinSignedIn_ = builtin;
     state_ = State::Accepted;
     progressTimer_->start();
 }

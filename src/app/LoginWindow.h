@@ -27,7 +27,8 @@ class SlidingNotice;
 
 // The login window (TForm10). It checks a name and password against user_pas, records each accepted login
 // in the presence table user2 and hands over to the main window. For the rest of the run it holds the
-// current user: the name in Edit1, the password as typed in Edit2 and the user's row in ADOTable1.
+// current user: the name in Edit1, the password as typed in Edit2 and the user's row in ADOTable1 (none for
+// the built-in account, which has no row of its own).
 class LoginWindow : public QWidget {
     Q_OBJECT
 public:
@@ -51,8 +52,12 @@ public:
     QLineEdit* passwordBox() const { return password_; }
     QString currentUserName() const;
     QString currentPassword() const;
-    // ADOTable1: user_pas, positioned on the current user's row.
+    // ADOTable1: user_pas. After a login it stands on the current user's row, except after the built-in
+    // account's, when it stands wherever it happened to be.
     Dataset* usersTable() const { return users_; }
+    // What every reader of "the current user's row" asks for: ADOTable1 on that row, or nullptr when the
+    // current user has none (the built-in account).
+    Dataset* currentUserRow() const { return builtinSignedIn_ ? nullptr : users_; }
     // ADOTable2: user2.
     Dataset* presenceTable() const { return presence_; }
     // The account secrets of the site, read again at every show.
@@ -117,6 +122,7 @@ private:
     QString computerName_;
     int progressValue_ = 0;
     State state_ = State::Waiting;
+    bool builtinSignedIn_ = false;  // the last accepted login was the built-in account's
 };
 
 }  // namespace dabir::app

@@ -342,7 +342,7 @@ QString MainWindow::currentPassword() const {
 }
 
 Dataset* MainWindow::currentUserTable() const {
-    return forms_.loginWindow() ? forms_.loginWindow()->usersTable() : nullptr;
+    return forms_.loginWindow() ? forms_.loginWindow()->currentUserRow() : nullptr;
 }
 
 // The administrator's name alone is not enough: a user may be given that name; the built-in password goes with it.

@@ -46,7 +46,9 @@ public:
     // The current user as the login window holds it.
     QString currentUserName() const;
     QString currentPassword() const;
-    Dataset* currentUserTable() const;  // positioned on the current user's row; nullptr before a login
+    // The users table on the current user's row; nullptr when the current user has no row (the built-in
+    // account), so that nothing of another user's row is read or written for it.
+    Dataset* currentUserTable() const;
     bool isAdministrator() const;  // the administrator name with the built-in password
     const login::AccountSettings& accounts() const;
 
@@ -56,7 +58,8 @@ public:
     bool hasPicture() const;
     void setPictureStretched(bool stretched);
     bool pictureStretched() const;
-    // Puts `path` into `image` of the current user row and posts it.
+    // Puts `path` into `image` of the current user row and posts it; without a row (the built-in account) the
+    // choice is not stored.
     void storeUserPicture(const QString& path);
 
     // The folder prefix of the numbered pictures, read once from data/image.txt.

@@ -1,5 +1,6 @@
 #include "WindowShow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -28,24 +29,63 @@ private:
     QEventLoop& loop_;
 };
 
-}  // namespace
+// Keeps a window's show and hide events from the window and from every filter installed before it, while it
+// is hidden and shown again only to change its modality.
+class QuietReshow : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    }
+};
 
-void showModeless(QWidget* window) {
-    window->setWindowModality(Qt::NonModal);
-    window->show();
+// True while the modal window on top is another one than `window` and than any window `window` belongs to:
+// `window` then takes no input unless it is shown modal itself.
+bool anotherWindowIsModal(const QWidget* window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    for (const QWidget* w = window; w && modal; w = w->parentWidget()) {
+        if (w == modal)
+            return false;
+    }
+    return modal != nullptr;
+}
+
+// Shows `window` with `modality`. Qt takes a new modality only when a window is shown, so a window already
+// on screen is hidden and shown again, quietly.
+void showWith(QWidget* window, Qt::WindowModality modality) {
+    if (!window->isVisible()) {
+        window->setWindowModality(modality);
+        window->show();
+    } else if (window->windowModality() != modality || anotherWindowIsModal(window)) {
+        QuietReshow quiet;
+        window->installEventFilter(&quiet);
+        window->hide();
+        window->setWindowModality(modality);
+        window->show();
+        window->removeEventFilter(&quiet);
+    }
     window->raise();
     window->activateWindow();
 }
 
+}  // namespace
+
+void showModeless(QWidget* window) {
+    const bool overModal = anotherWindowIsModal(window);
+    if (window->isVisible() && !overModal) {
+        // On screen and taking input already, modal or not.
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    showWith(window, overModal ? Qt::ApplicationModal : Qt::NonModal);
+}
+
 void showModal(QWidget* window) {
     const Qt::WindowModality before = window->windowModality();
-    window->setWindowModality(Qt::ApplicationModal);
+    showWith(window, Qt::ApplicationModal);
     QEventLoop loop;
     QPointer<QWidget> guard(window);
     QPointer<HideWatcher> watcher = new HideWatcher(window, loop);
-    window->show();
-    window->raise();
-    window->activateWindow();
     if (window->isVisible())
         loop.exec();
     delete watcher;

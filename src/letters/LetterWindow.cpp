@@ -759,13 +759,8 @@ void LetterWindow::openSearch() {
     QWidget* search = forms_.window(QStringLiteral("TForm22"));
     if (!search)
         return;
-    // Shown without waiting; but while this window is modal, only a window that is modal itself takes
-    // input, so the search becomes modal then (it still returns at once).
-    const bool overModal = QApplication::activeModalWidget() != nullptr;
-    search->setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
-    search->show();
-    search->raise();
-    search->activateWindow();
+    // Shown without waiting; over this window while it is modal, the search is shown modal too.
+    app::showModeless(search);
 }
 
 // The contracts window learns who asks from its marker; its accept comes back through takeContract.

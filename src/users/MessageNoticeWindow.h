@@ -22,8 +22,9 @@ class MessageNoticeWindow : public QWidget {
 public:
     MessageNoticeWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
 
-    // Reads the message with this ID and shows the window, modeless. Throws the data layer's error when the
-    // row cannot be read; the window then stays as it was.
+    // Reads the message with this ID and shows the window without waiting (modal while another window is
+    // modal, so that it takes input over a letter window). Throws the data layer's error when the row cannot
+    // be read; the window then stays as it was.
     void announce(qint64 id);
     qint64 shownMessageId() const { return shownId_; }
 

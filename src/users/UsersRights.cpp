@@ -1,15 +1,16 @@
 #include "UsersRights.h"
 
 #include "data/Dataset.h"
+#include "data/security/RightTexts.h"
 
 namespace dabir::users {
 
 namespace {
 
-void writeText(Dataset& users, const QString& column, const QString& text) {
+void writeRight(Dataset& users, Right right, bool value) {
     if (users.state() == Dataset::State::Browse)
         users.edit();
-    users.setValue(column, text);
+    users.setValue(rightColumn(right), security::rightText(value));
 }
 
 }  // namespace
@@ -24,24 +25,18 @@ QString rightColumn(Right right) {
     return {};
 }
 
-bool grantedExactly(const QString& text) { return text == QLatin1String("true"); }
+bool granted(const Dataset& users, Right right) { return security::rightReadsTrue(users.text(rightColumn(right))); }
 
-bool readsTrue(const QString& text) { return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
-
-void flipRight(Dataset& users, Right right) {
-    const QString column = rightColumn(right);
-    writeText(users, column, readsTrue(users.text(column)) ? QStringLiteral("False") : QStringLiteral("True"));
-}
+void flipRight(Dataset& users, Right right) { writeRight(users, right, !granted(users, right)); }
 
 void tickRight(Dataset& users, Right right) {
-    const QString column = rightColumn(right);
-    if (!readsTrue(users.text(column)))
-        writeText(users, column, QStringLiteral("True"));
+    if (!granted(users, right))
+        writeRight(users, right, true);
 }
 
 void grantTheOthers(Dataset& users) {
     for (const Right right : {Right::Delete, Right::Insert, Right::Read})
-        writeText(users, rightColumn(right), QStringLiteral("true"));
+        writeRight(users, right, true);
 }
 
 }  // namespace dabir::users

@@ -7,6 +7,7 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
+#include "data/security/RightTexts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,7 +36,7 @@ QString sealPassword(const QString& typed) {
 }
 
 QVector<app::bound::GridColumn> gridColumns() {
-    const QStringList rights{QStringLiteral("true"), QStringLiteral("false")};
+    const QStringList rights{security::rightText(true), security::rightText(false)};
     return {
         {kUserName, QStringLiteral("نام كاربر")},
         {kPassword, QStringLiteral("رمز عبور"), app::bound::DisplayFormat::Plain, {}, sealPassword},
@@ -184,13 +185,11 @@ void UsersWindow::showEvent(QShowEvent* event) {
 // The window has no frame buttons; only the exit action closes it.
 void UsersWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
-// Each right button is enabled exactly while the selected row's column holds "true"; all are disabled while
-// the table is closed.
+// Each right button is enabled exactly while the selected row's right reads as "true" (in any letter case);
+// all are disabled while the table is closed.
 void UsersWindow::followRights() {
-    for (std::size_t i = 0; i < kRights.size(); ++i) {
-        const bool enabled = table_->isOpen() && grantedExactly(table_->text(rightColumn(kRights[i])));
-        rightButtons_[i]->setEnabled(enabled);
-    }
+    for (std::size_t i = 0; i < kRights.size(); ++i)
+        rightButtons_[i]->setEnabled(table_->isOpen() && granted(*table_, kRights[i]));
 }
 
 void UsersWindow::newUser() {
@@ -210,7 +209,7 @@ void UsersWindow::deleteUser() {
 
 void UsersWindow::save() {
     grid_->commitEdit();
-    if (table_->text(QStringLiteral("all")) == QLatin1String("true"))
+    if (granted(*table_, Right::All))
         grantTheOthers(*table_);
     tickRight(*table_, Right::Read);
     table_->post();
@@ -220,7 +219,7 @@ void UsersWindow::exit() {
     grid_->commitEdit();
     // A table without any row has nothing to save: the window just closes.
     if (table_->isOpen() && !table_->isEmpty()) {
-        if (readsTrue(table_->text(QStringLiteral("all"))))
+        if (granted(*table_, Right::All))
             grantTheOthers(*table_);
         tickRight(*table_, Right::Read);
         table_->post();

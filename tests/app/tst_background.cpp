@@ -9,7 +9,10 @@
 #include "app/Application.h"
 #include "app/BackgroundWindow.h"
 #include "app/Forms.h"
+#include "app/LoginWindow.h"
+#include "app/MainWindow.h"
 #include "app/SavingNotice.h"
+#include "app/StartWindow.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +59,15 @@ QByteArray pictureBytes(int number) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 85);
     return bytes;
+}
+
+// Key presses that carry Persian letters (QTest's own helpers know only Latin keys).
+void typeInto(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        const Qt::Key key = ch.unicode() < 0x80 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, widget, key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, QString(ch), Qt::NoModifier);
+    }
 }
 
 void saveShot(QWidget* widget, const QString& name) {
@@ -117,6 +130,28 @@ struct Program {
         return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
     }
 
+    // Starts the program and logs in at the login window as a person does: `typedFirst` typed and
+    // recognised first (when given), then replaced by `name`; then the password and Enter. True once the main
+    // window has taken over.
+    bool logIn(const QString& typedFirst, const QString& name, const QString& password) {
+        site.makeOffice();
+        site.writeAccounts();
+        site.seedSettingsRow(QStringLiteral("05"));
+        forms.startWindow()->show();
+        auto* login = forms.loginWindow();
+        if (!QTest::qWaitFor([login] { return login->isVisible(); }, 10000) || !QTest::qWaitForWindowActive(login))
+            return false;
+        if (!typedFirst.isEmpty()) {
+            typeInto(login->userNameBox(), typedFirst);
+            login->userNameBox()->setFocus();
+            login->userNameBox()->selectAll();
+        }
+        typeInto(login->userNameBox(), name);
+        typeInto(login->passwordBox(), password);
+        QTest::keyClick(login->passwordBox(), Qt::Key_Return);
+        return QTest::qWaitFor([this] { return forms.mainWindow()->isVisible(); }, 5000);
+    }
+
     void clickThumbnail(int number) const {
         QPushButton* button = background()->thumbnailButton(number);
         QVERIFY(button);
@@ -135,6 +170,8 @@ private slots:
     void thumbnailsInTheirPlaces();
     void choosingAPictureStoresPrefixAndName_data();
     void choosingAPictureStoresPrefixAndName();
+    void choiceGoesOnlyIntoTheUsersOwnRow_data();
+    void choiceGoesOnlyIntoTheUsersOwnRow();
     void badPictureChangesNothing_data();
     void badPictureChangesNothing();
     void missingListFileFallsBackToBareNames_data() { dabir::test::addEngineRows(); }
@@ -217,6 +254,46 @@ void BackgroundTest::choosingAPictureStoresPrefixAndName() {
     QCOMPARE(program.usersTable()->text(QStringLiteral("user name")), kUser);
     QCOMPARE(program.usersTable()->text(QStringLiteral("image")), expected);
     QVERIFY(program.notice()->isVisible());
+}
+
+void BackgroundTest::choiceGoesOnlyIntoTheUsersOwnRow_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("typedFirst");  // a user's name typed (and recognised) before the one logging in
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("userImage");   // `image` of kUser afterwards; kOther's never changes
+    const QString builtin = SiteFolder::kBuiltinUser;
+    const QString builtinPassword = SiteFolder::kBuiltinPassword;
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
+        };
+        row("user") << QString() << kUser << "x" << "data/Image/7.jpg";
+        row("user, after another user's name") << kOther << kUser << "x" << "data/Image/7.jpg";
+        // The built-in account has no row: its choice shows, and is stored in nobody's row, whichever row the
+        // users table happens to stand on (the first, or the one whose name was typed first).
+        row("built-in account") << QString() << builtin << builtinPassword << kOldImage;
+        row("built-in account, after a user's name") << kUser << builtin << builtinPassword << kOldImage;
+    }
+}
+
+void BackgroundTest::choiceGoesOnlyIntoTheUsersOwnRow() {
+    QFETCH(QString, engine);
+    QFETCH(QString, typedFirst);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, userImage);
+
+    Program program(engine);
+    QVERIFY(program.logIn(typedFirst, name, password));
+    program.prompter.clear();
+    program.background()->show();
+    program.clickThumbnail(7);
+
+    QVERIFY(program.prompter.boxTexts().isEmpty());
+    QCOMPARE(program.shownSize(), pictureSize(7));
+    QCOMPARE(program.storedImage(kUser), userImage);
+    QCOMPARE(program.storedImage(kOther), kOldImage);
 }
 
 void BackgroundTest::badPictureChangesNothing_data() {

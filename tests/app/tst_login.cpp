@@ -95,6 +95,16 @@ QStringList presenceUsers(SiteFolder& site) {
     return users;
 }
 
+// `vahed` of a user's presence row; "<no row>" when there is none.
+QString presenceUnit(SiteFolder& site, const QString& user) {
+    auto c = site.db().connect();
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(c->q(QStringLiteral("vahed")), c->q(QStringLiteral("user2")),
+                                   c->q(QStringLiteral("user"))),
+                          {user});
+    return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+}
+
 QString storedPassword(SiteFolder& site, const QString& name) {
     auto c = site.db().connect();
     QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
@@ -232,8 +242,9 @@ void LoginTest::loggingIn_data() {
                        << engine << accounts;
             };
             if (accounts) {
+                // The built-in account has no unit of its own: none of the user whose row the table stands on.
                 row("built-in account") << Stored::Hash << kBuiltinName << kBuiltinPassword << true
-                                        << kAdministrator << QStringLiteral("واحد یک") << false;
+                                        << kAdministrator << QString() << false;
                 row("built-in password, other name") << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword
                                                      << true << QString() << QString() << true;
                 row("refused password") << Stored::Plain << QStringLiteral("کاوه") << kRefused << true << QString()
@@ -320,7 +331,14 @@ void LoginTest::loggingIn() {
     QVERIFY(!login->failureNotice());
     QCOMPARE(login->currentUserName(), presenceUser);
     QCOMPARE(login->currentPassword(), password);
-    QCOMPARE(login->usersTable()->text(QStringLiteral("shahrstan")), unit);
+    if (presenceUser == kAdministrator) {
+        // The users table stands on another user's row, which is no row of the built-in account's.
+        QCOMPARE(login->usersTable()->text(QStringLiteral("shahrstan")), QStringLiteral("واحد یک"));
+        QCOMPARE(login->currentUserRow(), nullptr);
+    } else {
+        QCOMPARE(login->currentUserRow(), login->usersTable());
+        QCOMPARE(login->currentUserRow()->text(QStringLiteral("shahrstan")), unit);
+    }
 
     auto c = site.db().connect();
     QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7")
@@ -351,6 +369,7 @@ void LoginTest::switchingUser() {
     QFETCH(QString, engine);
     SiteFolder site(engine);
     site.makeOffice();
+    site.writeAccounts();
     site.seedSettingsRow(QStringLiteral("05"));
     const QString ali = QStringLiteral("علی");
     const QString sara = QStringLiteral("سارا");
@@ -383,15 +402,32 @@ void LoginTest::switchingUser() {
     QVERIFY(logIn(sara, QStringLiteral("s1")));
     QCOMPARE(presenceUsers(site), (QStringList{sara, ali}));
     QCOMPARE(login->usersTable()->text(QStringLiteral("shahrstan")), QStringLiteral("واحد سه"));
+    QCOMPARE(presenceUnit(site, sara), QStringLiteral("واحد سه"));
+
+    auto switchUser = [&] {
+        program.forms.mainWindow()->hide();
+        login->show();
+        login->prepareForNextUser();
+        return QTest::qWaitForWindowActive(login);
+    };
+    // The built-in account after a user: it takes over no row of the users table, and so no unit; the next
+    // user has their own row again.
+    QVERIFY(switchUser());
+    QVERIFY(logIn(kBuiltinName, kBuiltinPassword));
+    QCOMPARE(login->currentUserName(), kAdministrator);
+    QCOMPARE(login->currentUserRow(), nullptr);
+    QCOMPARE(presenceUnit(site, kAdministrator), QString());
+    QVERIFY(switchUser());
+    QVERIFY(logIn(sara, QStringLiteral("s1")));
+    QCOMPARE(login->currentUserRow(), login->usersTable());
+    QCOMPARE(login->currentUserRow()->text(QStringLiteral("user name")), sara);
+    QCOMPARE(presenceUsers(site), (QStringList{sara, ali, kAdministrator}));
 
     // The same user again: recognising the name removes the row left from before, written here since the
     // table was last opened.
-    program.forms.mainWindow()->hide();
-    login->show();
-    login->prepareForNextUser();
-    QVERIFY(QTest::qWaitForWindowActive(login));
+    QVERIFY(switchUser());
     program.type(ali);
-    QCOMPARE(presenceUsers(site), (QStringList{sara}));
+    QCOMPARE(presenceUsers(site), (QStringList{sara, kAdministrator}));
 }
 
 void LoginTest::namelessUsersGoOnShow() {

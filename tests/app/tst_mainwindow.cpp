@@ -62,6 +62,15 @@ QString storedColumn(SiteFolder& site, const QString& user, const QString& colum
     return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
 }
 
+// Key presses that carry Persian letters (QTest's own helpers know only Latin keys).
+void typeInto(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        const Qt::Key key = ch.unicode() < 0x80 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, widget, key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, QString(ch), Qt::NoModifier);
+    }
+}
+
 // One run of the program up to the login window, with the windows it opens recorded instead of shown.
 struct Program {
     Program() : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30))) {}
@@ -97,6 +106,18 @@ struct Program {
         login->hide();
         main()->show();
         return main()->isVisible();
+    }
+
+    // A login as a person makes it at the login window: the name and password typed, then Enter; true once
+    // the main window has taken over.
+    bool logInAtTheWindow(const QString& name, const QString& password) {
+        auto* login = forms.loginWindow();
+        if (!QTest::qWaitForWindowActive(login))
+            return false;
+        typeInto(login->userNameBox(), name);
+        typeInto(login->passwordBox(), password);
+        QTest::keyClick(login->passwordBox(), Qt::Key_Return);
+        return QTest::qWaitFor([this] { return main()->isVisible(); }, 5000);
     }
 
     QPushButton* entry(const QString& caption) const {
@@ -160,6 +181,12 @@ void MainWindowTest::insertGate_data() {
         row("insert true, administrator") << "true" << kAdministrator << "pw" << false;
         row("insert true, gate password") << "true" << "ali" << kGatePassword << false;
         row("insert empty, other user") << "" << "ali" << "pw" << false;
+        // The right is read in any letter case, as older programs and older rows wrote it.
+        row("insert True, other user") << "True" << "ali" << "pw" << false;
+        row("insert TRUE, other user") << "TRUE" << "ali" << "pw" << false;
+        row("insert False, other user") << "False" << "ali" << "pw" << true;
+        row("insert FALSE, other user") << "FALSE" << "ali" << "pw" << true;
+        row("insert False, gate password") << "False" << "ali" << kGatePassword << false;
     }
 }
 
@@ -327,16 +354,19 @@ void MainWindowTest::pictureButtons_data() {
     QTest::addColumn<QString>("presses");  // n = next, p = previous
     QTest::addColumn<int>("counter");
     QTest::addColumn<int>("missing");  // a numbered picture not in the folder; 0 for none
-    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("stored");   // `image` of ali afterwards
+    QTest::addColumn<bool>("builtin");     // the built-in account logged in at the window, rather than ali
     for (const QString& engine : dabir::test::engines()) {
         auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
-        row("first next shows 1") << "n" << 1 << 0 << "pics/1.jpg";
-        row("first previous shows 1") << "p" << 1 << 0 << "pics/1.jpg";
-        row("previous stops at 1") << "nnnppppp" << 1 << 0 << "pics/1.jpg";
-        row("next steps") << "nnnnp" << 3 << 0 << "pics/3.jpg";
-        row("next stops at 36") << QString(40, QLatin1Char('n')) << 36 << 0 << "pics/36.jpg";
-        row("back from 36") << QString(40, QLatin1Char('n')) + "pp" << 34 << 0 << "pics/34.jpg";
-        row("missing picture stores nothing") << "nn" << 2 << 2 << "pics/1.jpg";
+        row("first next shows 1") << "n" << 1 << 0 << "pics/1.jpg" << false;
+        row("first previous shows 1") << "p" << 1 << 0 << "pics/1.jpg" << false;
+        row("previous stops at 1") << "nnnppppp" << 1 << 0 << "pics/1.jpg" << false;
+        row("next steps") << "nnnnp" << 3 << 0 << "pics/3.jpg" << false;
+        row("next stops at 36") << QString(40, QLatin1Char('n')) << 36 << 0 << "pics/36.jpg" << false;
+        row("back from 36") << QString(40, QLatin1Char('n')) + "pp" << 34 << 0 << "pics/34.jpg" << false;
+        row("missing picture stores nothing") << "nn" << 2 << 2 << "pics/1.jpg" << false;
+        // The built-in account has no row: the users table stands on ali's, which keeps its own picture.
+        row("built-in account stores nothing") << "nn" << 2 << 0 << "pics/5.jpg" << true;
     }
 }
 
@@ -346,8 +376,10 @@ void MainWindowTest::pictureButtons() {
     QFETCH(int, counter);
     QFETCH(int, missing);
     QFETCH(QString, stored);
+    QFETCH(bool, builtin);
     SiteFolder site(engine);
     site.makeOffice();
+    site.writeAccounts();
     site.seedSettingsRow(QStringLiteral("1405"));
     QDir(site.path()).mkpath(QStringLiteral("pics"));
     for (int i = 1; i <= 36; ++i)
@@ -360,7 +392,12 @@ void MainWindowTest::pictureButtons() {
 
     Program program;
     QVERIFY(program.start());
-    QVERIFY(program.logIn(QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("ali")));
+    if (builtin) {
+        QVERIFY(program.logInAtTheWindow(SiteFolder::kBuiltinUser, SiteFolder::kBuiltinPassword));
+        QCOMPARE(program.forms.loginWindow()->usersTable()->text(QStringLiteral("user name")), QStringLiteral("ali"));
+    } else {
+        QVERIFY(program.logIn(QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("ali")));
+    }
     auto* next = program.main()->findChild<QPushButton*>(QStringLiteral("NextPictureButton"));
     auto* previous = program.main()->findChild<QPushButton*>(QStringLiteral("PreviousPictureButton"));
     QVERIFY(next && previous);

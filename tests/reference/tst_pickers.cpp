@@ -4,6 +4,7 @@
 
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
+#include "support/WindowClick.h"
 
 #include "app/SavingNotice.h"
 #include "app/WindowShow.h"
@@ -20,6 +21,7 @@ using dabir::platform::ScriptedPrompter;
 using dabir::reference::ListEditor;
 using dabir::reference::ReferencePicker;
 using dabir::test::RunningProgram;
+using dabir::test::clickThroughWindow;
 
 namespace {
 
@@ -553,13 +555,22 @@ void PickersTest::newEntryIsReadBackIntoTheList_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("codeColumn");
     QTest::addColumn<QString>("titleColumn");
+    // The editor already open from the main window's panel when the picker asks for it, and what it holds:
+    // "" (not open), "browsing", "new entry" or "edit" (typed, not saved).
+    QTest::addColumn<QString>("openBefore");
     for (const QString& engine : dabir::test::engines()) {
         auto row = [&](const char* label) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
         };
-        row("subjects") << "TForm11" << "Tform1" << "goroh_havale" << "cod_goroh" << "onvan_goroh";
-        row("companies") << "TForm13" << "Tform3" << "vahed_girande" << "" << "shohrat_nam";
-        row("units") << "TForm26" << "Tform2" << "list_vahed" << "cod_vahed" << "onvan_vahed";
+        row("subjects") << "TForm11" << "Tform1" << "goroh_havale" << "cod_goroh" << "onvan_goroh" << "";
+        row("companies") << "TForm13" << "Tform3" << "vahed_girande" << "" << "shohrat_nam" << "";
+        row("units") << "TForm26" << "Tform2" << "list_vahed" << "cod_vahed" << "onvan_vahed" << "";
+        row("subjects, editor open") << "TForm11" << "Tform1" << "goroh_havale" << "cod_goroh" << "onvan_goroh"
+                                     << "browsing";
+        row("subjects, editor open with a new entry")
+            << "TForm11" << "Tform1" << "goroh_havale" << "cod_goroh" << "onvan_goroh" << "new entry";
+        row("companies, editor open with an edit") << "TForm13" << "Tform3" << "vahed_girande" << ""
+                                                   << "shohrat_nam" << "edit";
     }
 }
 
@@ -570,6 +581,7 @@ void PickersTest::newEntryIsReadBackIntoTheList() {
     QFETCH(QString, table);
     QFETCH(QString, codeColumn);
     QFETCH(QString, titleColumn);
+    QFETCH(QString, openBefore);
     Room room(engine);
     // Codes out of key order: the new entry is still the last row, in key order.
     room.addEntry(table, 40, QStringLiteral("چهل"));
@@ -581,27 +593,57 @@ void PickersTest::newEntryIsReadBackIntoTheList() {
     auto* e = room.program.forms->find<ListEditor>(editor);
     QVERIFY(e);
     const QString fresh = QStringLiteral("تازه O'Day");
-    inModal(p, [&] { p->pick({letters.get(), codeColumn, titleColumn}); }, [&] {
-        inModal(e, [&] { QTest::mouseClick(p->newEntryButton(), Qt::LeftButton); }, [&] {
-            QTest::mouseClick(RunningProgram::button(e, QStringLiteral("F5  جديد ")), Qt::LeftButton);
-            QCOMPARE(e->codeBox()->text(), QStringLiteral("41"));
+    const bool edit = openBefore == QLatin1String("edit");
+    auto press = [e](const QString& caption) { clickThroughWindow(RunningProgram::button(e, caption)); };
+
+    // Work begun in the editor opened as the main window's panel opens it.
+    if (!openBefore.isEmpty()) {
+        dabir::app::showModeless(e);
+        QTRY_VERIFY(e->listTable()->isOpen());
+        if (openBefore == QLatin1String("new entry")) {
+            press(QStringLiteral("F5  جديد "));
             typeInto(e->titleBox(), fresh);
-            QTest::mouseClick(RunningProgram::button(e, QStringLiteral(" F2 ثبت ")), Qt::LeftButton);
+        } else if (edit) {
+            press(QStringLiteral("F6 ويرايش"));
+            QCOMPARE(e->codeBox()->text(), QStringLiteral("30"));  // the first row in code order
+            e->titleBox()->selectAll();
+            typeInto(e->titleBox(), fresh);
+        }
+    }
+
+    // Every click goes through the window system, which gives it only to a window that takes input.
+    inModal(p, [&] { p->pick({letters.get(), codeColumn, titleColumn}); }, [&] {
+        inModal(e, [&] { clickThroughWindow(p->newEntryButton()); }, [&] {
+            if (openBefore.isEmpty() || openBefore == QLatin1String("browsing")) {
+                press(QStringLiteral("F5  جديد "));
+                QCOMPARE(e->codeBox()->text(), QStringLiteral("41"));
+                typeInto(e->titleBox(), fresh);
+            } else {
+                // What was typed before is still there to be saved.
+                QVERIFY(e->inEntryState());
+                QCOMPARE(e->pendingAction(), edit ? ListEditor::Pending::Edit : ListEditor::Pending::New);
+                QCOMPARE(e->codeBox()->text(), edit ? QStringLiteral("30") : QStringLiteral("41"));
+                QCOMPARE(e->titleBox()->text(), fresh);
+            }
+            press(QStringLiteral(" F2 ثبت "));
             QVERIFY(!e->inEntryState());
-            QTest::mouseClick(RunningProgram::button(e, QStringLiteral("Esc  خروج ")), Qt::LeftButton);
+            press(QStringLiteral("Esc  خروج "));
         });
         QVERIFY(!e->isVisible());
-        QCOMPARE(shownCodes(p), (QStringList{"40", "30", "41"}));
-        QCOMPARE(p->listTable()->recNo(), 3);
-        QTest::mouseClick(p->acceptButton(), Qt::LeftButton);
+        QCOMPARE(shownCodes(p), edit ? QStringList({"40", "30"}) : QStringList({"40", "30", "41"}));
+        QCOMPARE(p->listTable()->recNo(), edit ? 2 : 3);
+        clickThroughWindow(p->acceptButton());
     });
     QVERIFY(!p->isVisible());
+    QVERIFY(room.program.prompter.boxTexts().isEmpty());
     letters->post();
+    const QString code = edit ? QStringLiteral("30") : QStringLiteral("41");
     const QStringList stored = room.storedLetter();
     QCOMPARE(stored.at(kLetterColumns.indexOf(titleColumn)), fresh);
     if (!codeColumn.isEmpty())
-        QCOMPARE(stored.at(kLetterColumns.indexOf(codeColumn)), QStringLiteral("41"));
-    QCOMPARE(room.entries(table).last(), QStringLiteral("41 ") + fresh);
+        QCOMPARE(stored.at(kLetterColumns.indexOf(codeColumn)), code);
+    QCOMPARE(room.entries(table).last(), code + QLatin1Char(' ') + fresh);
+    QCOMPARE(room.entries(table).size(), edit ? 2 : 3);
 }
 
 QTEST_MAIN(PickersTest)

@@ -2,12 +2,14 @@
 // window and the network-users window, with two programs logged in as two users on one database.
 
 #include "support/SiteFolder.h"
+#include "support/WindowClick.h"
 
 #include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
+#include "app/WindowShow.h"
 #include "app/bound/DatasetGrid.h"
 #include "app/main/CategoryPanel.h"
 #include "data/Dataset.h"
@@ -36,6 +38,7 @@ using dabir::app::bound::DatasetGrid;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
+using dabir::test::clickThroughWindow;
 using dabir::users::MessageNoticeWindow;
 using dabir::users::MessageSendWindow;
 using dabir::users::NetworkUsersWindow;
@@ -243,6 +246,8 @@ private slots:
     void messageToOneself();
     void replyGoesToTheSelectedRow_data();
     void replyGoesToTheSelectedRow();
+    void noticeOverAModalLetterWindowTakesClicks_data() { dabir::test::addEngineRows(); }
+    void noticeOverAModalLetterWindowTakesClicks();
     void laterMessageWaitsWhileTheNoticeIsOpen_data() { dabir::test::addEngineRows(); }
     void laterMessageWaitsWhileTheNoticeIsOpen();
     void leavingTheSendWindowWritesNothing_data() { dabir::test::addEngineRows(); }
@@ -407,6 +412,48 @@ void MessagesTest::replyGoesToTheSelectedRow() {
     QCOMPARE(office.messages(QStringLiteral("user")), (QStringList{kAli, kReza}));
     QCOMPARE(office.messages(QStringLiteral("sendto_user")), (QStringList{kReza, recipient}));
     QCOMPARE(office.messages(QStringLiteral("alarm")), (QStringList{QStringLiteral("n"), QStringLiteral("y")}));
+}
+
+// A message that arrives while a letter window is open modally: the new-message window and the reply's
+// send-message window come up over it and take a person's clicks; the letter window waits underneath.
+void MessagesTest::noticeOverAModalLetterWindowTakesClicks() {
+    QFETCH(QString, engine);
+    Office office(engine);
+    office.addMessage(kAli, kReza, QStringLiteral("y"), QStringLiteral("اول"));
+    Workstation reza;
+    QVERIFY(reza.start(kReza));
+    office.addPresence(kAli, QStringLiteral("PC-A"));
+    QWidget* letters = reza.forms->window(QStringLiteral("TForm5"));
+    MessageNoticeWindow* notice = reza.notice();
+    MessageSendWindow* send = reza.sender();
+
+    bool replied = false;
+    whileModal(letters, [&] { dabir::app::showModal(letters); }, [&] {
+        reza.tick();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->messageText(), QStringLiteral("اول"));
+        clickThroughWindow(button(notice, QStringLiteral("بازگشت")));
+        QVERIFY(!notice->isVisible());
+
+        office.addMessage(kAli, kReza, QStringLiteral("y"), QStringLiteral("دوم"));
+        reza.tick();
+        QVERIFY(notice->isVisible());
+        whileModal(send, [&] { clickThroughWindow(button(notice, QStringLiteral("پاسخ دادن"))); }, [&] {
+            QVERIFY(!notice->isVisible());
+            typeInto(send->textBox(), QStringLiteral("بله"));
+            clickThroughWindow(button(send, QStringLiteral("ارسال پيام")));
+            replied = !send->isVisible();
+        });
+        QVERIFY(replied);
+        QVERIFY(letters->isVisible());
+    });
+
+    QCOMPARE(office.messages(QStringLiteral("text")),
+             (QStringList{QStringLiteral("اول"), QStringLiteral("دوم"), QStringLiteral("بله")}));
+    QCOMPARE(office.messages(QStringLiteral("sendto_user")), (QStringList{kReza, kReza, kAli}));
+    QCOMPARE(office.messages(QStringLiteral("alarm")),
+             (QStringList{QStringLiteral("n"), QStringLiteral("n"), QStringLiteral("y")}));
+    QCOMPARE(reza.prompter.boxTexts(), QStringList());
 }
 
 void MessagesTest::laterMessageWaitsWhileTheNoticeIsOpen() {

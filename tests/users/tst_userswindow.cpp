@@ -8,6 +8,7 @@
 #include "data/security/PasswordHash.h"
 #include "users/UsersWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -148,6 +149,8 @@ private slots:
 
     void rightsRules_data();
     void rightsRules();
+    void rightTextsInAnyLetterCase_data();
+    void rightTextsInAnyLetterCase();
     void newUserCanLogIn_data() { dabir::test::addEngineRows(); }
     void newUserCanLogIn();
     void passwordCell_data();
@@ -167,29 +170,31 @@ void UsersWindowTest::rightsRules_data() {
     QTest::addColumn<QStringList>("after");   // as stored afterwards
     QTest::addColumn<QStringList>("enabled"); // right buttons enabled afterwards
 
-    const QString t = QStringLiteral("true"), f = QStringLiteral("false"), T = QStringLiteral("True"),
-                  F = QStringLiteral("False");
+    const QString t = QStringLiteral("true"), f = QStringLiteral("false"), T = QStringLiteral("True");
     const QStringList everything = kRightColumns;
     for (const QString& engine : dabir::test::engines()) {
         auto row = [&](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
         };
-        // Save grants the three others only for exactly "true" in `all`; it always ticks `read`.
+        // Save and exit read `all` in any letter case and grant the three others; both tick `read`. What they
+        // write is lower case; a right already reading as true keeps its text.
         row("save, all true") << QStringList{f, f, f, t} << "save" << QStringList{t, t, t, t} << everything;
-        row("save, all True") << QStringList{f, f, f, T} << "save" << QStringList{f, T, f, T} << QStringList{};
+        row("save, all True") << QStringList{f, f, f, T} << "save" << QStringList{t, t, t, T} << everything;
         row("save, read already TRUE") << QStringList{t, QStringLiteral("TRUE"), f, f} << "save"
-                                       << QStringList{t, QStringLiteral("TRUE"), f, f} << QStringList{"insert"};
-        row("save, rights empty") << QStringList{"", "", "", ""} << "save" << QStringList{"", T, "", ""}
-                                  << QStringList{};
-        // Exit reads `all` as the check box does: any letter case.
+                                       << QStringList{t, QStringLiteral("TRUE"), f, f}
+                                       << QStringList{"insert", "read"};
+        row("save, rights empty") << QStringList{"", "", "", ""} << "save" << QStringList{"", t, "", ""}
+                                  << QStringList{"read"};
         row("exit, all True") << QStringList{f, f, f, T} << "exit" << QStringList{t, t, t, T} << QStringList{};
-        row("exit, all false") << QStringList{t, f, t, f} << "exit" << QStringList{t, T, t, f} << QStringList{};
-        // A right button flips through the check box and posts; nothing else changes.
-        row("flip insert") << QStringList{t, t, t, t} << "flip insert" << QStringList{F, t, t, t}
+        row("exit, all false") << QStringList{t, f, t, f} << "exit" << QStringList{t, t, t, f} << QStringList{};
+        // A right button takes its right away and posts; nothing else changes.
+        row("flip insert") << QStringList{t, t, t, t} << "flip insert" << QStringList{f, t, t, t}
                            << QStringList{"read", "delet", "all"};
-        row("flip all") << QStringList{t, t, t, t} << "flip all" << QStringList{t, t, t, F}
+        row("flip all") << QStringList{t, t, t, t} << "flip all" << QStringList{t, t, t, f}
                         << QStringList{"insert", "read", "delet"};
-        // "true" chosen in the grid enables the button again (the row is posted only by a save).
+        row("flip insert, rights True") << QStringList{T, T, T, T} << "flip insert" << QStringList{f, T, T, T}
+                                        << QStringList{"read", "delet", "all"};
+        // "true" chosen in the grid keeps the button enabled (the row is posted only by a save).
         row("choose true in the grid") << QStringList{f, T, f, f} << "choose read true" << QStringList{f, T, f, f}
                                        << QStringList{"read"};
         row("choose true, then F2") << QStringList{f, T, f, f} << "choose read true, F2" << QStringList{f, t, f, f}
@@ -246,6 +251,59 @@ void UsersWindowTest::rightsRules() {
                           QStringLiteral("true")}));
 }
 
+void UsersWindowTest::rightTextsInAnyLetterCase_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("text");    // every right of the user's row; empty is NULL
+    QTest::addColumn<bool>("granted");    // the right buttons are enabled
+    for (const QString& engine : dabir::test::engines()) {
+        for (const auto& [text, granted] : {std::pair{"true", true}, std::pair{"True", true}, std::pair{"TRUE", true},
+                                            std::pair{"false", false}, std::pair{"False", false},
+                                            std::pair{"FALSE", false}, std::pair{"", false}}) {
+            QTest::newRow(qPrintable(engine + QLatin1Char('/') + (*text ? QLatin1String(text) : QLatin1String("empty"))))
+                << engine << QString::fromLatin1(text) << granted;
+        }
+    }
+}
+
+// The right buttons follow a right read in any letter case; the insert button takes the right away as "false",
+// which the main window's insert gate reads at the user's next login: an insert right that reads as false in
+// any letter case makes the gated table read-only, an empty one leaves it writable.
+void UsersWindowTest::rightTextsInAnyLetterCase() {
+    QFETCH(QString, engine);
+    QFETCH(QString, text);
+    QFETCH(bool, granted);
+
+    RunningProgram p(engine);
+    p.seedSettings();
+    addUser(p, kUser, QStringLiteral("pw"), {text, text, text, text});
+    QVERIFY(p.start());
+    UsersWindow* w = openOn(p, kUser);
+    QVERIFY(w);
+    QCOMPARE(enabledRights(w), granted ? kRightColumns : QStringList{});
+    if (granted) {
+        QTest::mouseClick(w->rightButton(Right::Insert), Qt::LeftButton);
+        QCOMPARE(enabledRights(w), (QStringList{"read", "delet", "all"}));
+    }
+    QCOMPARE(stored(p, kUser, kRightColumns),
+             (QStringList{granted ? QStringLiteral("false") : text, text, text, text}));
+
+    // The user logs in at the login window and opens a gated table from the main window's action list.
+    auto* login = p.forms->loginWindow();
+    login->show();
+    login->prepareForNextUser();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    typeInto(login->userNameBox(), kUser);
+    typeInto(login->passwordBox(), QStringLiteral("pw"));
+    QTest::mouseClick(RunningProgram::button(login, QStringLiteral("Enter قبول")), Qt::LeftButton);
+    QTRY_COMPARE(login->state(), dabir::app::LoginWindow::State::Hidden);
+    Dataset* gated = p.forms->window(QStringLiteral("TForm11"))->findChild<Dataset*>(QStringLiteral("ADOTable1"));
+    QVERIFY(gated);
+    p.forms->mainWindow()->findChild<QAction*>(QStringLiteral("a_fosol"))->trigger();
+    QCOMPARE(p.opened.last(), QStringLiteral("TForm11 modeless"));
+    QCOMPARE(gated->readOnly(), !text.isEmpty());
+    QCOMPARE(p.prompter.boxTexts(), QStringList());
+}
+
 void UsersWindowTest::newUserCanLogIn() {
     QFETCH(QString, engine);
     const QString password = QStringLiteral("رمز 7x");
@@ -273,7 +331,7 @@ void UsersWindowTest::newUserCanLogIn() {
     const QStringList row = stored(p, kUser, {QStringLiteral("password"), QStringLiteral("read")});
     QVERIFY2(dabir::security::looksLikePasswordHash(row[0]), qPrintable(row[0]));
     QVERIFY(dabir::security::verifyPassword(row[0], password));
-    QCOMPARE(row[1], QStringLiteral("True"));
+    QCOMPARE(row[1], QStringLiteral("true"));
 
     // Nothing the grid gives out holds the hash, or the password.
     const QStringList shown = everythingTheGridShows(w);

@@ -1,13 +1,14 @@
 #include "InsertGate.h"
 
 #include "data/Dataset.h"
+#include "data/security/RightTexts.h"
 
 namespace dabir::app {
 
 bool insertGateOpen(const QString& insertValue, bool administrator, bool gatePassword) {
     if (administrator || gatePassword)
         return true;
-    return insertValue != QLatin1String("false");
+    return !security::rightReadsFalse(insertValue);
 }
 
 void applyInsertGate(Dataset& table, const QString& insertValue, bool administrator, bool gatePassword) {
