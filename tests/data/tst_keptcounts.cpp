@@ -84,16 +84,29 @@ private slots:
         auto workstation = [&](int seat) {
             try {
                 const auto c = Connection::open(connectionString);
+                // Three sessions changing the same newest letters may deadlock; the engine cancels one statement,
+                // which leaves nothing behind and runs again, as a workstation's does.
+                auto execute = [&c](const QString& sql, const QVariantList& binds = {}) {
+                    for (int attempt = 1;; ++attempt) {
+                        try {
+                            c->execute(sql, binds);
+                            return;
+                        } catch (const DataError& error) {
+                            if (!error.deadlockVictim() || attempt == 5)
+                                throw;
+                        }
+                    }
+                };
                 for (int i = 0; i < 150; ++i) {
-                    c->execute(QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (?, ?)"),
-                               {1 + (i + seat) % 2, QStringLiteral("seat %1").arg(seat)});
+                    execute(QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (?, ?)"),
+                            {1 + (i + seat) % 2, QStringLiteral("seat %1").arg(seat)});
                     if (i % 5 == 4)
-                        c->execute(QStringLiteral("UPDATE name_varede SET noe_name = 3 - noe_name WHERE \"ID\" IN "
-                                                  "(SELECT \"ID\" FROM name_varede ORDER BY \"ID\" DESC LIMIT 3)"));
+                        execute(QStringLiteral("UPDATE name_varede SET noe_name = 3 - noe_name WHERE \"ID\" IN "
+                                               "(SELECT \"ID\" FROM name_varede ORDER BY \"ID\" DESC LIMIT 3)"));
                     if (i % 7 == 6)
-                        c->execute(QStringLiteral("DELETE FROM name_varede WHERE \"ID\" = (SELECT MIN(\"ID\") FROM "
-                                                  "name_varede WHERE mozoe = ?)"),
-                                   {QStringLiteral("seat %1").arg(seat)});
+                        execute(QStringLiteral("DELETE FROM name_varede WHERE \"ID\" = (SELECT MIN(\"ID\") FROM "
+                                               "name_varede WHERE mozoe = ?)"),
+                                {QStringLiteral("seat %1").arg(seat)});
                 }
             } catch (const DataError& e) {
                 ++failures;
