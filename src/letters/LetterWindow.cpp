@@ -741,11 +741,8 @@ void LetterWindow::openImages() {
     }
     // A page belongs to a stored letter: a new one is saved first, with every check of a save, and a letter
     // that is still not stored gets no images window.
-    if (letters_->state() == Dataset::State::Insert) {
-        save();
-        if (letters_->state() == Dataset::State::Insert)
-            return;
-    }
+    if (letters_->state() == Dataset::State::Insert && !save())
+        return;
     QWidget* images = forms_.window(QStringLiteral("TForm34"));
     if (!images)
         return;

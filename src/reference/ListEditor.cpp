@@ -387,14 +387,18 @@ bool ListEditor::hasUnsavedWork() const {
     }
 }
 
+// The current entry as a question names it: "12 - اداري".
+QString ListEditor::currentEntryText() const {
+    return list_->text(QStringLiteral("cod")) + QStringLiteral(" - ") + list_->text(QStringLiteral("onvan"));
+}
+
 bool ListEditor::settleUnsavedWork() {
     if (!hasUnsavedWork())
         return true;
-    const QString entry = list_->text(QStringLiteral("cod")) + QStringLiteral(" - ") + list_->text(QStringLiteral("onvan"));
     return app::askToKeepWork(
         context_.prompter(),
         QStringLiteral("این ردیف فهرست ثبت نشده و تغییرات آن از دست می‌رود. پیش از ادامه ثبت شود؟") +
-            QLatin1Char('\n') + entry,
+            QLatin1Char('\n') + currentEntryText(),
         [this] {
             save();
             return !entry_;  // a save that stored the entry returns to browsing
@@ -487,8 +491,7 @@ void ListEditor::applySearchFilter() { list_->setFilter(searchFilter(codeSearch_
 void ListEditor::removeEntry() {
     if (list_->isOpen() && !list_->isEmpty() &&
         context_.prompter().confirmDelete(QStringLiteral("آيا رکورد فعلي حذف شود ؟") + QLatin1Char('\n') +
-                                          list_->text(QStringLiteral("cod")) + QStringLiteral(" - ") +
-                                          list_->text(QStringLiteral("onvan"))))
+                                          currentEntryText()))
         list_->remove();
 }
 

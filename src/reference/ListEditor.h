@@ -129,6 +129,7 @@ private:
     void saveEdit();
     void saveSelect();
     QVariant currentKey() const;
+    QString currentEntryText() const;
 
     app::AppContext& context_;
     app::Forms& forms_;

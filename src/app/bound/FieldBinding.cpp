@@ -1,6 +1,7 @@
 #include "FieldBinding.h"
 
 #include "app/AppContext.h"
+#include "app/entry/DateField.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/entry/DisplayFormats.h"
@@ -9,7 +10,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 
 #include <exception>
 
@@ -21,8 +21,8 @@ FieldBinding::FieldBinding(const AppContext& context, Dataset& table, QObject* p
     connect(&table_, &Dataset::afterScroll, this, showAll);
     connect(&table_, &Dataset::afterOpen, this, [this] {
         for (const Link& link : std::as_const(links_)) limitWidth(link);
+        reload();
     });
-    connect(&table_, &Dataset::afterOpen, this, showAll);
     connect(&table_, &Dataset::afterClose, this, showAll);
     connect(&table_, &Dataset::stateChanged, this, showAll);
     connect(&table_, &Dataset::valueChanged, this, [this](const QString& column) { showColumn(column); });
@@ -42,7 +42,7 @@ void FieldBinding::limitWidth(const Link& link) const {
     QLineEdit* line = qobject_cast<QLineEdit*>(link.box.data());
     if (auto* combo = qobject_cast<QComboBox*>(link.box.data()))
         line = combo->lineEdit();
-    if (!line || (line->validator() && line->validator()->inherits("dabir::app::entry::DateTextValidator")))
+    if (!line || qobject_cast<const app::entry::DateTextValidator*>(line->validator()))
         return;
     const int width = table_.maxLength(link.column);
     if (width > 0 && line->maxLength() > width)
@@ -178,8 +178,8 @@ QString FieldBinding::textFor(const Link& link) const {
         case DisplayFormat::Amount:
             if (link.box && link.box->hasFocus() && qobject_cast<QLineEdit*>(link.box))
                 return table_.text(link.column);
-            return entry::formatAmount(table_.value(link.column));
-        case DisplayFormat::TimeOfDay: return entry::formatTimeOfDay(table_.value(link.column));
+            return dabir::entry::formatAmount(table_.value(link.column));
+        case DisplayFormat::TimeOfDay: return dabir::entry::formatTimeOfDay(table_.value(link.column));
         case DisplayFormat::Plain: break;
     }
     return table_.text(link.column);

@@ -45,25 +45,20 @@ void DateField::enter() {
     judge();
 }
 
-bool DateField::check() {
-    if (!field_)
-        return true;
-    const bool passed = dabir::entry::checkDate(field_->text(), yearsAt(context_, highestYear_)).messages.isEmpty();
-    if (!passed)
-        judge();
-    return passed;
-}
+bool DateField::check() { return !field_ || judge(); }
 
 // A failing check shows its message over the date it judged, then empties the field and puts the focus in
-// it; the checks after it report on the emptied field.
-void DateField::judge() {
+// it; the checks after it report on the emptied field. True when the date passed.
+bool DateField::judge() {
     const dabir::entry::DateOutcome checked = dabir::entry::checkDate(field_->text(), yearsAt(context_, highestYear_));
     if (!checked.messages.isEmpty())
         show(checked.messages.mid(0, 1));
-    field_->setText(checked.text);
+    if (field_->text() != checked.text)
+        field_->setText(checked.text);
     if (checked.refocus)
         field_->setFocus(Qt::OtherFocusReason);
     show(checked.messages.mid(1));
+    return checked.messages.isEmpty();
 }
 
 QValidator::State DateTextValidator::validate(QString& input, int& pos) const {

@@ -39,7 +39,7 @@ public:
     void setHighestYear(const QString& year) { highestYear_ = year; }
 
 private:
-    void judge();
+    bool judge();
     void show(const QStringList& messages) const;
 
     const AppContext& context_;

@@ -8,7 +8,6 @@ namespace dabir::entry {
 // Dates are 8-character texts "yy/mm/dd" of the solar calendar, compared as text.
 
 // The lowest year a letter date may carry, "88": 1388 in the calendar.
-inline constexpr char16_t kLowestYear[] = u"88";
 inline constexpr int kLowestFullYear = 1388;
 
 // The calendar year a year text stands for, seen from `referenceYear` (the clock's solar year): two digits
