@@ -4,6 +4,7 @@
 #include "entry/Digits.h"
 #include "schema/Schema.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QFile>
 #include <QSqlError>
@@ -170,6 +171,16 @@ bool sameValue(ColumnType type, const QVariant& a, const QVariant& b) {
         case ColumnType::DateTime: return a.toDateTime() == b.toDateTime();
         default: return a.toDouble() == b.toDouble();
     }
+}
+
+// Persian alphabetical order; made once, the sorts of the GUI thread share it.
+const QCollator& persianCollator() {
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Persian, QLocale::Iran));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
 }
 
 int compareValues(ColumnType type, const QVariant& a, const QVariant& b) {
@@ -866,6 +877,16 @@ void Dataset::setSort(const QString& order) {
     }
 }
 
+void Dataset::setTextOrder(TextOrder order) {
+    if (textOrder_ == order)
+        return;
+    textOrder_ = order;
+    if (isOpen() && !sortKeys_.isEmpty()) {
+        postIfEditing();
+        rebuildView(currentKey());
+    }
+}
+
 void Dataset::setMaster(Dataset* master, const QString& masterColumns, const QString& detailColumns) {
     if (master_)
         disconnect(master_, nullptr, this, nullptr);
@@ -956,10 +977,16 @@ void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
         }
     }
     if (!sortKeys_.isEmpty()) {
-        std::stable_sort(view_.begin(), view_.end(), [this](int a, int b) {
+        const bool persian = textOrder_ == TextOrder::Persian;
+        std::stable_sort(view_.begin(), view_.end(), [this, persian](int a, int b) {
             for (const SortKey& k : sortKeys_) {
-                const int c = compareValues(columns_[k.column].type, rows_[a].values[k.column],
-                                            rows_[b].values[k.column]);
+                const ColumnType type = columns_[k.column].type;
+                const QVariant& x = rows_[a].values[k.column];
+                const QVariant& y = rows_[b].values[k.column];
+                const bool text = type == ColumnType::Text || type == ColumnType::FixedText;
+                const int c = persian && text && !x.isNull() && !y.isNull() && x.isValid() && y.isValid()
+                                  ? persianCollator().compare(x.toString(), y.toString())
+                                  : compareValues(type, x, y);
                 if (c != 0)
                     return k.descending ? c > 0 : c < 0;
             }
@@ -1019,6 +1046,14 @@ void Dataset::setCurrent(int index) {
 void Dataset::postIfEditing() {
     if (state_ == State::Edit || state_ == State::Insert)
         post();
+}
+
+// A new row nothing was written into is dropped rather than stored.
+bool Dataset::dropUntouchedInsert() {
+    if (state_ != State::Insert || modified_)
+        return false;
+    cancel();
+    return true;
 }
 
 void Dataset::first() {
@@ -1190,6 +1225,7 @@ void Dataset::append() {
         }
     }
     pending_ = std::move(row);
+    modified_ = false;
     setState(State::Insert);
     emit afterScroll();
 }
@@ -1206,6 +1242,7 @@ void Dataset::edit() {
             "Row cannot be located for updating. Some values may have been changed since it was last read."));
     pending_ = std::make_unique<Row>(*row);
     pending_->changed = QVector<bool>(columns_.size(), false);
+    modified_ = false;
     setState(State::Edit);
 }
 
@@ -1230,6 +1267,8 @@ void Dataset::checkWidths(const Row& row) const {
 
 void Dataset::post() {
     if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    if (dropUntouchedInsert())
         return;
     checkWidths(*pending_);
     const bool inserting = state_ == State::Insert;
@@ -1591,6 +1630,7 @@ void Dataset::setValue(const QString& column, const QVariant& value) {
                             .arg(c.width));
     pending_->values[i] = converted;
     pending_->changed[i] = true;
+    modified_ = true;
     emit valueChanged(c.name);
 }
 

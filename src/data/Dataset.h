@@ -18,7 +18,9 @@ namespace dabir {
 // The table object every window works through: a table opened by name over a connection, its declared
 // columns read into a client-side cursor, with filter, sort, master/detail, locate, navigation and
 // editing. Changes reach the database when the cursor leaves the row or on refresh (post() does it
-// explicitly where a procedure says "post").
+// explicitly where a procedure says "post"). A new row that nothing was written into since it was begun is
+// never stored: leaving it, posting it or beginning another drops it (values a master link puts into it do
+// not count as written).
 //
 // Filters and master links go to the engine as parameterised SQL whenever the engine selects exactly what
 // the filter language would; otherwise rows are tested here. A small view is read whole. A large one in the
@@ -68,6 +70,11 @@ public:
     // "col1, col2 DESC"; empty for the table's own order.
     void setSort(const QString& order);
     const QString& sort() const { return sortText_; }
+    // How text columns order in a sort: letter case folded and by code point (the default), or in Persian
+    // alphabetical order (پ after ب, ک and گ after ق, ی last), what lists of names are sorted by.
+    enum class TextOrder { CodePoint, Persian };
+    void setTextOrder(TextOrder order);
+    TextOrder textOrder() const { return textOrder_; }
 
     // Restricts rows to those whose detail columns equal the master's current values (names joined by ";").
     void setMaster(Dataset* master, const QString& masterColumns, const QString& detailColumns);
@@ -106,6 +113,8 @@ public:
     void edit();    // current row into edit state
     void post();    // writes the pending insert or edit
     void cancel();  // drops the pending change
+    // Whether a value was written into the pending row since it was begun (edit or append).
+    bool isModified() const { return pending_ && modified_; }
     void remove();  // deletes the current row in the database at once
     void refresh(); // posts a pending change, then re-reads all rows, staying on the same row if it still exists
 
@@ -186,6 +195,7 @@ private:
     void rebuildView(std::optional<qint64> stayOnKey = std::nullopt);
     std::optional<qint64> currentKey() const;
     void postIfEditing();
+    bool dropUntouchedInsert();
     void setCurrent(int index);
     void onMasterScrolled();
     void setState(State s);
@@ -237,6 +247,8 @@ private:
         bool descending;
     };
     QVector<SortKey> sortKeys_;
+    TextOrder textOrder_ = TextOrder::CodePoint;
+    bool modified_ = false;
 
     Dataset* master_ = nullptr;
     QVector<int> masterColumns_;  // indexes in master

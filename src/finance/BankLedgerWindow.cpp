@@ -7,6 +7,7 @@
 #include "app/StartWindow.h"
 #include "app/WindowShow.h"
 #include "app/entry/DigitInput.h"
+#include "FinanceDateBoxes.h"
 #include "app/entry/KeyTable.h"
 #include "app/entry/RightAligned.h"
 #include "data/DataError.h"
@@ -61,6 +62,8 @@ BankLedgerWindow::BankLedgerWindow(app::AppContext& context, app::Forms& forms, 
     declareKeys();
 }
 
+BankLedgerWindow::~BankLedgerWindow() = default;
+
 // --- building -----------------------------------------------------------------------------------------------
 
 void BankLedgerWindow::buildContent() {
@@ -100,7 +103,7 @@ void BankLedgerWindow::buildContent() {
 
     firstDate_ = entryBox(QStringLiteral("FirstDateBox"), ledgerTexts::kFrom, this);
     secondDate_ = entryBox(QStringLiteral("SecondDateBox"), ledgerTexts::kTo, this);
-    for (QLineEdit* date : {firstDate_, secondDate_}) app::entry::acceptPersianDigits(date);
+    dates_ = std::make_unique<FinanceDateBoxes>(context_, std::initializer_list<QLineEdit*>{firstDate_, secondDate_});
     auto* period = new QGroupBox(this);
     auto* dates = new QHBoxLayout(period);
     for (auto [caption, box] : {std::pair{ledgerTexts::kFrom, firstDate_}, std::pair{ledgerTexts::kTo, secondDate_}}) {
@@ -204,14 +207,18 @@ void BankLedgerWindow::showCompanies() {
     app::showModal(companies);
 }
 
+// A run that is refused (a box left empty, a date the check refuses) prints nothing: the ledger of the
+// previous run, for whatever account it was, never goes out under this run's heading.
 void BankLedgerWindow::printLedger() {
-    if (!account_->text().isEmpty() && !firstDate_->text().isEmpty() && !secondDate_->text().isEmpty()) {
-        storeOpeningTotals();
-        ledger_->setFilter(periodFilter(account_->text(), firstDate_->text(), secondDate_->text()));
-    } else {
+    if (account_->text().isEmpty() || firstDate_->text().isEmpty() || secondDate_->text().isEmpty()) {
         context_.prompter().show(
             {platform::Prompter::Icon::None, {}, ledgerTexts::kFillAllFields, platform::Prompter::Buttons::Ok});
+        return;
     }
+    if (!dates_->check())
+        return;
+    storeOpeningTotals();
+    ledger_->setFilter(periodFilter(account_->text(), firstDate_->text(), secondDate_->text()));
     storePeriod();
     const QString sort = sortFor(sort_->currentText());
     if (!sort.isEmpty())

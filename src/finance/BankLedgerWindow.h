@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -20,6 +21,8 @@ class KeyTable;
 }  // namespace dabir::app
 
 namespace dabir::finance {
+
+class FinanceDateBoxes;
 
 // The texts of the bank ledger window.
 namespace ledgerTexts {
@@ -43,11 +46,13 @@ inline const QString kFillAllFields = QStringLiteral("لطفا تمامي فيل
 // daryaft_pardakht, printed with the totals of the period, the totals before it and the balance. The window
 // adds up the totals before the period itself and posts them with the period into the settings row, where
 // the ledger template reads them. Accounts and dates compare as text, dates typed "yy/mm/dd" as stored.
-// A run with a field left empty says so and prints under the filter and opening totals of the run before.
+// A run with a field left empty says so and prints nothing; the two dates must be date texts the letter
+// windows' date check accepts.
 class BankLedgerWindow : public QDialog {
     Q_OBJECT
 public:
     BankLedgerWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    ~BankLedgerWindow() override;
 
     // ADOTable1 the ledger (daryaft_pardakht, filtered and sorted by the last run), ADOTable2 the settings row.
     Dataset* ledgerTable() const { return ledger_; }
@@ -95,6 +100,7 @@ private:
     QLineEdit* title_ = nullptr;
     QLineEdit* firstDate_ = nullptr;
     QLineEdit* secondDate_ = nullptr;
+    std::unique_ptr<FinanceDateBoxes> dates_;
     QComboBox* sort_ = nullptr;
     QPushButton* accept_ = nullptr;
     QPushButton* cancel_ = nullptr;

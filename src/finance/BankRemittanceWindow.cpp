@@ -8,6 +8,8 @@
 #include "app/AppContext.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/Transaction.h"
+#include "data/filter/TextFold.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,8 +32,6 @@ BankRemittanceWindow::BankRemittanceWindow(app::AppContext& context, app::Forms&
     accounts_->setFiltered(true);
     accounts_->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
     deposits_->setObjectName(QStringLiteral("ADOTable2"));
-    deposits_->setSort(QStringLiteral("nam_shahrestan"));
-    deposits_->setMaster(accounts_, QStringLiteral("name_shahrstan"), QStringLiteral("nam_shahrestan"));
     deposits_->setReadOnly(true);
     settings_->setObjectName(QStringLiteral("ADOTable3"));
     buildContent();
@@ -64,31 +64,58 @@ QString BankRemittanceWindow::listCodeText(const QVariant& stored) {
     return number ? QString::number(value, 'g', 15) : stored.toString();
 }
 
-qint64 BankRemittanceWindow::depositsWithCode(const QString& listCode) const {
-    qint64 sum = 0;
+QString BankRemittanceWindow::townshipKey(const QString& township) { return filter::foldedText(township); }
+
+// One pass over the deposits read when the window opened: the sum of each township's deposits with the
+// code. Townships are told apart as searches tell names apart (see townshipKey).
+QHash<QString, qint64> BankRemittanceWindow::depositsWithCode(const QString& listCode) const {
+    QHash<QString, qint64> sums;
     for (int i = 0, n = deposits_->recordCount(); i < n; ++i) {
         if (listCodeText(deposits_->valueAt(i, QStringLiteral("sh_fehrest"))) == listCode)
-            sum += wholeAmount(deposits_->valueAt(i, QStringLiteral("tankha_varizi")));
+            sums[townshipKey(deposits_->textAt(i, QStringLiteral("nam_shahrestan")))] +=
+                wholeAmount(deposits_->valueAt(i, QStringLiteral("tankha_varizi")));
     }
-    return sum;
+    return sums;
 }
 
+// Every account's amount, the totals in the settings row and the accounts to print are one unit: they are
+// written in one transaction, so a failure part-way leaves every amount as it was (the tables are read
+// again to show it). The transaction's first statement takes every account, so a second workstation's run
+// waits until this one has ended, and then writes its own amounts over them whole.
 void BankRemittanceWindow::remit() {
     const QString listCode = listCode_->text();
     if (listCode.isEmpty())
         return;
-    // Every account from the current one on gets its amount; leaving the row stores it, so an error stops
-    // the run with the accounts before it already stored.
-    qint64 total = 0;
-    while (!accounts_->eof() && !accounts_->isEmpty()) {
-        const qint64 amount = depositsWithCode(listCode);
-        accounts_->edit();
-        accounts_->setValue(QStringLiteral("mablagh"), amount);
-        total += amount;
-        accounts_->next();
+    const QHash<QString, qint64> sums = depositsWithCode(listCode);
+    Connection& connection = *accounts_->connection();
+    try {
+        inTransaction(connection, [&] {
+            connection.execute(QStringLiteral("UPDATE %1 SET %2 = %2")
+                                   .arg(connection.q(QStringLiteral("hesab_shahrstan")),
+                                        connection.q(QStringLiteral("mablagh"))));
+            // What another run stored while this one waited: an amount equal to what is read now is left
+            // as it is, any other is written.
+            accounts_->refresh();
+            qint64 total = 0;
+            while (!accounts_->eof() && !accounts_->isEmpty()) {
+                const qint64 amount = sums.value(townshipKey(accounts_->text(QStringLiteral("name_shahrstan"))));
+                accounts_->edit();
+                accounts_->setValue(QStringLiteral("mablagh"), amount);
+                total += amount;
+                accounts_->next();
+            }
+            postSettings(*settings_, {{"t", plainDigits(total)}, {"t4", listCode}});
+            accounts_->setFilter(QStringLiteral("mablagh > 0 "));
+        });
+    } catch (...) {
+        // The tables show what the run wrote before the engine rolled it back: they are read again.
+        accounts_->setFilter(QString());
+        try {
+            connection_.reopen();
+        } catch (...) {
+        }
+        throw;
     }
-    postSettings(*settings_, {{"t", plainDigits(total)}, {"t4", listCode}});
-    accounts_->setFilter(QStringLiteral("mablagh > 0 "));
     runReport(context_, reports::templates::bankRemittance(siteLetterhead()), *accounts_, *settings_);
     accounts_->setFilter(QString());
     closeWindow();

@@ -3,6 +3,7 @@
 #include "FinanceRun.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QLineEdit;
 class QPushButton;
@@ -27,8 +28,8 @@ public:
     BankRemittanceWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
     ~BankRemittanceWindow() override;
 
-    // ADOTable1 the accounts (hesab_shahrstan), ADOTable2 the deposits of the current account
-    // (tankha_varizi), ADOTable3 the settings row.
+    // ADOTable1 the accounts (hesab_shahrstan), ADOTable2 the petty-cash deposits (tankha_varizi), read once
+    // for the whole run, ADOTable3 the settings row.
     Dataset* accountsTable() const { return accounts_; }
     Dataset* depositsTable() const { return deposits_; }
     Dataset* settingsTable() const { return settings_; }
@@ -38,6 +39,9 @@ public:
 
     // A list code as the deposits' column holds it, written as text in its plain form (12, 12.5).
     static QString listCodeText(const QVariant& stored);
+    // How an account's township and a deposit's are matched: the same name once folded as searches fold it
+    // (the Arabic yeh and kaf read as the Persian ones, letter case, digits); blanks still count.
+    static QString townshipKey(const QString& township);
 
     void remit();
     void closeWindow();
@@ -48,7 +52,7 @@ protected:
 
 private:
     void buildContent();
-    qint64 depositsWithCode(const QString& listCode) const;
+    QHash<QString, qint64> depositsWithCode(const QString& listCode) const;
 
     app::AppContext& context_;
     app::Forms& forms_;

@@ -3,6 +3,7 @@
 #include "platform/SolarDate.h"
 
 #include "FinanceRun.h"
+#include "FinanceTexts.h"
 
 #include "app/AppContext.h"
 #include "app/Forms.h"
@@ -209,6 +210,8 @@ void DataEntryBalanceWindow::printBalance() {
         (first.isEmpty() ? from_.year : to_.year)->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!passesDateCheck(from_, thisYear) || !passesDateCheck(to_, thisYear))
+        return;
     refunds_->setFilter(rangeFilter(first, last));
     storeDates();
     runReport(context_, reports::templates::dataEntryBalance(), *refunds_, *settings_);
@@ -216,6 +219,35 @@ void DataEntryBalanceWindow::printBalance() {
     connection_.close();
     refunds_->setFilter(QString());
     connection_.reopen();
+}
+
+// A date chosen from the lists must be a date text and pass the letter windows' date check, with its
+// messages, before it selects anything: a day or month left empty ("89//05") or a day the month has not
+// would select other rows than the clerk meant. The list of the first failing part takes the focus.
+bool DataEntryBalanceWindow::passesDateCheck(const DateLists& lists, int thisYear) {
+    const int full = entry::fullYear(lists.year->currentText(), thisYear);
+    const QString date = composeDate(entry::twoDigitYear(full), lists.month->currentText(), lists.day->currentText());
+    if (!entry::hasDateForm(date)) {
+        context_.prompter().show({platform::Prompter::Icon::Warning, platform::Prompter::applicationTitle(),
+                                  texts::kDateFormText, platform::Prompter::Buttons::Ok});
+        (entry::hasDateForm(composeDate(QStringLiteral("00"), lists.month->currentText(), QStringLiteral("00")))
+             ? lists.day
+             : lists.month)
+            ->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const entry::DateOutcome checked = entry::checkDate(date, entry::letterYearRange(QString(), thisYear));
+    if (checked.messages.isEmpty())
+        return true;
+    for (const QString& message : checked.messages)
+        context_.prompter().show({platform::Prompter::Icon::None, platform::Prompter::applicationTitle(), message,
+                                  platform::Prompter::Buttons::Ok});
+    const QString& first = checked.messages.constFirst();
+    QComboBox* wrong = first.startsWith(QStringLiteral("سال")) ? lists.year
+                       : first.startsWith(QStringLiteral("ماه")) ? lists.month
+                                                                  : lists.day;
+    wrong->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 // The dates as chosen, with the two-digit year, for the report's heading.

@@ -94,6 +94,7 @@ private:
     DateLists makeLists(const QString& caption, QGridLayout* grid, int row);
     void showSequence();
     void storeDates();
+    bool passesDateCheck(const DateLists& lists, int thisYear);
 
     app::AppContext& context_;
     app::Forms& forms_;

@@ -7,6 +7,7 @@
 #include "app/Forms.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
+#include "app/UnsavedWork.h"
 #include "app/WindowShow.h"
 #include "app/bound/DatasetGrid.h"
 #include "app/bound/FieldBinding.h"
@@ -15,6 +16,9 @@
 #include "data/entry/RegistrationStamp.h"
 #include "data/filter/Filter.h"
 #include "Amounts.h"
+#include "FinanceDateBoxes.h"
+#include "reference/ListEditor.h"
+#include "reference/TitleFit.h"
 
 #include <QAction>
 #include <QFrame>
@@ -34,6 +38,7 @@ namespace dabir::finance {
 namespace {
 
 const QString kId = QStringLiteral("ID");
+const QString kTownshipColumn = QStringLiteral("nam_shahrestan");
 
 // Where the print menu opens, on the screen.
 const QPoint kPrintMenuPosition(680, 530);
@@ -69,8 +74,10 @@ PettyCashWindow::PettyCashWindow(app::AppContext& context, app::Forms& forms, QW
     setLayoutDirection(Qt::RightToLeft);
     rows_->setObjectName(QStringLiteral("ADOTable1"));
     rows_->setFiltered(true);
+    rows_->setTextOrder(Dataset::TextOrder::Persian);
     settings_->setObjectName(QStringLiteral("ADOTable2"));
     buildContent();
+    dates_ = std::make_unique<FinanceDateBoxes>(context_, std::initializer_list<QLineEdit*>{fromDate_, toDate_});
     buildMenus();
     installMenu(1);
     resize(780, 540);
@@ -91,18 +98,20 @@ void PettyCashWindow::buildContent() {
 
     grid_ = new app::bound::DatasetGrid(
         context_, *rows_,
-        {{QStringLiteral("sh_fehrest"), texts::kColumnList},
-         {QStringLiteral("tarikh"), texts::kColumnDate, app::bound::DisplayFormat::Plain, {}, {}, kDateMask},
+        {{QStringLiteral("sh_fehrest"), texts::kColumnList, app::bound::DisplayFormat::Plain, {}, {}, {}, {}, true},
+         {QStringLiteral("tarikh"), texts::kColumnDate, app::bound::DisplayFormat::Plain, {}, {}, kDateMask, {}, true},
          {QStringLiteral("nam_shahrestan"), texts::kColumnTownship, app::bound::DisplayFormat::Plain, {}, {}, {},
           [this] {
               context_.run([this] {
                   editCurrentRow();
-                  showCompanies();
+                  chooseTownship();
               });
           }},
-         {QStringLiteral("shomare_chek"), texts::kColumnCheque},
-         {QStringLiteral("tankha_varizi"), texts::kColumnDeposit},
-         {QStringLiteral("tasvie_tankha"), texts::kColumnSettlement},
+         {QStringLiteral("shomare_chek"), texts::kColumnCheque, app::bound::DisplayFormat::Plain, {}, {}, {}, {}, true},
+         {QStringLiteral("tankha_varizi"), texts::kColumnDeposit, app::bound::DisplayFormat::Plain, {}, {}, {}, {},
+          true},
+         {QStringLiteral("tasvie_tankha"), texts::kColumnSettlement, app::bound::DisplayFormat::Plain, {}, {}, {}, {},
+          true},
          {QStringLiteral("mande"), texts::kColumnBalance},
          {kId, QString()}},
         this);
@@ -275,8 +284,33 @@ void PettyCashWindow::showSequence() {
 void PettyCashWindow::reject() { context_.run([this] { exitWindow(); }); }
 
 void PettyCashWindow::exitWindow() {
+    if (!settleUnsavedWork())
+        return;
     connection_.close();
     done(QDialog::Rejected);
+}
+
+bool PettyCashWindow::hasUnsavedWork() const {
+    if (!rows_->isOpen())
+        return false;
+    return grid_->hasUncommittedEdit() || rows_->isModified();
+}
+
+bool PettyCashWindow::settleUnsavedWork() {
+    if (!hasUnsavedWork())
+        return true;
+    return app::askToKeepWork(
+        context_.prompter(), texts::kUnsavedRowQuestion,
+        [this] {
+            return context_.run([this] {
+                grid_->commitEdit();
+                rows_->post();
+            }) && rows_->state() == Dataset::State::Browse;
+        },
+        [this] {
+            grid_->discardEdit();
+            rows_->cancel();
+        });
 }
 
 bool PettyCashWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -324,7 +358,7 @@ void PettyCashWindow::enterInGrid() {
             focusColumn(Township);
             editCurrentRow();
             installMenu(3);
-            showCompanies();
+            chooseTownship();
             break;
         case 3:
             focusColumn(Cheque);
@@ -349,7 +383,16 @@ void PettyCashWindow::enterInGrid() {
 // Stamps and saves the row, then re-reads the table so that other workstations' rows show, and goes on with
 // the row that followed it, or with a fresh row after the last.
 void PettyCashWindow::completeRow() {
+    // A fresh row nothing was typed into is not a row: Enter through it stores nothing and stamps nothing.
+    const bool untouched = rows_->state() == Dataset::State::Insert && !rows_->isModified();
     editCurrentRow();
+    if (untouched) {
+        rows_->cancel();
+        rows_->last();
+        if (rows_->eof())
+            rows_->append();
+        return;
+    }
     const QString user = forms_.mainWindow() ? forms_.mainWindow()->currentUserName() : QString();
     const QString workDate = forms_.startWindow() ? forms_.startWindow()->workDate() : QString();
     entry::stampRegistration(*rows_, user, workDate, context_.clock().now());
@@ -377,12 +420,17 @@ void PettyCashWindow::deleteRow() {
     rows_->remove();
 }
 
+// The first and last buttons leave the row without storing it; typed work is asked about first.
 void PettyCashWindow::goFirst() {
+    if (!settleUnsavedWork())
+        return;
     rows_->cancel();
     rows_->first();
 }
 
 void PettyCashWindow::goLast() {
+    if (!settleUnsavedWork())
+        return;
     rows_->cancel();
     rows_->last();
 }
@@ -397,13 +445,24 @@ void PettyCashWindow::goNext() {
     rows_->next();
 }
 
-// The companies and persons list, for looking a name up; nothing comes back from it. The grid takes the
-// keys again afterwards.
-void PettyCashWindow::showCompanies() {
-    if (QWidget* companies = forms_.window(QStringLiteral("Tform3")))
-        app::showModal(companies);
+// The companies and persons list, to choose the township from: the chosen entry's title goes into the
+// current row's township (the row is in edit or insert state by then), unless it is longer than the column
+// holds. Leaving the list without a choice changes nothing. The grid takes the keys again afterwards.
+void PettyCashWindow::chooseTownship() {
+    auto* companies = qobject_cast<reference::ListEditor*>(forms_.window(QStringLiteral("Tform3")));
+    if (!companies)
+        return;
+    const std::optional<QString> title = companies->chooseTitle();
     activateWindow();
     grid_->setFocus();
+    if (!title || title->isEmpty() || rows_->state() == Dataset::State::Browse)
+        return;
+    if (!reference::titleFits(context_.prompter(), *rows_, kTownshipColumn, *title))
+        return;
+    // The township cell's editor, when the list was opened from its button, handed its text over as the list
+    // took the focus; one still open would write it over the chosen name.
+    grid_->discardEdit();
+    rows_->setValue(kTownshipColumn, *title);
 }
 
 // --- printing -----------------------------------------------------------------------------------------------
@@ -427,6 +486,8 @@ QString PettyCashWindow::dateRangeFilter(const QString& from, const QString& to)
 }
 
 void PettyCashWindow::printChosenReport() {
+    if (!dates_->check())
+        return;
     rows_->setFilter(dateRangeFilter(fromDate_->text(), toDate_->text()));
     if (report_ == Report::List) {
         runReport(context_, reports::templates::pettyCashList(siteLogo()), *rows_, *settings_);

@@ -2,9 +2,12 @@
 
 #include "FinanceRun.h"
 
+#include "app/UnsavedWork.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -32,7 +35,9 @@ namespace dabir::finance {
 // tankha_varizi each. Rows are typed in the grid, field by field with Enter; the last Enter of a row stamps
 // and saves it and moves on. The print menu prints the itemised list and the per-township totals for a
 // range of dates and opens the remittance and township-list windows.
-class PettyCashWindow : public QDialog {
+class FinanceDateBoxes;
+
+class PettyCashWindow : public QDialog, public app::UnsavedWork {
     Q_OBJECT
 public:
     // Grid columns, right to left.
@@ -79,8 +84,14 @@ public:
     void cancelDates();
     void showRemittance();
     void showTownshipList();
-    void showCompanies();
+    void chooseTownship();
     void exitWindow();
+
+    // A row with a change nothing has stored yet (in the table's pending row or a cell editor still open).
+    // Leaving the window, the first and last buttons and the program's own leaving ask about it: save, drop,
+    // or stay.
+    bool hasUnsavedWork() const override;
+    bool settleUnsavedWork() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -115,6 +126,7 @@ private:
     QLineEdit* toDate_ = nullptr;
     QPushButton* dateAccept_ = nullptr;
     QPushButton* dateCancel_ = nullptr;
+    std::unique_ptr<FinanceDateBoxes> dates_;
 };
 
 }  // namespace dabir::finance

@@ -7,6 +7,9 @@
 #include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/WindowShow.h"
+#include "app/entry/DigitInput.h"
+#include "data/DataError.h"
+#include "reference/ListEditor.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
@@ -57,6 +60,7 @@ void TownshipListWindow::buildContent() {
     listCode_ = new QLineEdit(this);
     listCode_->setObjectName(QStringLiteral("Edit1"));
     listCode_->installEventFilter(this);
+    app::entry::acceptPersianDigits(listCode_);
     township_ = new QLineEdit(this);
     township_->setObjectName(QStringLiteral("Edit2"));
     companies_ = new QPushButton(texts::kF1, this);
@@ -118,10 +122,15 @@ void TownshipListWindow::showEvent(QShowEvent* event) {
 
 QString TownshipListWindow::selection() const {
     // Both typed values go through the layer's literal checks: the list code must be a number and the
-    // township cannot close its quotes early, so nothing typed can widen the selection.
+    // township cannot close its quotes early, so nothing typed can widen the selection. The township is
+    // compared as searches compare (a pattern without wildcards): a name typed with the Arabic yeh or kaf
+    // finds the rows written with the Persian ones, and the other way round. A wildcard would widen it, so
+    // none is taken.
+    const QString township = township_->text();
+    if (township.contains(QLatin1Char('*')) || township.contains(QLatin1Char('%')))
+        throw DataError(texts::kTownshipWildcardText);
     QString text = QStringLiteral("sh_fehrest = ") + filter::typedNumberLiteral(listCode_->text()) +
-                   QStringLiteral(" and %1 = ").arg(kind_.townshipColumn) +
-                   filter::typedTextLiteral(township_->text());
+                   QStringLiteral(" and %1 like ").arg(kind_.townshipColumn) + filter::typedTextLiteral(township);
     if (kind_.offersLargeOnly && largeOnly_->isChecked())
         text += QStringLiteral(" and mablagh > 5000000");
     return text;
@@ -137,9 +146,16 @@ void TownshipListWindow::printList() {
     rows_->first();
 }
 
+// The companies and persons list, to choose the township from: the chosen entry's title replaces the
+// township box's text; leaving the list without a choice keeps it.
 void TownshipListWindow::showCompanies() {
-    if (QWidget* companies = forms_.window(QStringLiteral("Tform3")))
-        app::showModal(companies);
+    auto* companies = qobject_cast<reference::ListEditor*>(forms_.window(QStringLiteral("Tform3")));
+    if (!companies)
+        return;
+    if (const std::optional<QString> title = companies->chooseTitle(); title && !title->isEmpty())
+        township_->setText(*title);
+    activateWindow();
+    township_->setFocus(Qt::OtherFocusReason);
 }
 
 void TownshipListWindow::reject() { context_.run([this] { closeWindow(); }); }

@@ -28,6 +28,7 @@ TreasuryRequestWindow::TreasuryRequestWindow(app::AppContext& context, app::Form
     setLayoutDirection(Qt::RightToLeft);
     refunds_->setObjectName(QStringLiteral("ADOTable1"));
     refunds_->setSort(QStringLiteral("nam_shahrstan"));
+    refunds_->setTextOrder(Dataset::TextOrder::Persian);
     refunds_->setFiltered(true);
     settings_->setObjectName(QStringLiteral("ADOTable2"));
     buildContent();

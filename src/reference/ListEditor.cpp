@@ -7,6 +7,7 @@
 #include "app/Forms.h"
 #include "app/SavingNotice.h"
 #include "app/StartWindow.h"
+#include "app/WindowShow.h"
 #include "app/bound/DatasetGrid.h"
 #include "app/bound/FieldBinding.h"
 #include "app/entry/DigitInput.h"
@@ -24,6 +25,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +35,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace dabir::reference {
 
@@ -142,6 +145,11 @@ void ListEditor::buildContent() {
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setColumnWidth(0, 80);
     grid_->viewport()->installEventFilter(this);
+    grid_->installEventFilter(this);
+    connect(grid_, &app::bound::DatasetGrid::rowActivated, this, context_.guard([this] {
+        if (choosing_)
+            chooseCurrent();
+    }));
 
     countLabel_ = new QLabel(this);
     countLabel_->setObjectName(QStringLiteral("CountLabel"));
@@ -234,6 +242,11 @@ QWidget* ListEditor::buildMainBar() {
         connect(button, &QPushButton::clicked, this, context_.guard([this, handler = b.handler] { (this->*handler)(); }));
         row->addWidget(button);
     }
+    // Shown only while the list is open for choosing an entry.
+    chooseButton_ = barButton(QStringLiteral("Enter انتخاب"), QStringLiteral("ChooseButton"), bar);
+    connect(chooseButton_, &QPushButton::clicked, this, context_.guard([this] { chooseCurrent(); }));
+    row->insertWidget(0, chooseButton_);
+    chooseButton_->hide();
     return bar;
 }
 
@@ -362,6 +375,13 @@ void ListEditor::escape() {
 // A press on the grid leaves a pending new row or edit before the grid moves the list: typed work is asked
 // about first, and a clerk who stays keeps it and the grid does not move.
 bool ListEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && choosing_ && !entry_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            context_.run([this] { chooseCurrent(); });
+            return true;
+        }
+    }
     if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress && list_->isOpen() &&
         (list_->state() == Dataset::State::Edit || list_->state() == Dataset::State::Insert)) {
         bool goOn = false;
@@ -404,6 +424,25 @@ bool ListEditor::settleUnsavedWork() {
             return !entry_;  // a save that stored the entry returns to browsing
         },
         [this] { escape(); });
+}
+
+// --- choosing -----------------------------------------------------------------------------------------------
+
+std::optional<QString> ListEditor::chooseTitle() {
+    choosing_ = true;
+    chosen_.reset();
+    chooseButton_->show();
+    app::showModal(this);
+    choosing_ = false;
+    chooseButton_->hide();
+    return std::exchange(chosen_, std::nullopt);
+}
+
+void ListEditor::chooseCurrent() {
+    if (!choosing_ || entry_ || !list_->isOpen() || list_->isEmpty())
+        return;
+    chosen_ = list_->text(QStringLiteral("onvan"));
+    escape();
 }
 
 // --- states -------------------------------------------------------------------------------------------------

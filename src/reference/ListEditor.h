@@ -8,6 +8,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -86,6 +87,15 @@ public:
     // The filter the two search boxes stand for: "Cod  ='12' and onvan like '*ab*'".
     static QString searchFilter(const QString& code, const QString& title);
 
+    // Shows the list modally to choose an entry from it, as a name is looked up for another window: a double
+    // click on a row, Enter on the grid or the choose button closes the list and gives that entry's title;
+    // leaving the list otherwise gives nothing. Everything else works as when the list is opened to edit it.
+    std::optional<QString> chooseTitle();
+    bool isChoosing() const { return choosing_; }
+    QPushButton* chooseButton() const { return chooseButton_; }
+    // Ends a choice with the current entry (nothing while an entry is typed or the list is empty).
+    void chooseCurrent();
+
     // The actions, as the buttons and keys run them (each under the error guard).
     void newEntry();
     void editEntry();
@@ -150,6 +160,9 @@ private:
     QLineEdit* titleSearch_ = nullptr;
     QStackedWidget* barStack_ = nullptr;
     QPushButton* saveButton_ = nullptr;
+    QPushButton* chooseButton_ = nullptr;
+    bool choosing_ = false;
+    std::optional<QString> chosen_;
     QVector<QAction*> mainBarKeys_;
     QMenu* sortMenu_ = nullptr;
     ReportPreview preview_;

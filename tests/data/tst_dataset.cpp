@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -267,6 +268,104 @@ private slots:
         ds.close();
         other.refresh();
         QCOMPARE(other.text(QStringLiteral("mozoe")), QStringLiteral("تست"));
+    }
+
+    // A new row nothing was written into is never stored, whichever way it is left: every action that would
+    // post it drops it instead. One value written makes it a row that the same action stores. A detail row
+    // carries its master's link values, which do not count as written.
+    void untouchedNewRowIsNeverStored_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("written");
+        const QStringList actions = {QStringLiteral("next"),   QStringLiteral("prior"),  QStringLiteral("first"),
+                                     QStringLiteral("last"),   QStringLiteral("recNo"),  QStringLiteral("locate"),
+                                     QStringLiteral("filter"), QStringLiteral("sort"),   QStringLiteral("refresh"),
+                                     QStringLiteral("append"), QStringLiteral("post"),   QStringLiteral("detail")};
+        for (const QString& engine : dabir::test::engines())
+            for (const QString& action : actions)
+                for (const bool written : {false, true})
+                    QTest::newRow(qPrintable(engine + QLatin1Char(' ') + action + (written ? " written" : " untouched")))
+                        << engine << action << written;
+    }
+    void untouchedNewRowIsNeverStored() {
+        QFETCH(QString, engine);
+        QFETCH(QString, action);
+        QFETCH(bool, written);
+        TestDatabase db(engine);
+        auto c = db.connect();
+        c->execute(QStringLiteral("INSERT INTO hesab_shahrstan (name_shahrstan) VALUES (?)"), {QStringLiteral("تبريز")});
+        c->execute(QStringLiteral("INSERT INTO tankha_varizi (nam_shahrestan, tankha_varizi) VALUES (?, ?)"),
+                   {QStringLiteral("تبريز"), 100});
+        auto rows = [&] {
+            QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM tankha_varizi"));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        Dataset accounts(QStringLiteral("hesab_shahrstan"));
+        accounts.setConnectionString(db.connectionString());
+        Dataset ds(QStringLiteral("tankha_varizi"));
+        ds.setConnectionString(db.connectionString());
+        ds.setFiltered(true);
+        if (action == QLatin1String("detail")) {
+            ds.setMaster(&accounts, QStringLiteral("name_shahrstan"), QStringLiteral("nam_shahrestan"));
+            accounts.open();
+        }
+        ds.open();
+        ds.append();
+        QVERIFY(!ds.isModified());
+        if (written) {
+            ds.setValue(QStringLiteral("tankha_varizi"), 250);
+            QVERIFY(ds.isModified());
+        }
+        if (action == QLatin1String("next")) ds.next();
+        else if (action == QLatin1String("prior")) ds.prior();
+        else if (action == QLatin1String("first")) ds.first();
+        else if (action == QLatin1String("last")) ds.last();
+        else if (action == QLatin1String("recNo")) ds.setRecNo(1);
+        else if (action == QLatin1String("locate")) ds.locate(QStringLiteral("tankha_varizi"), QVariant(100));
+        else if (action == QLatin1String("filter")) ds.setFilter(QStringLiteral("tankha_varizi > 0"));
+        else if (action == QLatin1String("sort")) ds.setSort(QStringLiteral("nam_shahrestan"));
+        else if (action == QLatin1String("refresh")) ds.refresh();
+        else if (action == QLatin1String("append")) ds.append();
+        else ds.post();
+        QCOMPARE(rows(), written ? 2 : 1);
+        if (action != QLatin1String("append"))
+            QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(ds.isModified(), false);
+        ds.close();  // a second fresh row left by append is dropped too
+        QCOMPARE(rows(), written ? 2 : 1);
+    }
+
+    // Names sort in Persian alphabetical order when the table is told so (ک and گ after ق, پ after ب), and by
+    // code point otherwise.
+    void persianTextOrder_data() { dabir::test::addEngineRows(); }
+    void persianTextOrder() {
+        QFETCH(QString, engine);
+        TestDatabase db(engine);
+        auto c = db.connect();
+        const QStringList towns = {QStringLiteral("مرودشت"), QStringLiteral("کازرون"), QStringLiteral("گراش"),
+                                   QStringLiteral("شیراز"),  QStringLiteral("پاسارگاد"), QStringLiteral("آباده"),
+                                   QStringLiteral("فسا"),    QStringLiteral("جهرم"),   QStringLiteral("لار"),
+                                   QStringLiteral("بوانات"), QStringLiteral("قیر و کارزین"), QStringLiteral("نی‌ریز"),
+                                   QStringLiteral("چرام")};
+        for (const QString& town : towns)
+            c->execute(QStringLiteral("INSERT INTO tankha_varizi (nam_shahrestan) VALUES (?)"), {town});
+        Dataset ds(QStringLiteral("tankha_varizi"));
+        ds.setConnectionString(db.connectionString());
+        ds.setSort(QStringLiteral("nam_shahrestan"));
+        ds.open();
+        auto order = [&] {
+            QStringList out;
+            for (ds.first(); !ds.eof(); ds.next())
+                out << ds.text(QStringLiteral("nam_shahrestan"));
+            return out;
+        };
+        QVERIFY(order().indexOf(QStringLiteral("کازرون")) > order().indexOf(QStringLiteral("مرودشت")));
+        ds.setTextOrder(Dataset::TextOrder::Persian);
+        QCOMPARE(order(), (QStringList{QStringLiteral("آباده"), QStringLiteral("بوانات"), QStringLiteral("پاسارگاد"),
+                                       QStringLiteral("جهرم"), QStringLiteral("چرام"), QStringLiteral("شیراز"),
+                                       QStringLiteral("فسا"), QStringLiteral("قیر و کارزین"), QStringLiteral("کازرون"),
+                                       QStringLiteral("گراش"), QStringLiteral("لار"), QStringLiteral("مرودشت"),
+                                       QStringLiteral("نی‌ریز")}));
     }
 
     void badValuesAreRefused_data() { dabir::test::addEngineRows(); }

@@ -1,7 +1,7 @@
 // The bank ledger window run as the treasury clerk runs it: an account and a period give the totals before
-// the period in the settings row and the period's rows in the chosen order; a missing field still prints,
-// under the previous run's rows; a typed apostrophe stops the run with the data layer's words and can never
-// widen what the ledger selects.
+// the period in the settings row and the period's rows in the chosen order; a missing field or a date the
+// date check refuses stops the run before anything is stored or printed; a typed apostrophe stops the run
+// and can never widen what the ledger selects.
 #include "support/RunningProgram.h"
 
 #include "finance/RowsAtPrint.h"
@@ -9,6 +9,7 @@
 #include "data/DataError.h"
 #include "data/filter/Filter.h"
 #include "finance/BankLedgerWindow.h"
+#include "finance/FinanceTexts.h"
 #include "reference/ListEditor.h"
 
 #include <QComboBox>
@@ -138,9 +139,6 @@ private slots:
                                             << "990,000";
             *row("account without earlier lines") << engine << "0200" << "89/07/01" << "89/07/30" << "0" << "0"
                                                   << QStringList{"new account"} << "90,000";
-            // Dates compare as text: 89/7/1 lies after every 89/0m date, so all of them count as earlier.
-            *row("dates without leading zeros") << engine << "0102" << "89/7/1" << "89/7/30" << "1300000" << "500000"
-                                                << QStringList{} << "800,000";
         }
     }
     void openingTotalsAndPeriod() {
@@ -208,57 +206,68 @@ private slots:
         l.window->closeWindow();
     }
 
-    // A field left empty: the message, then the ledger prints all the same, under the lines and opening
-    // totals of the run before (every account's lines before any run) and the period as typed.
-    void missingFieldStillPrints_data() {
+    // A refused run prints nothing and stores nothing: a field left empty gives its message, a date not
+    // written "yy/mm/dd" (Persian digits and a four-digit year are taken) or outside the calendar gives the
+    // date check's; the settings row keeps the run before's period and totals.
+    void refusedRunPrintsNothing_data() {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("runBefore");
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("messages");  // empty: the run goes through
         QTest::addColumn<QStringList>("printed");
-        QTest::addColumn<QString>("atbar");
-        const QStringList allByDate{"earlier deposit", "other earlier", "earlier cheque", "other first day",
-                                    "period deposit",  "other period",  "new account",    "period cheque",
-                                    "other last day",  "later deposit"};
         const QStringList period{"period deposit", "period cheque"};
+        const QStringList form{dabir::finance::texts::kDateFormText};
         for (const QString& engine : dabir::test::engines()) {
             auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
-            *row("first run without account") << engine << false << "" << "89/07/01" << "89/07/30" << allByDate << "";
-            *row("first run without dates") << engine << false << "0102" << "" << "" << allByDate << "";
-            *row("second date missing after a run") << engine << true << "0103" << "89/07/01" << "" << period << "1000000";
-            *row("first date missing after a run") << engine << true << "0103" << "" << "89/07/30" << period << "1000000";
+            const QStringList fill{ledgerTexts::kFillAllFields};
+            *row("without account") << engine << "" << "89/07/01" << "89/07/30" << fill << QStringList();
+            *row("without dates") << engine << "0102" << "" << "" << fill << QStringList();
+            *row("without second date") << engine << "0103" << "89/07/01" << "" << fill << QStringList();
+            *row("six digits") << engine << "0102" << "890701" << "89/07/30" << form << QStringList();
+            *row("one-digit month and day") << engine << "0102" << "89/07/01" << "89/7/30" << form << QStringList();
+            *row("month 13") << engine << "0102" << "89/13/01" << "89/07/30"
+                             << QStringList{QStringLiteral("ماه 13خارج از محدوده است")} << QStringList();
+            *row("Persian digits") << engine << "۰۱۰۲" << "۸۹/۰۷/۰۱" << "٨٩/٠٧/٣٠" << QStringList() << period;
+            *row("four-digit year") << engine << "0102" << "1389/07/01" << "89/07/30" << QStringList() << period;
         }
     }
-    void missingFieldStillPrints() {
+    void refusedRunPrintsNothing() {
         QFETCH(QString, engine);
-        QFETCH(bool, runBefore);
         QFETCH(QString, account);
         QFETCH(QString, first);
         QFETCH(QString, second);
+        QFETCH(QStringList, messages);
         QFETCH(QStringList, printed);
-        QFETCH(QString, atbar);
         Ledger l(engine);
         QVERIFY(l.started && l.window);
         l.seedTwoAccounts();
         l.window->show();
-        if (runBefore)
-            l.run(QStringLiteral("0102"), QStringLiteral("89/07/01"), QStringLiteral("89/07/30"));
+        l.run(QStringLiteral("0103"), QStringLiteral("89/07/01"), QStringLiteral("89/07/30"));
         l.program.prompter.clear();
-        l.run(account, first, second);
-        QCOMPARE(l.program.prompter.boxTexts(), QStringList{ledgerTexts::kFillAllFields});
-        QCOMPARE(l.program.printed.documents.size(), runBefore ? 2 : 1);
-        QCOMPARE(l.rows->last(), printed);
-        QCOMPARE(l.setting(QStringLiteral("atbar")), atbar);
-        QCOMPARE(l.setting(QStringLiteral("t")), first);
-        QCOMPARE(l.setting(QStringLiteral("t2")), second);
+        // Typed as a clerk types, so that the boxes' rules apply.
+        for (auto [box, text] : {std::pair{l.window->accountBox(), account}, std::pair{l.window->firstDateBox(), first},
+                                 std::pair{l.window->secondDateBox(), second}}) {
+            box->clear();
+            RunningProgram::typeText(box, text);
+        }
+        QTest::mouseClick(l.window->acceptButton(), Qt::LeftButton);
+        QCOMPARE(l.program.prompter.boxTexts(), messages);
+        QCOMPARE(l.program.printed.documents.size(), printed.isEmpty() ? 1 : 2);
+        if (printed.isEmpty()) {
+            QCOMPARE(l.setting(QStringLiteral("atbar")), QStringLiteral("700000"));
+            QCOMPARE(l.setting(QStringLiteral("t2")), QStringLiteral("89/07/30"));
+        } else {
+            QCOMPARE(l.rows->last(), printed);
+            QCOMPARE(l.setting(QStringLiteral("t")), QStringLiteral("89/07/01"));
+            QCOMPARE(l.setting(QStringLiteral("t2")), QStringLiteral("89/07/30"));
+        }
         l.window->closeWindow();
     }
 
-    // An apostrophe in the account or a date stops the run with the data layer's words before anything is
-    // printed; what was posted before the failing step stays. The ledger keeps selecting one account (that
-    // of the run before, or the typed one when only the period failed): no typed text can make it select
-    // other accounts' lines.
+    // An apostrophe in the account stops the run with the data layer's words before anything is printed; one
+    // in a date never reaches a filter, the date check refuses it first. The ledger keeps selecting the run
+    // before's account: no typed text can make it select other accounts' lines.
     void apostropheStopsTheRun_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("account");
@@ -272,11 +281,9 @@ private slots:
             const QString widening = QStringLiteral("x' or 'a'='a");
             *row("account") << engine << widening << "89/07/01" << "89/07/30" << widening << "700000" << "0103";
             *row("account with a lone apostrophe") << engine << "01'02" << "89/07/01" << "89/07/30" << "01'02" << "700000" << "0103";
-            *row("first date") << engine << "0102" << "89/07/01' or 'a'='a" << "89/07/30" << "89/07/01' or 'a'='a"
-                               << "700000" << "0103";
-            // The opening totals were already posted when the period's filter failed.
-            *row("second date") << engine << "0102" << "89/07/01" << "89/07/30' or shomare_hesab <> '"
-                                << "89/07/30' or shomare_hesab <> '" << "1000000" << "0102";
+            *row("first date") << engine << "0102" << "89/07/01' or 'a'='a" << "89/07/30" << "" << "700000" << "0103";
+            *row("second date") << engine << "0102" << "89/07/01" << "89/07/30' or shomare_hesab <> '" << ""
+                                << "700000" << "0103";
         }
     }
     void apostropheStopsTheRun() {
@@ -296,8 +303,12 @@ private slots:
         l.program.prompter.clear();
 
         l.run(account, first, second);
-        QCOMPARE(l.program.prompter.boxTexts(), QStringList{refusal(refused)});
-        QCOMPARE(l.program.prompter.shown().constFirst().icon, dabir::platform::Prompter::Icon::Error);
+        if (refused.isEmpty()) {
+            QCOMPARE(l.program.prompter.boxTexts(), QStringList{dabir::finance::texts::kDateFormText});
+        } else {
+            QCOMPARE(l.program.prompter.boxTexts(), QStringList{refusal(refused)});
+            QCOMPARE(l.program.prompter.shown().constFirst().icon, dabir::platform::Prompter::Icon::Error);
+        }
         QCOMPARE(l.program.printed.documents.size(), 1);
         QCOMPARE(l.setting(QStringLiteral("atbar")), atbar);
         QCOMPARE(l.setting(QStringLiteral("t")), QStringLiteral("89/07/01"));

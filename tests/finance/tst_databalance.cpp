@@ -10,6 +10,7 @@
 #include "data/filter/Filter.h"
 #include "data/site/DateSettings.h"
 #include "finance/DataEntryBalanceWindow.h"
+#include "finance/FinanceTexts.h"
 
 #include <QComboBox>
 #include <QSettings>
@@ -119,8 +120,6 @@ private slots:
                                 << QStringList{"B|sara", "C|reza", "D|nima", "E|sara", "I|nima", "G|sara"};
             *row("four-digit year as typed") << engine << "1389/03/01" << "1389/12/29" << QStringList{"C|reza", "D|nima", "E|sara"};
             *row("first later than last") << engine << "89/06/31" << "89/01/01" << QStringList{};
-            // An empty day leaves 1389/01/ which sorts before every day of the month.
-            *row("day left empty") << engine << "89/01/" << "89/03/15" << QStringList{"B|sara", "C|reza"};
         }
     }
     void rangeSelectsRegisteredRows() {
@@ -145,27 +144,31 @@ private slots:
     }
 
     // A year that is neither two nor four digits names no registration year: the window asks for the date
-    // and prints nothing. An apostrophe typed into a list gives the data layer's words instead; neither
-    // touches the settings row.
+    // and prints nothing. A day or month left empty or mistyped (an apostrophe among them) is not a date text
+    // and a day the month has not fails the date check; each says so. None touches the settings row.
     void refusedRanges_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::addColumn<QString>("refused");  // empty: the window's own question
+        QTest::addColumn<QString>("message");
+        const QString form = dabir::finance::texts::kDateFormText;
         for (const QString& engine : dabir::test::engines()) {
             auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
-            *row("one-digit year") << engine << "9/01/01" << "89/06/31" << "";
-            *row("three-digit year") << engine << "89/01/01" << "389/06/31" << "";
-            *row("empty year") << engine << "/01/01" << "89/06/31" << "";
-            *row("letters as year") << engine << "ab/01/01" << "89/06/31" << "";
-            *row("apostrophe in a day") << engine << "89/01/01' or 'a'='a" << "89/06/31" << "1389/01/01' or 'a'='a";
+            *row("one-digit year") << engine << "9/01/01" << "89/06/31" << balanceTexts::kPrompt;
+            *row("three-digit year") << engine << "89/01/01" << "389/06/31" << balanceTexts::kPrompt;
+            *row("empty year") << engine << "/01/01" << "89/06/31" << balanceTexts::kPrompt;
+            *row("letters as year") << engine << "ab/01/01" << "89/06/31" << balanceTexts::kPrompt;
+            *row("day left empty") << engine << "89/01/" << "89/03/15" << form;
+            *row("month left empty") << engine << "89/01/01" << "89//15" << form;
+            *row("apostrophe in a day") << engine << "89/01/01' or 'a'='a" << "89/06/31" << form;
+            *row("day the month has not") << engine << "89/07/31" << "89/08/01" << "روز 31 با اين ماه مطابقت نميكند";
         }
     }
     void refusedRanges() {
         QFETCH(QString, engine);
         QFETCH(QString, from);
         QFETCH(QString, to);
-        QFETCH(QString, refused);
+        QFETCH(QString, message);
         Balance b(engine);
         QVERIFY(b.started && b.window);
         b.seed();
@@ -173,15 +176,7 @@ private slots:
         b.run(QStringLiteral("89/01/01"), QStringLiteral("89/06/31"));
         b.program.prompter.clear();
         b.run(from, to);
-        QString expected = balanceTexts::kPrompt;
-        if (!refused.isEmpty()) {
-            try {
-                dabir::filter::typedTextLiteral(refused);
-            } catch (const dabir::DataError& e) {
-                expected = e.text();
-            }
-        }
-        QCOMPARE(b.program.prompter.boxTexts(), QStringList{expected});
+        QCOMPARE(b.program.prompter.boxTexts(), QStringList{message});
         QCOMPARE(b.program.printed.documents.size(), 1);
         QCOMPARE(b.setting(QStringLiteral("t")), QStringLiteral("89/01/01"));
         QCOMPARE(b.setting(QStringLiteral("t2")), QStringLiteral("89/06/31"));

@@ -7,10 +7,12 @@
 #include "app/main/InsertGate.h"
 #include "finance/FinanceTexts.h"
 #include "finance/PettyCashWindow.h"
+#include "reference/ListEditor.h"
 
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSqlQuery>
 
 using dabir::Dataset;
@@ -294,27 +296,36 @@ private slots:
         w->exitWindow();
     }
 
-    // The date panel selects the rows whose date text lies between the two typed texts; the totals leave the
-    // grid in identity order, the list leaves the order as it was. An apostrophe is refused with the data
-    // layer's words and selects nothing else.
+    // The date panel selects the rows whose date text lies between the two typed dates; the totals leave the
+    // grid in identity order, the list leaves the order as it was. The dates are typed as in a letter's date
+    // box (Persian digits, a four-digit year) and checked before anything is selected: a bound in another
+    // form would compare as text and select other rows, so it is refused with a message, as is a date outside
+    // the calendar. An apostrophe cannot be typed into a date.
     void printingForADateRange_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("choice");  // 1 list, 2 totals
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::addColumn<QStringList>("townships");  // as printed, empty for an error
+        QTest::addColumn<QStringList>("townships");  // as printed
+        QTest::addColumn<QStringList>("messages");   // refused when not empty
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name, int choice, const char* from, const char* to, QStringList towns) {
+            auto row = [&](const char* name, int choice, const char* from, const char* to, QStringList towns,
+                           QStringList messages = {}) {
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
-                    << engine << choice << QString::fromUtf8(from) << QString::fromUtf8(to) << towns;
+                    << engine << choice << QString::fromUtf8(from) << QString::fromUtf8(to) << towns << messages;
             };
             const QString a = QStringLiteral("شهر الف"), b = QStringLiteral("شهر ب"), c = QStringLiteral("شهر ج");
+            const QStringList form{texts::kDateFormText};
             row("list of all", 1, "05/01/01", "05/12/29", {a, b, a, c, b});
             row("list of three days", 1, "05/07/02", "05/07/04", {b, a, c});
-            // Compared as text: "05/7/1" sorts after every "05/07/.." date.
-            row("list without leading zeros", 1, "05/7/1", "05/12/29", {});
+            row("Persian digits", 1, "۰۵/۰۷/۰۲", "٠٥/٠٧/٠٤", {b, a, c});
+            row("four-digit year", 1, "1405/07/02", "05/07/04", {b, a, c});
+            row("without leading zeros", 1, "05/7/1", "05/12/29", {}, form);
+            row("six digits", 1, "050701", "05/12/29", {}, form);
+            row("day the month has not", 1, "05/07/01", "05/07/31",
+                {}, {QStringLiteral("روز 31 با اين ماه مطابقت نميكند")});
             row("totals per township", 2, "05/01/01", "05/12/29", {a, b, c});
-            row("apostrophe", 1, "05/01/01' or tarikh > '", "05/12/29", {});
+            row("apostrophe", 1, "05/01/01' or tarikh > '", "05/12/29", {a, b, a, c, b});
         }
     }
     void printingForADateRange() {
@@ -323,6 +334,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QStringList, townships);
+        QFETCH(QStringList, messages);
         PettyCash p(engine);
         p.insert(kFive);
         PettyCashWindow* w = p.open();
@@ -332,17 +344,16 @@ private slots:
         items[choice - 1]->trigger();
         QVERIFY(w->datePanel()->isVisible());
         QCOMPARE(QApplication::focusWidget(), w->fromDateBox());
-        w->fromDateBox()->setText(from);
-        w->toDateBox()->setText(to);
+        RunningProgram::typeText(w->fromDateBox(), from);
         QTest::keyClick(w->fromDateBox(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w->toDateBox());
+        RunningProgram::typeText(w->toDateBox(), to);
         QTest::keyClick(w->toDateBox(), Qt::Key_Return);
 
-        const bool refused = from.contains(QLatin1Char('\''));
+        const bool refused = !messages.isEmpty();
         QCOMPARE(p.program.printed.documents.size(), refused ? 0 : 1);
         if (refused) {
-            QCOMPARE(p.program.prompter.boxTexts().size(), 1);
-            QVERIFY(p.program.prompter.boxTexts().constFirst().contains(QStringLiteral("apostrophe")));
+            QCOMPARE(p.program.prompter.boxTexts(), messages);
             QCOMPARE(w->rowsTable()->recordCount(), 5);
         } else {
             QCOMPARE(p.program.prompter.boxTexts(), QStringList());
@@ -359,6 +370,227 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->rowsTable()->recordCount(), 5);
+        w->exitWindow();
+    }
+
+    // The fresh row that completing the last row leaves is never stored, whatever leaves it: printing, the
+    // prior button, a click on another row, the first and last buttons, Enter through it, leaving the window.
+    void freshRowIsNeverStored_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("action");
+        for (const QString& engine : dabir::test::engines())
+            for (const char* action : {"print", "prior", "click", "first", "last", "enter through", "exit"})
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(action)))
+                    << engine << QString::fromLatin1(action);
+    }
+    void freshRowIsNeverStored() {
+        QFETCH(QString, engine);
+        QFETCH(QString, action);
+        PettyCash p(engine);
+        p.insert(kFive);
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        w->rowsTable()->setRecNo(5);
+        p.pressEnter(6);
+        QCOMPARE(w->rowsTable()->state(), Dataset::State::Insert);
+        QCOMPARE(p.rowCount(), 5);
+
+        if (action == QLatin1String("print")) {
+            w->printMenu()->actions().constFirst()->trigger();
+            RunningProgram::typeText(w->fromDateBox(), QStringLiteral("05/01/01"));
+            RunningProgram::typeText(w->toDateBox(), QStringLiteral("05/12/29"));
+            w->dateAcceptButton()->click();
+            QCOMPARE(p.program.printed.documents.size(), 1);
+        } else if (action == QLatin1String("prior")) {
+            w->button(texts::kPrior)->click();
+        } else if (action == QLatin1String("click")) {
+            const QRect cell = w->grid()->visualRect(w->grid()->model()->index(1, PettyCashWindow::Cheque));
+            QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+            QCOMPARE(w->rowsTable()->recNo(), 2);
+        } else if (action == QLatin1String("first")) {
+            w->button(texts::kFirst)->click();
+        } else if (action == QLatin1String("last")) {
+            w->button(texts::kLast)->click();
+        } else if (action == QLatin1String("enter through")) {
+            p.pressEnter(6);
+            QCOMPARE(w->rowsTable()->state(), Dataset::State::Insert);
+        } else {
+            QTest::keyClick(w->grid(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        }
+        QCOMPARE(p.program.prompter.boxTexts(), QStringList());
+        QCOMPARE(p.rowCount(), 5);
+        if (w->isVisible())
+            w->exitWindow();
+        QCOMPARE(p.rowCount(), 5);
+    }
+
+    // An amount written into a row and not stored yet is asked about before Esc leaves the window, and before
+    // the first and last buttons leave the row: save stores it and goes on, discard drops it and goes on,
+    // stay keeps it where it is. The amount may be in the row already or still in the cell's editor, typed
+    // with Persian digits (Esc inside an open editor takes back that cell's typing, as in every grid).
+    void typedAmountIsAskedAbout_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("where");  // "row" or "editor"
+        QTest::addColumn<QString>("leaving");  // "Esc" or "first"
+        QTest::addColumn<int>("answer");
+        using Button = dabir::platform::Prompter::Button;
+        for (const QString& engine : dabir::test::engines())
+            for (const char* where : {"row", "editor"})
+                for (const char* leaving : {"Esc", "first"})
+                    for (auto [name, answer] : {std::pair{"save", Button::Save}, std::pair{"discard", Button::Discard},
+                                                std::pair{"stay", Button::Stay}})
+                        // Esc inside an open cell editor takes back that cell's typing, as in every grid.
+                        if (QLatin1String(where) != QLatin1String("editor") || QLatin1String(leaving) != QLatin1String("Esc"))
+                        QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3 %4").arg(engine, QLatin1String(where),
+                                                                                 QLatin1String(leaving), QLatin1String(name))))
+                            << engine << QString::fromLatin1(where) << QString::fromLatin1(leaving) << int(answer);
+    }
+    void typedAmountIsAskedAbout() {
+        QFETCH(QString, engine);
+        QFETCH(QString, where);
+        QFETCH(QString, leaving);
+        QFETCH(int, answer);
+        using Button = dabir::platform::Prompter::Button;
+        PettyCash p(engine);
+        p.insert(kFive);
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        w->rowsTable()->setRecNo(2);
+        const QModelIndex cell = w->grid()->model()->index(1, PettyCashWindow::Deposit);
+        w->grid()->setCurrentIndex(cell);
+        if (where == QLatin1String("row")) {
+            w->rowsTable()->edit();
+            w->rowsTable()->setValue(QStringLiteral("tankha_varizi"), 7777);
+        } else {
+            w->grid()->edit(cell);
+            QVERIFY(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            editor->selectAll();
+            RunningProgram::typeText(editor, QStringLiteral("۷۷۷۷"));
+            QCOMPARE(editor->text(), QStringLiteral("7777"));
+        }
+        p.program.prompter.queueButton(Button(answer));
+        if (leaving == QLatin1String("Esc"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            w->button(texts::kFirst)->click();
+        QCOMPARE(p.program.prompter.boxTexts(), QStringList{texts::kUnsavedRowQuestion});
+
+        auto stored = [&] {
+            auto c = p.program.site.db().connect();
+            QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
+                                      .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("tankha_varizi")),
+                                           c->q(QStringLiteral("ID"))));
+            return q.next() ? q.value(0).toLongLong() : -1;
+        };
+        const bool leaves = Button(answer) != Button::Stay;
+        QCOMPARE(stored(), Button(answer) == Button::Save ? 7777 : 2000);
+        if (leaving == QLatin1String("Esc"))
+            QCOMPARE(w->isVisible(), !leaves);
+        else if (leaves)
+            QCOMPARE(w->rowsTable()->recNo(), 1);
+        if (!leaves) {
+            QVERIFY(w->hasUnsavedWork());
+            QCOMPARE(w->rowsTable()->recNo(), 2);
+            p.program.prompter.queueButton(Button::Discard);
+        }
+        if (w->isVisible())
+            w->exitWindow();
+        QVERIFY(!w->isVisible());
+    }
+
+    // Enter on the date cell and the township cell's button open the companies and persons list to choose
+    // the township from: the chosen entry's title is written into the row's township and stored with it;
+    // leaving the list without a choice keeps the name typed.
+    void townshipIsChosenFromTheCompanies_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("byButton");
+        QTest::addColumn<bool>("choose");
+        for (const QString& engine : dabir::test::engines())
+            for (bool byButton : {false, true})
+                for (bool choose : {true, false})
+                    QTest::newRow(qPrintable(engine + (byButton ? " button" : " Enter") + (choose ? " chosen" : " left")))
+                        << engine << byButton << choose;
+    }
+    void townshipIsChosenFromTheCompanies() {
+        QFETCH(QString, engine);
+        QFETCH(bool, byButton);
+        QFETCH(bool, choose);
+        PettyCash p(engine);
+        p.insert(kFive);
+        {
+            auto c = p.program.site.db().connect();
+            int code = 1;
+            for (const QString& title : {QStringLiteral("کازرون"), QStringLiteral("فسا"), QStringLiteral("جهرم")})
+                c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                               .arg(c->q(QStringLiteral("vahed_girande")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                           {code++, title});
+        }
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        w->rowsTable()->setRecNo(2);
+        auto* companies = qobject_cast<dabir::reference::ListEditor*>(p.program.forms->window(QStringLiteral("Tform3")));
+        QVERIFY(companies);
+        bool choosing = false;
+        auto during = [&] {
+            choosing = companies->isChoosing() && companies->chooseButton()->isVisible();
+            if (choose) {
+                QVERIFY(companies->listTable()->locate(QStringLiteral("onvan"), QVariant(QStringLiteral("فسا"))));
+                QTest::mouseClick(companies->chooseButton(), Qt::LeftButton);
+            } else {
+                companies->findChild<QPushButton*>(QStringLiteral("ExitButton"))->click();
+            }
+        };
+        if (byButton) {
+            const QModelIndex cell = w->grid()->model()->index(1, PettyCashWindow::Township);
+            w->grid()->setCurrentIndex(cell);
+            w->grid()->edit(cell);
+            QVERIFY(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+            auto* button = QApplication::focusWidget()->findChild<QAction*>(QStringLiteral("EllipsisButton"));
+            QVERIFY(button);
+            RunningProgram::whileModal(companies, [&] { button->trigger(); }, during);
+        } else {
+            p.pressEnter(1);
+            RunningProgram::whileModal(companies, [&] { QTest::keyClick(w->grid(), Qt::Key_Return); }, during);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !companies->isVisible(); }));
+        QVERIFY(choosing);
+        QVERIFY(!companies->isChoosing());
+        QCOMPARE(p.program.prompter.boxTexts(), QStringList());
+        const QString expected = choose ? QStringLiteral("فسا") : kFive[1].township;
+        QCOMPARE(w->rowsTable()->text(QStringLiteral("nam_shahrestan")), expected);
+        w->button(texts::kPrior)->click();  // leaving the row stores it
+        auto c = p.program.site.db().connect();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
+                                  .arg(c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi")),
+                                       c->q(QStringLiteral("ID"))));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), expected);
+        w->exitWindow();
+    }
+
+    // The per-township totals list the townships in Persian alphabetical order, not by character code.
+    void totalsInPersianOrder_data() { dabir::test::addEngineRows(); }
+    void totalsInPersianOrder() {
+        QFETCH(QString, engine);
+        PettyCash p(engine);
+        const QStringList sorted = {QStringLiteral("شهر آباده"),  QStringLiteral("شهر بوانات"), QStringLiteral("شهر پاسارگاد"),
+                                    QStringLiteral("شهر جهرم"),   QStringLiteral("شهر خرامه"),  QStringLiteral("شهر فسا"),
+                                    QStringLiteral("شهر کازرون"), QStringLiteral("شهر گراش"),   QStringLiteral("شهر لار"),
+                                    QStringLiteral("شهر مرودشت")};
+        QList<Deposit> rows;
+        for (int i = sorted.size() - 1; i >= 0; --i)
+            rows << Deposit{QStringLiteral("12"), QStringLiteral("05/07/01"), sorted[(i * 7) % sorted.size()], 1000 + i, 0};
+        p.insert(rows);
+        PettyCashWindow* w = p.open();
+        QVERIFY(w);
+        w->printMenu()->actions().at(1)->trigger();
+        RunningProgram::typeText(w->fromDateBox(), QStringLiteral("05/01/01"));
+        RunningProgram::typeText(w->toDateBox(), QStringLiteral("05/12/29"));
+        w->dateAcceptButton()->click();
+        QCOMPARE(p.program.prompter.boxTexts(), QStringList());
+        QCOMPARE(p.printedTownships(), sorted);
         w->exitWindow();
     }
 

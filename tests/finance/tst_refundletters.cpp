@@ -3,10 +3,14 @@
 // rows, writes their total into the settings row and prints it.
 #include "support/RunningProgram.h"
 
+#include "data/entry/Digits.h"
+#include "finance/FinanceTexts.h"
 #include "finance/TownshipListWindow.h"
 #include "finance/TreasuryRequestWindow.h"
+#include "reference/ListEditor.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSqlQuery>
 
 using dabir::finance::TownshipListWindow;
@@ -99,6 +103,8 @@ private slots:
             row("trailing blank", "TForm27", "12", "شهر الف ", false, "0");
             row("petty cash of 12", "TForm32", "12", "شهر الف", false, "17000001");
             row("petty cash of 13", "TForm32", " 13 ", "شهر الف", false, "900");
+            row("Persian digits", "TForm27", "۱۲", "شهر الف", false, "17000001");
+            row("petty cash in Arabic-Indic digits", "TForm32", "١٢", "شهر الف", false, "17000001");
             row("empty code", "TForm27", "", "شهر الف", false, "");
             row("code with a condition", "TForm27", "12 or 1=1", "شهر الف", false, "");
             row("apostrophe", "TForm27", "12", "x' or nam_shahrstan <> '", false, "");
@@ -141,7 +147,68 @@ private slots:
         QCOMPARE(w->rowsTable()->filter(), QString());
         QCOMPARE(w->rowsTable()->recordCount(), kRefunds.size());
         QVERIFY(w->isVisible());
-        QCOMPARE(w->listCodeBox()->text(), code);
+        QCOMPARE(w->listCodeBox()->text(), dabir::entry::asciiDigits(code));
+        w->closeWindow();
+    }
+
+    // The township is compared as searches compare: typed with the Arabic kaf and yeh it finds the rows
+    // written with the Persian ones. A wildcard would widen the selection and is refused. F1 (and Enter in
+    // the list code) opens the companies and persons list to choose the township from; the chosen title
+    // replaces the typed one, leaving the list without a choice keeps it.
+    void townshipSpellingAndChoice_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("window");
+        for (const QString& engine : dabir::test::engines())
+            for (const char* window : {"TForm27", "TForm32"})
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(window)))
+                    << engine << QString::fromLatin1(window);
+    }
+    void townshipSpellingAndChoice() {
+        QFETCH(QString, engine);
+        QFETCH(QString, window);
+        Letters l(engine);
+        QVERIFY(l.started);
+        const QString persian = QStringLiteral("کرمانشاهی");
+        {
+            auto c = l.program.site.db().connect();
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (12, ?, 40)")
+                           .arg(c->q(QStringLiteral("etelaat_esterdadi")), c->q(QStringLiteral("sh_fehrest")),
+                                c->q(QStringLiteral("nam_shahrstan")), c->q(QStringLiteral("mablagh"))),
+                       {persian});
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (12, ?, 40)")
+                           .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
+                                c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi"))),
+                       {persian});
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, ?)")
+                           .arg(c->q(QStringLiteral("vahed_girande")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                       {persian});
+        }
+        auto* w = l.program.forms->find<TownshipListWindow>(window);
+        QVERIFY(w);
+        w->show();
+        w->listCodeBox()->setText(QStringLiteral("12"));
+        w->townshipBox()->setText(QStringLiteral("كرمانشاهي"));  // Arabic kaf and yeh
+        w->acceptButton()->click();
+        QCOMPARE(l.program.prompter.boxTexts(), QStringList());
+        QCOMPARE(l.settingsT(), QStringLiteral("40"));
+
+        w->townshipBox()->setText(QStringLiteral("شهر*"));
+        w->acceptButton()->click();
+        QCOMPARE(l.program.prompter.boxTexts(), QStringList{dabir::finance::texts::kTownshipWildcardText});
+        QCOMPARE(l.program.printed.documents.size(), 1);
+
+        auto* companies = qobject_cast<dabir::reference::ListEditor*>(l.program.forms->window(QStringLiteral("Tform3")));
+        QVERIFY(companies);
+        for (const bool choose : {false, true}) {
+            RunningProgram::whileModal(companies, [&] { w->companiesButton()->click(); }, [&] {
+                if (choose)
+                    QTest::mouseClick(companies->chooseButton(), Qt::LeftButton);
+                else
+                    companies->findChild<QPushButton*>(QStringLiteral("ExitButton"))->click();
+            });
+            QVERIFY(QTest::qWaitFor([&] { return !companies->isVisible(); }));
+            QCOMPARE(w->townshipBox()->text(), choose ? persian : QStringLiteral("شهر*"));
+        }
         w->closeWindow();
     }
 
@@ -156,7 +223,7 @@ private slots:
         for (const QString& engine : dabir::test::engines()) {
             auto row = [&](const char* name, const char* code, bool cancel, const char* total, QStringList amounts) {
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
-                    << engine << QString::fromLatin1(code) << cancel << QString::fromLatin1(total) << amounts;
+                    << engine << QString::fromUtf8(code) << cancel << QString::fromLatin1(total) << amounts;
             };
             row("12", "12", false, "22000001",
                 {QStringLiteral("5,000,000"), QStringLiteral("7,000,000"), QStringLiteral("5,000,001")});
@@ -164,6 +231,8 @@ private slots:
             row("none", "99", false, "0", {});
             row("cancelled", "13", true, "900", {});
             row("not a number", "1x", false, "", {});
+            row("Persian digits", "۱۲", false, "22000001",
+                {QStringLiteral("5,000,000"), QStringLiteral("7,000,000"), QStringLiteral("5,000,001")});
         }
     }
     void treasuryRequest() {

@@ -4,7 +4,11 @@
 
 #include "finance/BankRemittanceWindow.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using dabir::finance::BankRemittanceWindow;
 using dabir::test::RunningProgram;
@@ -132,6 +136,95 @@ private slots:
         QCOMPARE(r.program.printed.documents.size(), 0);
         QCOMPARE(r.amounts(), (QList<qint64>{3500000, 250000, 0, 0}));
         QVERIFY(!r.window->isVisible());
+    }
+
+    // The code typed with Persian or Arabic-Indic digits is the same code; a township whose account is
+    // written with the Persian kaf and yeh gets the deposits written with the Arabic ones.
+    void typedFormsOfTheSameCode_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        for (const QString& engine : dabir::test::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" Persian digits"))) << engine << QStringLiteral("۱۲");
+            QTest::newRow(qPrintable(engine + QStringLiteral(" Arabic-Indic digits"))) << engine << QStringLiteral("١٢");
+        }
+    }
+    void typedFormsOfTheSameCode() {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        Remittance r(engine);
+        QVERIFY(r.started);
+        {
+            auto c = r.program.site.db().connect();
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, 0)")
+                           .arg(c->q(QStringLiteral("hesab_shahrstan")), c->q(QStringLiteral("name_shahrstan")),
+                                c->q(QStringLiteral("shomare_hesab")), c->q(QStringLiteral("mablagh"))),
+                       {QStringLiteral("کازرون"), QStringLiteral("1005")});
+            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (12, ?, 60000)")
+                           .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
+                                c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi"))),
+                       {QStringLiteral("كازرون")});  // Arabic kaf
+        }
+        r.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(r.window));
+        RunningProgram::typeText(r.window->listCodeBox(), typed);
+        QCOMPARE(r.window->listCodeBox()->text(), QStringLiteral("12"));
+        QTest::keyClick(r.window->listCodeBox(), Qt::Key_Return);
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList());
+        QCOMPARE(r.amounts(), (QList<qint64>{3500000, 250000, 0, 0, 60000}));
+        QCOMPARE(r.settings(), (QStringList{QStringLiteral("3810000"), QStringLiteral("12")}));
+    }
+
+    // A run that fails part-way (here the settings row is gone when the totals are written, after every
+    // account's amount) leaves every amount as it was, shows the layer's error and prints nothing.
+    void failurePartWayChangesNothing_data() { dabir::test::addEngineRows(); }
+    void failurePartWayChangesNothing() {
+        QFETCH(QString, engine);
+        Remittance r(engine);
+        QVERIFY(r.started);
+        r.window->show();
+        {
+            auto c = r.program.site.db().connect();
+            c->execute(QStringLiteral("DELETE FROM %1").arg(c->q(QStringLiteral("masolin"))));
+        }
+        r.window->listCodeBox()->setText(QStringLiteral("12"));
+        r.window->acceptButton()->click();
+        QCOMPARE(r.program.prompter.boxTexts().size(), 1);
+        QCOMPARE(r.amounts(), (QList<qint64>{0, 0, 900, 0}));
+        QCOMPARE(r.program.printed.documents.size(), 0);
+        QVERIFY(r.window->isVisible());
+        QCOMPARE(r.window->accountsTable()->recordCount(), 4);
+        QCOMPARE(r.window->accountsTable()->value(QStringLiteral("mablagh")).toLongLong(), 0);
+        r.window->closeWindow();
+    }
+
+    // A second workstation's run on the same accounts holds this one off until it has ended; this run then
+    // writes its own amounts whole, never a mixture.
+    void runsOneAfterTheOther_data() { dabir::test::addEngineRows(); }
+    void runsOneAfterTheOther() {
+        QFETCH(QString, engine);
+        Remittance r(engine);
+        QVERIFY(r.started);
+        r.window->show();
+        std::atomic<bool> holding{false};
+        std::atomic<bool> committed{false};
+        std::thread other([&] {
+            auto c = r.program.site.db().connect();
+            QSqlDatabase db = c->database();
+            db.transaction();
+            c->execute(QStringLiteral("UPDATE %1 SET %2 = 5").arg(c->q(QStringLiteral("hesab_shahrstan")), c->q(QStringLiteral("mablagh"))));
+            holding = true;
+            QThread::msleep(800);
+            db.commit();
+            committed = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return holding.load(); }));
+        r.window->listCodeBox()->setText(QStringLiteral("12"));
+        r.window->acceptButton()->click();
+        const bool endedAfterTheOther = committed.load();
+        other.join();
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList());
+        QVERIFY(endedAfterTheOther);
+        QCOMPARE(r.amounts(), (QList<qint64>{3500000, 250000, 0, 0}));
     }
 
     void listCodeText_data() {

@@ -6,6 +6,7 @@
 #include "reports/preview/PageCanvas.h"
 #include "reports/preview/PreviewViewer.h"
 #include "reports/preview/PreviewWindow.h"
+#include "reports/templates/FinanceTemplates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +129,7 @@ private slots:
     void cancelGivesNothing_data();
     void cancelGivesNothing();
     void viewerKeepsTypedValuesBetweenRuns();
+    void eachTemplateKeepsItsOwnDialogValues();
 };
 
 void PreviewTest::opensAtTheTemplatesZoom_data() {
@@ -482,6 +484,38 @@ void PreviewTest::viewerKeepsTypedValuesBetweenRuns() {
     });
     QVERIFY(!viewer->askDialog(treasuryRequest()).has_value());
     QCOMPARE(offered, QStringLiteral("77"));
+}
+
+// The two township letters ask for the same fields; what was typed for one is never offered by the other.
+// Each starts empty the first time and offers only its own values after that.
+void PreviewTest::eachTemplateKeepsItsOwnDialogValues() {
+    ScriptedPrompter prompter;
+    auto viewer = dabir::reports::makePreviewViewer(prompter);
+    const dabir::reports::templates::FinanceLetterhead letterhead;
+    const InputDialog pettyCash = *dabir::reports::templates::townshipPettyCashList(letterhead).dialog;
+    const InputDialog refunds = *dabir::reports::templates::townshipRefundList(letterhead).dialog;
+    QCOMPARE(pettyCash.fields.size(), refunds.fields.size());
+    QCOMPARE(pettyCash.caption, refunds.caption);
+
+    whenModal([&](QWidget*) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05/09/21"));
+        for (int field = 0; field <= pettyCash.fields.size(); ++field)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const auto typed = viewer->askDialog(pettyCash);
+    QVERIFY(typed.has_value());
+    QCOMPARE(typed->value("date"), QStringLiteral("05/09/21"));
+
+    for (const auto& [dialog, expected] : {std::pair{refunds, QString()}, std::pair{pettyCash, QStringLiteral("05/09/21")}}) {
+        QString offered = QStringLiteral("(not shown)");
+        whenModal([&](QWidget*) {
+            if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                offered = edit->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QVERIFY(!viewer->askDialog(dialog).has_value());
+        QCOMPARE(offered, expected);
+    }
 }
 
 QTEST_MAIN(PreviewTest)

@@ -2,6 +2,7 @@
 
 #include "DatasetModel.h"
 
+#include "app/entry/DigitInput.h"
 #include "data/Dataset.h"
 
 #include <QAction>
@@ -52,6 +53,9 @@ void ChoiceDelegate::dressLineEditor(QLineEdit& line, const QModelIndex& index) 
         line.setInputMask(column->inputMask);
     else
         limitWidth(line, index);
+    // A masked cell takes Persian digits through its mask; the model keeps them as ASCII digits.
+    if (column->asciiDigits && column->inputMask.isEmpty())
+        app::entry::acceptPersianDigits(&line);
     if (column->button) {
         QPixmap dots(16, 16);
         dots.fill(Qt::transparent);

@@ -5,7 +5,10 @@
 #include "app/AppContext.h"
 #include "data/Dataset.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <algorithm>
 #include <QKeyEvent>
 
 namespace dabir::app::bound {
@@ -45,6 +48,28 @@ void DatasetGrid::commitEdit() {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+bool DatasetGrid::hasUncommittedEdit() const {
+    QWidget* editor = delegate_->openEditor();
+    if (!editor)
+        return false;
+    const QModelIndex cell = currentIndex();
+    const QString shown = cell.isValid() ? cell.data(Qt::EditRole).toString() : QString();
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        return box->currentText() != shown;
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // A mask without a character typed holds only its separators: nothing.
+        const bool typed = std::any_of(line->text().cbegin(), line->text().cend(),
+                                       [](QChar c) { return c.isLetterOrNumber(); });
+        return (typed ? line->text() : QString()) != shown;
+    }
+    return false;
+}
+
+void DatasetGrid::discardEdit() {
+    if (QWidget* editor = delegate_->openEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DatasetGrid::followTable() {

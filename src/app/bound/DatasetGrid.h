@@ -24,6 +24,10 @@ public:
     // Writes what an open cell editor holds into the table's row and closes the editor: what a window's
     // save does before it posts.
     void commitEdit();
+    // Whether an open cell editor holds a text other than its cell's: typed work the table has not taken.
+    bool hasUncommittedEdit() const;
+    // Closes an open cell editor without writing what it holds.
+    void discardEdit();
 
 signals:
     void rowActivated();  // a double click on a row

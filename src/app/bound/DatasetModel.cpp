@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "data/Dataset.h"
+#include "data/entry/Digits.h"
 #include "data/entry/DisplayFormats.h"
 
 namespace dabir::app::bound {
@@ -120,7 +121,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || !editable_)
         return false;
     const GridColumn& c = columns_[index.column()];
-    const QString typed = value.toString();
+    const QString typed = c.asciiDigits ? dabir::entry::asciiDigits(value.toString()) : value.toString();
     if (c.seal && typed.isEmpty())
         return true;
     return context_.run([&] {

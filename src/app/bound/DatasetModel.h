@@ -27,6 +27,9 @@ struct GridColumn {
     // button at the editor's end (empty: no button).
     QString inputMask = {};
     std::function<void()> button = {};
+    // A cell of digits (a number, a date, a cheque number): Persian and Arabic-Indic digits typed into it
+    // are kept as the ASCII digits 0..9.
+    bool asciiDigits = false;
 };
 
 // A table object seen as a grid model: one grid row per visible row, in the table's order, read on demand

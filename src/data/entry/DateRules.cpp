@@ -27,6 +27,13 @@ QString tail(const QString& text, qsizetype count) {
 
 }  // namespace
 
+bool hasDateForm(const QString& text) {
+    const QString t = asciiDigits(text);
+    if (t.size() != 8 || t.at(2) != QLatin1Char('/') || t.at(5) != QLatin1Char('/'))
+        return false;
+    return allAsciiDigits(t.left(2)) && allAsciiDigits(t.mid(3, 2)) && allAsciiDigits(t.right(2));
+}
+
 int fullYear(const QString& yearText, int referenceYear) {
     const QString year = asciiDigits(yearText);
     if (!allAsciiDigits(year) || year.isEmpty())

@@ -10,6 +10,10 @@ namespace dabir::entry {
 // The lowest year a letter date may carry, "88": 1388 in the calendar.
 inline constexpr int kLowestFullYear = 1388;
 
+// Whether a text is written as a date text "yy/mm/dd": two digits, "/", two digits, "/", two digits (Persian
+// and Arabic-Indic digits count as digits). A range compared as text needs its bounds in this form.
+bool hasDateForm(const QString& text);
+
 // The calendar year a year text stands for, seen from `referenceYear` (the clock's solar year): two digits
 // are the year with that ending nearest to it (in 1405 "88" is 1388 and "05" is 1405; in 1488 "88" is
 // 1488), four digits are taken as they are. Persian digits count as digits. -1 for anything else (one

@@ -3,6 +3,7 @@
 #include "data/filter/FilterLexer.h"
 #include "data/filter/FilterNode.h"
 #include "data/DataError.h"
+#include "data/entry/Digits.h"
 
 #include <QRegularExpression>
 
@@ -231,7 +232,7 @@ QString typedTextLiteral(const QString& typed) {
 
 QString typedNumberLiteral(const QString& typed) {
     static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    const QString text = typed.trimmed();
+    const QString text = dabir::entry::asciiDigits(typed).trimmed();
     if (text.isEmpty())
         throw DataError(QStringLiteral("Filter: a number is missing where a value was to be typed"));
     if (!number.match(text).hasMatch())

@@ -146,6 +146,9 @@ struct DialogField {
 };
 
 struct InputDialog {
+    // The template the dialog belongs to. A viewer that offers the values typed at the previous run keeps
+    // them per owner: two templates with the same fields never see each other's values.
+    QString owner;
     QString caption;
     QVector<DialogField> fields;  // top to bottom, in Enter order
     int initialFocus = 0;

@@ -17,10 +17,10 @@ QWidget* activeWindow() {
     return active && active->isVisible() ? active : nullptr;
 }
 
-// One dialog window per input dialog, made at its first showing and kept while the viewer lives, so that a
-// second run offers what was typed the first time.
+// One dialog window per template's input dialog, made empty at its first showing and kept while the viewer
+// lives, so that a second run of the same template offers what was typed the first time, and only that.
 QString dialogKey(const InputDialog& dialog) {
-    QString key = dialog.caption;
+    QString key = dialog.owner + QLatin1Char('\n') + dialog.caption;
     for (const DialogField& field : dialog.fields)
         key += QLatin1Char('\n') + field.name + QLatin1Char('\t') + field.label;
     return key;

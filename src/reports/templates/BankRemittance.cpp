@@ -86,6 +86,7 @@ Template bankRemittance(const FinanceLetterhead& letterhead) {
 
     report.bands = {header, rows, summary};
     report.dialog = remittanceDialog();
+    report.dialog->owner = QStringLiteral("bank-remittance");
     report.preview.commands = unsigned(Command::Print) | unsigned(Command::Zoom) | unsigned(Command::Find) |
                               unsigned(Command::Tools) | unsigned(Command::Navigation);
     report.preview.pagesEditable = false;

@@ -104,13 +104,18 @@ Template townshipList(const FinanceLetterhead& letterhead, const TownshipColumns
 
 }  // namespace
 
+// The two letters share their dialog's fields but not what was typed into them.
 Template townshipRefundList(const FinanceLetterhead& letterhead) {
-    return townshipList(letterhead, {QStringLiteral("nam_shahrstan"), QStringLiteral("mablagh"),
-                                     QStringLiteral("name_zinaf")});
+    Template report = townshipList(letterhead, {QStringLiteral("nam_shahrstan"), QStringLiteral("mablagh"),
+                                                QStringLiteral("name_zinaf")});
+    report.dialog->owner = QStringLiteral("township-refund-list");
+    return report;
 }
 
 Template townshipPettyCashList(const FinanceLetterhead& letterhead) {
-    return townshipList(letterhead, {QStringLiteral("nam_shahrestan"), QStringLiteral("tankha_varizi"), {}});
+    Template report = townshipList(letterhead, {QStringLiteral("nam_shahrestan"), QStringLiteral("tankha_varizi"), {}});
+    report.dialog->owner = QStringLiteral("township-petty-cash-list");
+    return report;
 }
 
 }  // namespace dabir::reports::templates

@@ -150,6 +150,7 @@ Template treasuryRequest(const FinanceLetterhead& letterhead) {
 
     report.bands = {title, pageHeader, letterBody, rows, pageSum, summary};
     report.dialog = treasuryDialog();
+    report.dialog->owner = QStringLiteral("treasury-request");
     report.preview.commands = refundDetailsCommands();
     report.preview.zoomPercent = 110;
     return report;
