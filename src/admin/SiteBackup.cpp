@@ -156,13 +156,17 @@ private:
     bool done_ = false;
 };
 
-// The major version of the PostgreSQL server of `settings`, asked in its maintenance catalog, which exists
-// also where the site's own catalog does not yet.
+// The major version of the PostgreSQL server of `settings`, asked in the site's catalog or, where that does
+// not exist yet, in the server's maintenance catalog.
 int postgresMajorOf(const ConnectionSettings& settings)
 {
-    ConnectionSettings server = settings;
-    server.catalog = QStringLiteral("postgres");
-    return serverMajorVersion(*Connection::open(server.toString()));
+    try {
+        return serverMajorVersion(*Connection::open(settings.toString()));
+    } catch (const DataError&) {
+        ConnectionSettings server = settings;
+        server.catalog = QStringLiteral("postgres");
+        return serverMajorVersion(*Connection::open(server.toString()));
+    }
 }
 
 void backupCatalog(const Catalog& catalog, const QString& path, QMap<QString, qint64>& rows)

@@ -206,7 +206,7 @@ void TestBackup::restoreIntoMissingDatabase()
 
 namespace {
 
-enum class BackupFault { CountsDiffer, CountsMissing, BackupExists, NotABackup, OtherEngine };
+enum class BackupFault { CountsDiffer, CountsMissing, CountsLackATable, BackupExists, NotABackup, OtherEngine };
 
 }  // namespace
 
@@ -219,6 +219,8 @@ void TestBackup::refusals_data()
                                    << "the backup does not hold the rows its counts file lists (MISMATCH above); "
                                       "nothing was restored";
     QTest::newRow("counts file missing") << int(BackupFault::CountsMissing) << "Cannot open the counts file";
+    QTest::newRow("counts file lacks a table")
+        << int(BackupFault::CountsLackATable) << "lists no rows for Message; a backup set whose counts file does not list every table";
     QTest::newRow("backup file exists") << int(BackupFault::BackupExists) << "exists already; backup --force replaces it";
     QTest::newRow("not a backup") << int(BackupFault::NotABackup) << "is no backup of this tool; the site's database is on SQLite";
     if (test::engines().contains(QStringLiteral("pgsql")))
@@ -254,6 +256,9 @@ void TestBackup::refusals()
     }
     case BackupFault::CountsMissing:
         QVERIFY(QFile::remove(counts));
+        break;
+    case BackupFault::CountsLackATable:
+        QVERIFY(rewriteCounts(file, QRegularExpression(QStringLiteral("^Message\t"))));
         break;
     case BackupFault::BackupExists:
         arguments = QStringList{QStringLiteral("backup"), file};
