@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <filesystem>
 #include <list>
@@ -304,9 +305,39 @@ public:
             staged_->moveTo(catalog_.settings.dataSource);
             return;
         }
+        replaceBy(catalog_.sqlite() ? staged_->path() : file_);
+    }
+
+    // Keeps a copy of the site's database as it is, for putBack; none of a damaged one.
+    void keepSiteDatabase()
+    {
+        if (siteDatabaseDamaged())
+            return;
+        const QString folder = catalog_.sqlite() ? QFileInfo(catalog_.settings.dataSource).absolutePath() : QDir::tempPath();
+        kept_ = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("dabirkhane-kept-XXXXXX")));
+        if (!kept_->open())
+            throw DataError(QStringLiteral("Cannot create a file in \"%1\". %2").arg(folder, kept_->errorString()));
+        kept_->close();
+        QMap<QString, qint64> rows;
+        backupCatalog(catalog_, kept_->fileName(), rows);
+    }
+
+    // The site's database as keepSiteDatabase found it, after a replace.
+    void putBack()
+    {
+        if (!kept_)
+            throw DataError(QStringLiteral("no copy of %1 was kept").arg(catalog_.what));
+        replaceBy(kept_->fileName());
+    }
+
+    const Catalog& catalog() const { return catalog_; }
+
+private:
+    void replaceBy(const QString& source)
+    {
         if (catalog_.sqlite()) {
             const auto live = Connection::open(catalog_.connectionString);
-            copySqliteDatabaseFrom(staged_->path(), *live, kRestoreBusyRetries);
+            copySqliteDatabaseFrom(source, *live, kRestoreBusyRetries);
             return;
         }
         // One transaction: the objects of the archive are dropped and made again, or nothing changes.
@@ -315,13 +346,10 @@ public:
                                << QStringLiteral("--dbname=") + catalog_.settings.catalog << QStringLiteral("--clean")
                                << QStringLiteral("--if-exists") << QStringLiteral("--no-owner")
                                << QStringLiteral("--no-privileges") << QStringLiteral("--single-transaction")
-                               << QStringLiteral("--exit-on-error") << file_,
+                               << QStringLiteral("--exit-on-error") << source,
                            catalog_.settings);
     }
 
-    const Catalog& catalog() const { return catalog_; }
-
-private:
     DataError damaged(const QString& why) const
     {
         return DataError(QStringLiteral("the backup's %1 \"%2\" is damaged (%3); nothing was restored")
@@ -383,6 +411,7 @@ private:
     std::optional<PartFile> staged_;
     QString pgRestore_;
     QString siteDamage_;
+    std::unique_ptr<QTemporaryFile> kept_;
 };
 
 // The counts file must name every table of every part that is restored.
@@ -517,9 +546,29 @@ RestoreReport restoreSite(const QString& siteFolder, const QString& file, const 
                                 &part == &parts.front() && !options.ignorePresence);
     }
 
-    // The contracts first: the register, which the workstations number letters in, changes last.
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
-        part->replace();
+    // The contracts first, a copy of them kept: the register, which the workstations number letters in,
+    // changes last, and should it fail the contracts are put back as they were.
+    StagedPart& registerPart = parts.front();
+    StagedPart* contractsPart = parts.size() > 1 ? &parts.back() : nullptr;
+    if (contractsPart) {
+        contractsPart->keepSiteDatabase();
+        contractsPart->replace();
+    }
+    try {
+        registerPart.replace();
+    } catch (const DataError& e) {
+        if (!contractsPart)
+            throw;
+        try {
+            contractsPart->putBack();
+        } catch (const DataError& putBack) {
+            throw DataError(QStringLiteral("%1; the register was left as it was, but the contracts catalog, already "
+                                           "restored, could not be put back: %2")
+                                .arg(e.text(), putBack.text()));
+        }
+        throw DataError(QStringLiteral("%1; the register was left as it was, and so is the contracts catalog")
+                            .arg(e.text()));
+    }
     report.contracts = contracts.has_value();
     report.restored = true;
 

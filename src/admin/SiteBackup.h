@@ -44,7 +44,8 @@ struct RestoreReport {
 // checked whole by the engine with each table's rows read and compared with the counts file, PostgreSQL
 // archives are read through by pg_restore. Refuses a register that holds letters unless `force`, a
 // database that another workstation works with (SiteInUse), a backup of the other engine, and a backup
-// without its counts file. Afterwards each table's rows are read again in the restored databases.
+// without its counts file. The contracts catalog is replaced first, a copy of it kept and put back should
+// the register then fail. Afterwards each table's rows are read again in the restored databases.
 // Throws DataError.
 RestoreReport restoreSite(const QString& siteFolder, const QString& file, const RestoreOptions& options);
 

@@ -106,6 +106,7 @@ private slots:
     void backupNeverWritesSiteFiles();
     void failedBackupKeepsEarlierSet_data();
     void failedBackupKeepsEarlierSet();
+    void failedRegisterRestorePutsContractsBack();
 };
 
 void TestBackup::backupThenRestore_data() { test::addEngineRows(); }
@@ -536,6 +537,32 @@ void TestBackup::failedBackupKeepsEarlierSet()
     site::writeContractsConnection(site, original);
     const ToolRun restore = runTool(site, {QStringLiteral("restore"), file, QStringLiteral("--force")});
     QVERIFY2(restore.code == admin::kExitOk, qPrintable(restore.err + restore.out));
+}
+
+void TestBackup::failedRegisterRestorePutsContractsBack()
+{
+    if (!test::engines().contains(QStringLiteral("pgsql")))
+        QSKIP("needs a PostgreSQL server");
+    test::TestDatabase db(QStringLiteral("pgsql"), false);
+    const QString file = QDir(db.folder()).filePath(QStringLiteral("register.backup"));
+    const QString site = siteWithBackup(db, file);
+    QVERIFY(!site.isEmpty());
+    {
+        // The contracts changed since the backup; a report view of the office's own keeps pg_restore from
+        // dropping the letters table, so the register's part fails after the contracts went in.
+        const auto contracts = Connection::open(site::contractsConnectionString(site));
+        contracts->execute(QStringLiteral("DELETE FROM %1").arg(contracts->q(QStringLiteral("gharardadha"))));
+        const auto c = db.connect();
+        c->execute(QStringLiteral("CREATE VIEW office_report AS SELECT * FROM %1").arg(letters(*c)));
+    }
+    const QMap<QString, QStringList> before = siteRows(site);
+
+    const ToolRun run = runTool(site, {QStringLiteral("restore"), file, QStringLiteral("--force")});
+    QCOMPARE(run.code, admin::kExitFailed);
+    QVERIFY2(run.err.contains(QLatin1String("pg_restore failed")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QLatin1String("the register was left as it was, and so is the contracts catalog")),
+             qPrintable(run.err));
+    QCOMPARE(siteRows(site), before);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
