@@ -2,6 +2,7 @@
 
 #include "ContractsCatalog.h"
 #include "CsvLoad.h"
+#include "DatabaseHealth.h"
 #include "DatabaseSetup.h"
 #include "DemoData.h"
 #include "FinanceSiteSetup.h"
@@ -214,6 +215,7 @@ int commandCheck(const QStringList& arguments, const QString& siteFolder, QTextS
     if (!args.positional.isEmpty())
         throw UsageError(QStringLiteral("check takes no argument \"%1\"").arg(args.positional.first()));
     const auto connection = Connection::open(siteConnectionString(siteFolder));
+    refuseDamagedDatabase(*connection, QStringLiteral("the register"));
     const QStringList missing = schema::missingColumns(*connection);
     if (missing.isEmpty()) {
         out << "schema complete" << Qt::endl;
@@ -230,6 +232,7 @@ int commandUpgrade(const QStringList& arguments, const QString& siteFolder, QTex
     if (!args.positional.isEmpty())
         throw UsageError(QStringLiteral("upgrade takes no argument \"%1\"").arg(args.positional.first()));
     const auto connection = Connection::open(siteConnectionString(siteFolder));
+    refuseDamagedDatabase(*connection, QStringLiteral("the register"));
     const UpgradeReport report = upgradeRegister(*connection);
     for (const QString& line : report.added)
         out << "added " << line << Qt::endl;
@@ -246,7 +249,7 @@ int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, 
         arguments,
         {QStringLiteral("engine"), QStringLiteral("server"), QStringLiteral("catalog"), QStringLiteral("user"),
          QStringLiteral("password"), QStringLiteral("title")},
-        {QStringLiteral("development"), QStringLiteral("integrated-security")});
+        {QStringLiteral("development"), QStringLiteral("integrated-security"), QStringLiteral("replace")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("prepare-site needs exactly one FOLDER"));
 
@@ -269,6 +272,7 @@ int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, 
     options.user = args.value(QStringLiteral("user"), options.user);
     options.password = args.value(QStringLiteral("password"), options.password);
     options.title = args.value(QStringLiteral("title"));
+    options.replace = args.flags.contains(QStringLiteral("replace"));
 
     const QString folder = QDir(siteFolder).filePath(args.positional.first());
     prepareSite(folder, options);
@@ -336,13 +340,24 @@ int commandBackup(const QStringList& arguments, const QString& siteFolder, QText
 
 int commandRestore(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err)
 {
-    const Arguments args = parseArguments(arguments, {}, {QStringLiteral("force")});
+    const Arguments args =
+        parseArguments(arguments, {}, {QStringLiteral("force"), QStringLiteral("ignore-presence")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("restore needs exactly one FILE"));
     const QString file = QDir(siteFolder).absoluteFilePath(args.positional.first());
-    const RestoreReport report = restoreSite(siteFolder, file, args.flags.contains(QStringLiteral("force")));
+    RestoreOptions options;
+    options.force = args.flags.contains(QStringLiteral("force"));
+    options.ignorePresence = args.flags.contains(QStringLiteral("ignore-presence"));
+    const RestoreReport report = restoreSite(siteFolder, file, options);
     for (const QString& note : report.notes)
         out << note << Qt::endl;
+    if (!report.restored) {
+        writeTallyTable(out, QStringLiteral("counts file"), QStringLiteral("backup rows"), report.tallies);
+        err << "dabirkhane-admin: the backup does not hold the rows its counts file lists (MISMATCH above); "
+               "nothing was restored"
+            << Qt::endl;
+        return kExitFailed;
+    }
     out << "restored from " << QDir::cleanPath(file) << (report.contracts ? " with the contracts catalog" : "")
         << Qt::endl;
     writeTallyTable(out, QStringLiteral("backup rows"), QStringLiteral("restored rows"), report.tallies);
@@ -382,7 +397,9 @@ QString usageText()
         "      its column is refused whole, naming the line; nothing is written then.\n"
         "  check\n"
         "      Lists every table and column the database lacks (exit code 1), or prints\n"
-        "      \"schema complete\".\n"
+        "      \"schema complete\". A SQLite register that the engine finds damaged (truncated,\n"
+        "      overwritten, no database at all) is reported as damaged (exit code 1); so do upgrade\n"
+        "      and import, for either site, before they change anything.\n"
         "  upgrade\n"
         "      Adds to a register made by an earlier version what this one keeps for large\n"
         "      registers: the indexes, the letters counted by kind (from the letters there; not on\n"
@@ -391,13 +408,14 @@ QString usageText()
         "      hours on a large register. Running it again adds nothing.\n"
         "  prepare-site FOLDER --engine sqlite|pgsql|sqlserver [--server TEXT] [--catalog NAME]\n"
         "               [--user NAME] [--password TEXT] [--integrated-security] [--development]\n"
-        "               [--title TEXT]\n"
+        "               [--title TEXT] [--replace]\n"
         "      Writes the configuration files of a site folder: id.txt, the server-name file, the\n"
         "      picture-list files and the connection settings in data/site.ini (owner-only).\n"
         "      --server is the SQLite file (default dabirkhane.db), the PostgreSQL host[:port] or\n"
         "      socket folder, or the SQL Server server[\\instance][,port] (default localhost).\n"
         "      Defaults: catalog dabirkhane, user zarvik2, password 587916. --title is the\n"
-        "      organisation title that the main window shows.\n"
+        "      organisation title that the main window shows. A folder that is a site already is\n"
+        "      refused; --replace writes its connection settings again (other sections are kept).\n"
         "  import --from FOLDER [--tables NAME,NAME...] [--replace]\n"
         "      Copies every table of the site in FOLDER (an older site's folder; its database may be\n"
         "      on SQL Server, PostgreSQL or SQLite) into this site's database (SQLite or PostgreSQL),\n"
@@ -412,16 +430,32 @@ QString usageText()
         "      rows in the source and here, and exit code 1 when any differ.\n"
         "  backup FILE [--force]\n"
         "      Writes the register to FILE while it may stay in use: a SQLite copy through the\n"
-        "      engine's online backup, or a pg_dump archive (custom format) by the pg_dump of the\n"
-        "      server's version, with the site's password passed in its environment only. The\n"
-        "      contracts catalog goes to FILE.contracts, each table's rows to FILE.counts. Files\n"
-        "      that exist are refused unless --force. A SQL Server database is backed up by its\n"
-        "      server.\n"
-        "  restore FILE [--force]\n"
+        "      engine's online backup, checked whole by the engine (a damaged register is refused),\n"
+        "      or a pg_dump archive (custom format) by the pg_dump of the server's version, with the\n"
+        "      site's password passed in its environment only. The contracts catalog goes to\n"
+        "      FILE.contracts; FILE.counts lists each table's rows and the SHA-256 of each part.\n"
+        "      The set is one unit: every part is written under a temporary name first and an\n"
+        "      earlier set under these names is replaced only when all are complete, so a failure\n"
+        "      leaves it as it was. Files that exist are refused unless --force; a file of the site\n"
+        "      itself (its databases and their journals, data/site.ini, id.txt, any file of the site\n"
+        "      folder that is no earlier backup) is refused even with --force, symbolic links and\n"
+        "      relative paths resolved. A SQL Server database is backed up by its server.\n"
+        "  restore FILE [--force] [--ignore-presence]\n"
         "      Replaces this site's register (and contracts catalog, with FILE.contracts) by a\n"
-        "      backup, making the database where it is missing (pg_restore in one transaction on\n"
-        "      PostgreSQL). A register that holds letters is refused unless --force. Afterwards\n"
-        "      each table's rows are compared with FILE.counts; exit code 1 on any difference.\n"
+        "      backup, making the database where it is missing. Nothing of the site changes until\n"
+        "      every part is checked: FILE.counts must list every table, each part's SHA-256 must be\n"
+        "      the one it names, a SQLite part is copied beside the site's database and checked by\n"
+        "      the engine (integrity_check) with each table's rows read and compared with\n"
+        "      FILE.counts, a PostgreSQL archive is read through by pg_restore. A damaged backup or\n"
+        "      one whose rows differ is refused. A register that holds letters is refused unless\n"
+        "      --force. While a workstation works with the databases the restore is refused, naming\n"
+        "      it: on PostgreSQL any other session on the catalog; on SQLite another connection\n"
+        "      holding the file, or workstations signed in (presence rows of user2; rows left by a\n"
+        "      program that stopped without signing out are passed over with --ignore-presence).\n"
+        "      Each database is replaced in one step (pg_restore in one transaction on PostgreSQL),\n"
+        "      the contracts catalog first: should the register then fail, the contracts catalog is\n"
+        "      put back as it was. Afterwards each table's rows are read again and compared with\n"
+        "      FILE.counts; exit code 1 on any difference.\n"
         "  --help\n"
         "      Shows this text.\n"
         "\n"

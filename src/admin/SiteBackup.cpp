@@ -1,7 +1,10 @@
 #include "SiteBackup.h"
 
+#include "DatabaseHealth.h"
 #include "DatabaseSetup.h"
 #include "PostgresTools.h"
+#include "SiteFiles.h"
+#include "SiteInUse.h"
 #include "SiteSetup.h"
 #include "SqliteCopy.h"
 #include "data/Connection.h"
@@ -13,11 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -29,16 +35,23 @@ namespace {
 const QByteArray kSqliteHeader = QByteArray("SQLite format 3\0", 16);
 const QByteArray kPgDumpHeader = QByteArrayLiteral("PGDMP");
 const QString kLettersTable = QStringLiteral("name_varede");
+const QString kPartSuffix = QStringLiteral(".part");
+// How long a restore waits for a workstation's statement on SQLite, in steps of 100 ms.
+constexpr int kRestoreBusyRetries = 30;
 
 // One catalog of a site: the register, or the contracts catalog with its one table.
 struct Catalog {
     QString connectionString;
     ConnectionSettings settings;
     QList<QString> tables;  // the schema's names
+    QString part;           // its name in the counts file
+    QString what;           // its name in messages
 
     static Catalog of(const QString& connectionString, bool isRegister)
     {
-        Catalog catalog{connectionString, ConnectionSettings::parse(connectionString), {}};
+        Catalog catalog{connectionString, ConnectionSettings::parse(connectionString), {},
+                        QLatin1String(isRegister ? kRegisterPart : kContractsPart),
+                        isRegister ? QStringLiteral("the register") : QStringLiteral("the contracts catalog")};
         if (isRegister) {
             for (const schema::TableDef& table : schema::registerTables())
                 catalog.tables.append(table.name);
@@ -47,6 +60,8 @@ struct Catalog {
         }
         return catalog;
     }
+
+    bool sqlite() const { return settings.backend == Backend::SQLite; }
 };
 
 // The contracts catalog of the site where backup and restore can serve it; empty otherwise, with a note.
@@ -79,13 +94,25 @@ QString sqliteConnectionString(const QString& file)
     return settings.toString();
 }
 
-void countTables(Connection& connection, const Catalog& catalog, QMap<QString, qint64>& rows)
+// The rows of each of the catalog's tables that the connection holds, read from the tables themselves.
+void countTables(const Connection& connection, const Catalog& catalog, QMap<QString, qint64>& rows)
 {
-    const QStringList held = schema::tablesOf(connection);
+    const QStringList held = schema::tablesOf(const_cast<Connection&>(connection));
     for (const QString& table : catalog.tables) {
         const QString name = spellingAmong(held, table);
         if (!name.isEmpty())
-            rows.insert(table, countRows(connection, name));
+            rows.insert(table, scannedRows(connection, name));
+    }
+}
+
+void tallyTables(const Connection& connection, const Catalog& catalog, const QMap<QString, qint64>& expected,
+                 QList<TableTally>& tallies)
+{
+    QMap<QString, qint64> found;
+    countTables(connection, catalog, found);
+    for (const QString& table : catalog.tables) {
+        if (expected.contains(table))
+            tallies.append({table, expected.value(table), found.value(table, -1)});
     }
 }
 
@@ -99,10 +126,17 @@ void moveInPlace(const QString& from, const QString& to)
                             .arg(from, to, QString::fromLocal8Bit(error.message().c_str())));
 }
 
-// Removes a file under a temporary name when the step that writes it fails.
+// A file written under a temporary name, readable by its owner only from the start (it holds the whole
+// register), and removed again unless it was moved to its final name.
 class PartFile {
 public:
-    explicit PartFile(QString path) : path_(std::move(path)) { QFile::remove(path_); }
+    explicit PartFile(QString path) : path_(std::move(path))
+    {
+        QFile::remove(path_);
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw DataError(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, file.errorString()));
+    }
     ~PartFile()
     {
         if (!done_)
@@ -112,11 +146,8 @@ public:
     PartFile& operator=(const PartFile&) = delete;
 
     const QString& path() const { return path_; }
-    // The finished file, readable by its owner only (it holds the whole register), under its final name.
     void moveTo(const QString& finalPath)
     {
-        if (!QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw DataError(QStringLiteral("Cannot make \"%1\" readable by its owner only").arg(path_));
         moveInPlace(path_, finalPath);
         done_ = true;
     }
@@ -126,55 +157,72 @@ private:
     bool done_ = false;
 };
 
-void backupCatalog(const Catalog& catalog, const QString& path, QMap<QString, qint64>& rows)
+// The major version of the PostgreSQL server of `settings`, asked in the site's catalog or, where that does
+// not exist yet, in the server's maintenance catalog.
+int postgresMajorOf(const ConnectionSettings& settings)
 {
-    PartFile part(path + QStringLiteral(".part"));
-    if (catalog.settings.backend == Backend::SQLite) {
-        {
-            const auto live = Connection::open(catalog.connectionString);
-            copySqliteDatabaseTo(*live, part.path());
-        }
-        // The rows are counted in the copy itself.
-        const auto copy = Connection::open(sqliteConnectionString(part.path()));
-        countTables(*copy, catalog, rows);
-    } else {
-        // pg_dump reads the snapshot in which the rows are counted, so the counts are those of the archive.
-        const auto live = Connection::open(catalog.connectionString);
-        const QString pgDump = findPostgresProgram(QStringLiteral("pg_dump"), serverMajorVersion(*live));
-        QSqlDatabase db = live->database();
-        if (!db.transaction())
-            throwSqlError(QStringLiteral("Cannot start a transaction"), db.lastError());
-        try {
-            live->exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
-            QSqlQuery exported = live->exec(QStringLiteral("SELECT pg_export_snapshot()"));
-            const QString snapshot = exported.next() ? exported.value(0).toString() : QString();
-            exported.finish();
-            countTables(*live, catalog, rows);
-            runPostgresProgram(pgDump,
-                               postgresConnectionArguments(catalog.settings)
-                                   << QStringLiteral("--format=custom") << QStringLiteral("--file=") + part.path()
-                                   << QStringLiteral("--snapshot=") + snapshot
-                                   << QStringLiteral("--dbname=") + catalog.settings.catalog,
-                               catalog.settings);
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
-        db.rollback();
+    try {
+        return serverMajorVersion(*Connection::open(settings.toString()));
+    } catch (const DataError&) {
+        ConnectionSettings server = settings;
+        server.catalog = QStringLiteral("postgres");
+        return serverMajorVersion(*Connection::open(server.toString()));
     }
-    part.moveTo(path);
 }
 
-void writeCountsFile(const QString& path, const QString& backupFile, const QMap<QString, qint64>& rows)
+void backupCatalog(const Catalog& catalog, const QString& path, QMap<QString, qint64>& rows)
 {
-    QSaveFile file(path);
+    if (catalog.sqlite()) {
+        const auto refuseDamaged = [&](const QString& damage) {
+            if (!damage.isEmpty())
+                throw DataError(QStringLiteral("%1 \"%2\" is damaged (%3); no backup was written")
+                                    .arg(catalog.what, catalog.settings.dataSource, damage));
+        };
+        try {
+            const auto live = Connection::open(catalog.connectionString);
+            copySqliteDatabaseTo(*live, path);
+        } catch (const DataError&) {
+            refuseDamaged(sqliteFileDamage(catalog.settings.dataSource));
+            throw;
+        }
+        // A damaged database is not passed on as a backup; the rows are counted in the copy itself.
+        refuseDamaged(sqliteFileDamage(path));
+        const auto copy = Connection::open(sqliteConnectionString(path));
+        countTables(*copy, catalog, rows);
+        return;
+    }
+    // pg_dump reads the snapshot in which the rows are counted, so the counts are those of the archive.
+    const auto live = Connection::open(catalog.connectionString);
+    const QString pgDump = findPostgresProgram(QStringLiteral("pg_dump"), serverMajorVersion(*live));
+    QSqlDatabase db = live->database();
+    if (!db.transaction())
+        throwSqlError(QStringLiteral("Cannot start a transaction"), db.lastError());
+    try {
+        live->exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        QSqlQuery exported = live->exec(QStringLiteral("SELECT pg_export_snapshot()"));
+        const QString snapshot = exported.next() ? exported.value(0).toString() : QString();
+        exported.finish();
+        countTables(*live, catalog, rows);
+        runPostgresProgram(pgDump,
+                           postgresConnectionArguments(catalog.settings)
+                               << QStringLiteral("--format=custom") << QStringLiteral("--file=") + path
+                               << QStringLiteral("--snapshot=") + snapshot
+                               << QStringLiteral("--dbname=") + catalog.settings.catalog,
+                           catalog.settings);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    db.rollback();
+}
+
+void writeManifest(const QString& path, const QString& backupFile, const BackupManifest& manifest)
+{
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DataError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray text = "# rows of each table in " + QFileInfo(backupFile).fileName().toUtf8() + "\n";
-    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
-        text += it.key().toUtf8() + '\t' + QByteArray::number(it.value()) + '\n';
-    file.write(text);
-    if (!file.commit())
+    const QByteArray text = manifestText(backupFile, manifest);
+    if (file.write(text) != text.size() || !file.flush())
         throw DataError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 
@@ -205,7 +253,7 @@ void ensureDatabase(const Catalog& catalog)
     if (file.isEmpty() || QFileInfo::exists(file))
         return;
     QFile made(file);
-    if (!made.open(QIODevice::WriteOnly))
+    if (!made.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw DataError(QStringLiteral("Cannot create the database file \"%1\". %2").arg(file, made.errorString()));
 }
 
@@ -213,70 +261,176 @@ qint64 lettersIn(const Catalog& catalog)
 {
     const auto connection = Connection::open(catalog.connectionString);
     const QString letters = spellingAmong(schema::tablesOf(*connection), kLettersTable);
-    return letters.isEmpty() ? 0 : countRows(*connection, letters);
+    return letters.isEmpty() ? 0 : scannedRows(*connection, letters);
 }
 
-void restoreCatalog(const Catalog& catalog, const QString& path)
-{
-    if (catalog.settings.backend == Backend::SQLite) {
-        const auto live = Connection::open(catalog.connectionString);
-        copySqliteDatabaseFrom(path, *live);
-        return;
-    }
-    int major = 0;
+// One part of a backup on its way into the site: checked and, on SQLite, copied beside the site's
+// database, before any database of the site changes.
+class StagedPart {
+public:
+    StagedPart(const Catalog& catalog, QString file) : catalog_(catalog), file_(std::move(file)) {}
+
+    // Refuses a part whose checksum differs from the counts file's, or that its engine finds damaged; on
+    // SQLite also reads each table's rows from the staged copy into `tallies`.
+    void stage(const BackupManifest& manifest, QList<TableTally>& tallies)
     {
-        const auto live = Connection::open(catalog.connectionString);
-        major = serverMajorVersion(*live);
+        if (manifest.checksums.contains(catalog_.part) && fileChecksum(file_) != manifest.checksums.value(catalog_.part))
+            throw damaged(QStringLiteral("its SHA-256 is not the one its counts file names: the file changed after "
+                                         "the backup or belongs to another backup"));
+        if (catalog_.sqlite())
+            stageSqlite(manifest, tallies);
+        else
+            readArchive();
     }
-    // One transaction: the objects of the archive are dropped and made again, or nothing changes.
-    runPostgresProgram(findPostgresProgram(QStringLiteral("pg_restore"), major),
-                       postgresConnectionArguments(catalog.settings)
-                           << QStringLiteral("--dbname=") + catalog.settings.catalog << QStringLiteral("--clean")
-                           << QStringLiteral("--if-exists") << QStringLiteral("--no-owner")
-                           << QStringLiteral("--no-privileges") << QStringLiteral("--single-transaction")
-                           << QStringLiteral("--exit-on-error") << path,
-                       catalog.settings);
-}
 
-void tallyCatalog(const Catalog& catalog, const QMap<QString, qint64>& expected, QList<TableTally>& tallies)
-{
-    const auto connection = Connection::open(catalog.connectionString);
-    const QStringList held = schema::tablesOf(*connection);
-    for (const QString& table : catalog.tables) {
-        if (!expected.contains(table))
-            continue;
-        const QString name = spellingAmong(held, table);
-        tallies.append({table, expected.value(table), name.isEmpty() ? -1 : countRows(*connection, name)});
+    // What the engine finds wrong with the site's own SQLite database; empty for one that is whole, missing
+    // or empty, and on PostgreSQL.
+    const QString& inspectSiteDatabase()
+    {
+        const QFileInfo live(catalog_.settings.dataSource);
+        if (catalog_.sqlite() && live.exists() && live.size() > 0)
+            siteDamage_ = sqliteFileDamage(live.filePath());
+        return siteDamage_;
     }
+    bool siteDatabaseDamaged() const { return !siteDamage_.isEmpty(); }
+
+    // Replaces the catalog's database by the staged part.
+    void replace()
+    {
+        if (catalog_.sqlite() && siteDatabaseDamaged()) {
+            // No workstation can work with a damaged file, and the engine cannot write into it: the staged
+            // copy takes its name, and a journal the engine would play back into it goes first.
+            for (const QString& journal : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(catalog_.settings.dataSource + journal);
+            staged_->moveTo(catalog_.settings.dataSource);
+            return;
+        }
+        replaceBy(catalog_.sqlite() ? staged_->path() : file_);
+    }
+
+    // Keeps a copy of the site's database as it is, for putBack; none of a damaged one.
+    void keepSiteDatabase()
+    {
+        if (siteDatabaseDamaged())
+            return;
+        const QString folder = catalog_.sqlite() ? QFileInfo(catalog_.settings.dataSource).absolutePath() : QDir::tempPath();
+        kept_ = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("dabirkhane-kept-XXXXXX")));
+        if (!kept_->open())
+            throw DataError(QStringLiteral("Cannot create a file in \"%1\". %2").arg(folder, kept_->errorString()));
+        kept_->close();
+        QMap<QString, qint64> rows;
+        backupCatalog(catalog_, kept_->fileName(), rows);
+    }
+
+    // The site's database as keepSiteDatabase found it, after a replace.
+    void putBack()
+    {
+        if (!kept_)
+            throw DataError(QStringLiteral("no copy of %1 was kept").arg(catalog_.what));
+        replaceBy(kept_->fileName());
+    }
+
+    const Catalog& catalog() const { return catalog_; }
+
+private:
+    void replaceBy(const QString& source)
+    {
+        if (catalog_.sqlite()) {
+            const auto live = Connection::open(catalog_.connectionString);
+            copySqliteDatabaseFrom(source, *live, kRestoreBusyRetries);
+            return;
+        }
+        // One transaction: the objects of the archive are dropped and made again, or nothing changes.
+        runPostgresProgram(pgRestore(),
+                           postgresConnectionArguments(catalog_.settings)
+                               << QStringLiteral("--dbname=") + catalog_.settings.catalog << QStringLiteral("--clean")
+                               << QStringLiteral("--if-exists") << QStringLiteral("--no-owner")
+                               << QStringLiteral("--no-privileges") << QStringLiteral("--single-transaction")
+                               << QStringLiteral("--exit-on-error") << source,
+                           catalog_.settings);
+    }
+
+    DataError damaged(const QString& why) const
+    {
+        return DataError(QStringLiteral("the backup's %1 \"%2\" is damaged (%3); nothing was restored")
+                             .arg(catalog_.part, file_, why));
+    }
+
+    void stageSqlite(const BackupManifest& manifest, QList<TableTally>& tallies)
+    {
+        // Beside the site's database: on the same disk, where the restore needs the room anyway.
+        const QFileInfo live(catalog_.settings.dataSource);
+        staged_.emplace(QDir(live.absolutePath()).filePath(live.fileName() + QStringLiteral(".restoring")));
+        {
+            QFile source(file_);
+            QFile copy(staged_->path());
+            if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw DataError(QStringLiteral("Cannot copy \"%1\" to \"%2\". %3")
+                                    .arg(file_, staged_->path(),
+                                         source.isOpen() ? copy.errorString() : source.errorString()));
+            constexpr qint64 kChunk = 1 << 20;
+            while (!source.atEnd()) {
+                const QByteArray chunk = source.read(kChunk);
+                if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+                    throw DataError(QStringLiteral("Cannot read \"%1\". %2").arg(file_, source.errorString()));
+                if (copy.write(chunk) != chunk.size())
+                    throw DataError(QStringLiteral("Cannot write \"%1\". %2").arg(staged_->path(), copy.errorString()));
+            }
+            if (!copy.flush())
+                throw DataError(QStringLiteral("Cannot write \"%1\". %2").arg(staged_->path(), copy.errorString()));
+        }
+        const QString damage = sqliteFileDamage(staged_->path());
+        if (!damage.isEmpty())
+            throw damaged(damage);
+        const auto copy = Connection::open(sqliteConnectionString(staged_->path()));
+        tallyTables(*copy, catalog_, manifest.rows, tallies);
+    }
+
+    // pg_restore lists the archive's contents and then reads it through, data included, without a server.
+    void readArchive()
+    {
+        for (const QStringList& arguments : {QStringList{QStringLiteral("--list"), file_},
+                                             QStringList{QStringLiteral("--file=") + QProcess::nullDevice(), file_}}) {
+            try {
+                runPostgresProgram(pgRestore(), arguments, catalog_.settings);
+            } catch (const DataError& e) {
+                throw damaged(e.text());
+            }
+        }
+    }
+
+    QString pgRestore()
+    {
+        if (pgRestore_.isEmpty())
+            pgRestore_ = findPostgresProgram(QStringLiteral("pg_restore"), postgresMajorOf(catalog_.settings));
+        return pgRestore_;
+    }
+
+    Catalog catalog_;
+    QString file_;
+    std::optional<PartFile> staged_;
+    QString pgRestore_;
+    QString siteDamage_;
+    std::unique_ptr<QTemporaryFile> kept_;
+};
+
+// The counts file must name every table of every part that is restored.
+void refuseIncompleteCounts(const QString& countsFile, const BackupManifest& manifest, const QList<Catalog>& catalogs)
+{
+    QStringList missing;
+    for (const Catalog& catalog : catalogs) {
+        for (const QString& table : catalog.tables) {
+            if (!manifest.rows.contains(table))
+                missing.append(table);
+        }
+    }
+    if (!missing.isEmpty())
+        throw DataError(QStringLiteral("the counts file \"%1\" lists no rows for %2; a backup set whose counts file "
+                                       "does not list every table is not restored, nothing was changed")
+                            .arg(countsFile, missing.join(QStringLiteral(", "))));
 }
 
 }  // namespace
-
-QString countsFileOf(const QString& backupFile) { return backupFile + QStringLiteral(".counts"); }
-QString contractsFileOf(const QString& backupFile) { return backupFile + QStringLiteral(".contracts"); }
-
-QMap<QString, qint64> readCountsFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DataError(QStringLiteral("Cannot open the counts file \"%1\" written beside the backup. %2")
-                            .arg(path, file.errorString()));
-    QMap<QString, qint64> rows;
-    int number = 0;
-    while (!file.atEnd()) {
-        ++number;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        bool ok = false;
-        const qint64 count = fields.size() == 2 ? fields.at(1).toLongLong(&ok) : 0;
-        if (!ok || count < 0 || fields.at(0).isEmpty())
-            throw DataError(QStringLiteral("%1, line %2: \"%3\" is not a table name and a row count").arg(path).arg(number).arg(line));
-        rows.insert(fields.at(0), count);
-    }
-    return rows;
-}
 
 BackupReport backupSite(const QString& siteFolder, const QString& file, bool force)
 {
@@ -285,64 +439,143 @@ BackupReport backupSite(const QString& siteFolder, const QString& file, bool for
     const Catalog registerCatalog = Catalog::of(siteConnectionString(siteFolder), true);
     refuseSqlServer(registerCatalog);
     const std::optional<Catalog> contracts = contractsCatalogOf(siteFolder, report.notes);
+    const QStringList finalNames{path, contractsFileOf(path), countsFileOf(path)};
+    for (const QString& name : finalNames) {
+        refuseSiteFile(siteFolder, name, path);
+        refuseSiteFile(siteFolder, name + kPartSuffix, path);
+    }
     if (!force) {
-        for (const QString& existing : {path, countsFileOf(path), contractsFileOf(path)}) {
+        for (const QString& existing : finalNames) {
             if (QFileInfo::exists(existing))
                 throw DataError(QStringLiteral("the file \"%1\" exists already; backup --force replaces it").arg(existing));
         }
     }
 
-    backupCatalog(registerCatalog, path, report.rows);
+    // Every part under its temporary name first; an earlier set under these names stays until all are done.
+    BackupManifest manifest;
+    PartFile registerPart(path + kPartSuffix);
+    backupCatalog(registerCatalog, registerPart.path(), manifest.rows);
+    manifest.checksums.insert(registerCatalog.part, fileChecksum(registerPart.path()));
+    std::optional<PartFile> contractsPart;
     if (contracts) {
-        backupCatalog(*contracts, contractsFileOf(path), report.rows);
+        contractsPart.emplace(contractsFileOf(path) + kPartSuffix);
+        backupCatalog(*contracts, contractsPart->path(), manifest.rows);
+        manifest.checksums.insert(contracts->part, fileChecksum(contractsPart->path()));
+    }
+    PartFile countsPart(countsFileOf(path) + kPartSuffix);
+    writeManifest(countsPart.path(), path, manifest);
+
+    // All parts complete: they take the set's names, the counts file, which binds them, last.
+    if (contractsPart) {
+        contractsPart->moveTo(contractsFileOf(path));
         report.contracts = true;
     } else {
         // An older backup's contracts under this name would not belong to this one.
         QFile::remove(contractsFileOf(path));
     }
-    writeCountsFile(countsFileOf(path), path, report.rows);
+    registerPart.moveTo(path);
+    countsPart.moveTo(countsFileOf(path));
+    report.rows = manifest.rows;
     return report;
 }
 
-RestoreReport restoreSite(const QString& siteFolder, const QString& file, bool force)
+RestoreReport restoreSite(const QString& siteFolder, const QString& file, const RestoreOptions& options)
 {
     RestoreReport report;
     const QString path = QDir::cleanPath(QDir(siteFolder).absoluteFilePath(file));
     if (!QFileInfo(path).isFile())
         throw DataError(QStringLiteral("Cannot open file \"%1\". The file does not exist").arg(path));
-    const QMap<QString, qint64> expected = readCountsFile(countsFileOf(path));
+    const BackupManifest manifest = readBackupManifest(countsFileOf(path));
     const Catalog registerCatalog = Catalog::of(siteConnectionString(siteFolder), true);
     refuseSqlServer(registerCatalog);
     checkBackupEngine(path, registerCatalog.settings.backend);
 
+    // A set that lists its parts restores the contracts exactly when it lists them; an older set when the
+    // file is there.
+    const QString contractsFile = contractsFileOf(path);
+    const bool setHasContracts =
+        manifest.listsParts() ? manifest.checksums.contains(QLatin1String(kContractsPart)) : QFileInfo::exists(contractsFile);
+    if (setHasContracts && !QFileInfo::exists(contractsFile))
+        throw DataError(QStringLiteral("the backup's contracts catalog \"%1\" is missing; nothing was restored")
+                            .arg(contractsFile));
+    if (!setHasContracts && QFileInfo::exists(contractsFile))
+        report.notes.append(QStringLiteral("\"%1\" belongs to no part of this backup (its counts file does not "
+                                           "name it); left out")
+                                .arg(contractsFile));
     std::optional<Catalog> contracts;
-    if (QFileInfo::exists(contractsFileOf(path))) {
+    if (setHasContracts) {
         contracts = contractsCatalogOf(siteFolder, report.notes);
         if (contracts)
-            checkBackupEngine(contractsFileOf(path), contracts->settings.backend);
+            checkBackupEngine(contractsFile, contracts->settings.backend);
         else
             report.notes.append(QStringLiteral("the backup's contracts catalog was not restored: the site names "
                                                "none on SQLite or PostgreSQL"));
     }
+    QList<Catalog> catalogs{registerCatalog};
+    if (contracts)
+        catalogs.append(*contracts);
+    refuseIncompleteCounts(countsFileOf(path), manifest, catalogs);
 
-    ensureDatabase(registerCatalog);
-    const qint64 letters = lettersIn(registerCatalog);
-    if (letters > 0 && !force)
+    // Every part staged and checked before any database of the site changes.
+    std::list<StagedPart> parts;
+    parts.emplace_back(registerCatalog, path);
+    if (contracts)
+        parts.emplace_back(*contracts, contractsFile);
+    for (StagedPart& part : parts)
+        part.stage(manifest, report.tallies);
+    if (!allMatch(report.tallies))
+        return report;
+    report.tallies.clear();
+
+    for (StagedPart& part : parts) {
+        const QString damage = part.inspectSiteDatabase();
+        if (!damage.isEmpty() && !options.force)
+            throw DataError(QStringLiteral("%1 \"%2\" is damaged (%3); restore --force replaces it by the backup")
+                                .arg(part.catalog().what, part.catalog().settings.dataSource, damage));
+    }
+    for (const Catalog& catalog : catalogs)
+        ensureDatabase(catalog);
+    const qint64 letters = parts.front().siteDatabaseDamaged() ? 0 : lettersIn(registerCatalog);
+    if (letters > 0 && !options.force)
         throw DataError(QStringLiteral("the database holds %1 %2; restore --force replaces it by the backup")
                             .arg(letters)
                             .arg(letters == 1 ? QStringLiteral("letter") : QStringLiteral("letters")));
-    if (contracts)
-        ensureDatabase(*contracts);
-
-    restoreCatalog(registerCatalog, path);
-    if (contracts) {
-        restoreCatalog(*contracts, contractsFileOf(path));
-        report.contracts = true;
+    for (const StagedPart& part : parts) {
+        if (!part.siteDatabaseDamaged())
+            refuseDatabaseInUse(part.catalog().connectionString, part.catalog().what,
+                                &part == &parts.front() && !options.ignorePresence);
     }
 
-    tallyCatalog(registerCatalog, expected, report.tallies);
-    if (contracts)
-        tallyCatalog(*contracts, expected, report.tallies);
+    // The contracts first, a copy of them kept: the register, which the workstations number letters in,
+    // changes last, and should it fail the contracts are put back as they were.
+    StagedPart& registerPart = parts.front();
+    StagedPart* contractsPart = parts.size() > 1 ? &parts.back() : nullptr;
+    if (contractsPart) {
+        contractsPart->keepSiteDatabase();
+        contractsPart->replace();
+    }
+    try {
+        registerPart.replace();
+    } catch (const DataError& e) {
+        if (!contractsPart)
+            throw;
+        try {
+            contractsPart->putBack();
+        } catch (const DataError& putBack) {
+            throw DataError(QStringLiteral("%1; the register was left as it was, but the contracts catalog, already "
+                                           "restored, could not be put back: %2")
+                                .arg(e.text(), putBack.text()));
+        }
+        throw DataError(QStringLiteral("%1; the register was left as it was, and so is the contracts catalog")
+                            .arg(e.text()));
+    }
+    report.contracts = contracts.has_value();
+    report.restored = true;
+
+    for (const Catalog& catalog : catalogs) {
+        const auto connection = Connection::open(catalog.connectionString);
+        tallyTables(*connection, catalog, manifest.rows, report.tallies);
+    }
     return report;
 }
 

@@ -1,6 +1,7 @@
 #include "SiteImport.h"
 
 #include "CsvLoad.h"
+#include "DatabaseHealth.h"
 #include "ProgressBar.h"
 #include "SiteSetup.h"
 #include "data/Transaction.h"
@@ -511,12 +512,20 @@ QString databaseIdentity(const ConnectionSettings& settings)
         .arg(settings.dataSource.trimmed().toLower(), settings.catalog.toLower());
 }
 
+// A database of either site, refused when its engine finds it damaged: its tables would read as missing.
+std::shared_ptr<Connection> openIntact(const QString& connectionString, const QString& which)
+{
+    auto connection = Connection::open(connectionString);
+    refuseDamagedDatabase(*connection, QStringLiteral("the ") + which);
+    return connection;
+}
+
 std::shared_ptr<Connection> openTarget(const QString& connectionString, const QString& which)
 {
     const ConnectionSettings settings = ConnectionSettings::parse(connectionString);
     if (settings.backend == Backend::SqlServer)
         throw DataError(QStringLiteral("the %1 is on SQL Server; import writes into SQLite or PostgreSQL only").arg(which));
-    return Connection::open(connectionString);
+    return openIntact(connectionString, which);
 }
 
 void refuseSameDatabase(const QString& source, const QString& target)
@@ -578,14 +587,15 @@ ImportReport importSite(const QString& sourceSite, const QString& targetSite, co
     refuseSameDatabase(sourceRegister, targetRegister);
     std::optional<CatalogCopy> registerCopy;
     if (!registerTables.isEmpty())
-        registerCopy.emplace(Connection::open(sourceRegister), openTarget(targetRegister, QStringLiteral("target site")),
+        registerCopy.emplace(openIntact(sourceRegister, QStringLiteral("source site's register")),
+                             openTarget(targetRegister, QStringLiteral("target site's register")),
                              registerTables, true);
     std::optional<CatalogCopy> contractsCopy;
     if (withContracts) {
         const QString sourceContracts = site::contractsConnectionString(sourceSite);
         const QString targetContracts = site::contractsConnectionString(targetSite);
         refuseSameDatabase(sourceContracts, targetContracts);
-        contractsCopy.emplace(Connection::open(sourceContracts),
+        contractsCopy.emplace(openIntact(sourceContracts, QStringLiteral("source site's contracts catalog")),
                               openTarget(targetContracts, QStringLiteral("target's contracts catalog")),
                               QList<const schema::TableDef*>{&contracts}, false);
     }

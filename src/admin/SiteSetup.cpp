@@ -59,6 +59,20 @@ QString providerOf(Backend backend)
     return {};
 }
 
+// A folder that holds a file of a prepared site is refused, naming the file: preparing it again would
+// point the site at another engine, password or catalog without a word.
+void refuseExistingSite(const QString& folder)
+{
+    for (const char* name : {site::kSiteMarkerFile, site::kServerNameFile, site::kDevServerNameFile,
+                             site::kSettingsFile}) {
+        const QString path = QDir(folder).filePath(QLatin1String(name));
+        if (QFileInfo::exists(path))
+            throw DataError(QStringLiteral("\"%1\" is a prepared site already (it holds %2); prepare-site --replace "
+                                           "writes its connection settings again")
+                                .arg(QDir::cleanPath(folder), QLatin1String(name)));
+    }
+}
+
 }  // namespace
 
 void writeSettingsPrivately(const QString& siteFolder, const std::function<void()>& write)
@@ -101,6 +115,8 @@ void prepareSite(const QString& folder, const SiteOptions& options)
             throw DataError(QStringLiteral("Catalog, user and password must not contain \";\""));
     }
 
+    if (!options.replace)
+        refuseExistingSite(folder);
     if (!QDir().mkpath(folder))
         throw DataError(QStringLiteral("Cannot create the site folder \"%1\"").arg(folder));
 

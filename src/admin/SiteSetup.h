@@ -62,11 +62,14 @@ struct SiteOptions {
     QString password = QStringLiteral("587916");
     bool integratedSecurity = false;
     QString title;  // the organisation title of the main window; empty: left as it is
+    bool replace = false;  // write over the configuration of a folder that is a site already
 };
 
 // Writes the configuration of a site folder (created if missing): the marker file, the server-name file,
 // the picture-list files (only where missing) and the connection section of data/site.ini, which is kept
-// readable by its owner only. Throws DataError when a file cannot be written.
+// readable by its owner only. A folder that is a site already (it holds the marker, a server-name file or
+// the settings file) is refused unless `options.replace`; then the sections written are replaced and the
+// others kept. Throws DataError when a file cannot be written.
 void prepareSite(const QString& folder, const SiteOptions& options);
 
 // Writes the [accounts] section of data/site.ini: the built-in user name and the hashes of its password,

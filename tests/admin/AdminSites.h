@@ -11,6 +11,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTextStream>
@@ -48,6 +51,7 @@ inline QString siteFor(const TestDatabase& db, const QString& name = QStringLite
     options.catalog = s.catalog;
     options.user = s.user;
     options.password = s.password;
+    options.replace = true;  // a test may point its site at the fixture's database again
     if (!catalogOrFile.isEmpty()) {
         if (s.backend == Backend::SQLite)
             options.server = QDir(db.folder()).filePath(catalogOrFile);
@@ -112,6 +116,48 @@ inline QStringList tableRows(const Connection& connection, const schema::TableDe
     }
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// Damage done to a file the way a failing disk or an interrupted copy does it.
+enum class FileDamage { FlippedBytes, Truncated, Garbage };
+
+// The first page after the header page of a SQLite file of 4096-byte pages: its b-tree header, which the
+// engine reads before anything of the page.
+inline constexpr qint64 kSqliteSecondPage = 4096;
+
+// Eight bytes at `offset` overwritten (FlippedBytes), the file cut to its first half (Truncated), or the whole
+// file replaced by bytes that are no database (Garbage).
+inline bool damageFile(const QString& path, FileDamage damage, qint64 offset)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    switch (damage) {
+    case FileDamage::FlippedBytes:
+        return file.seek(offset) && file.write(QByteArray(8, '\xa5')) == 8;
+    case FileDamage::Truncated:
+        return file.resize(file.size() / 2);
+    case FileDamage::Garbage: {
+        QByteArray bytes(3 * 4096, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        return file.resize(0) && file.write(bytes) == bytes.size();
+    }
+    }
+    return false;
+}
+
+// Every file under `folder` (relative path to content), to tell that nothing there changed.
+inline QMap<QString, QByteArray> folderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files.insert(QDir(folder).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    return files;
 }
 
 }  // namespace dabir::test

@@ -113,6 +113,10 @@ private slots:
     void prepareSite();
     void prepareSiteRefuses_data();
     void prepareSiteRefuses();
+    void prepareSiteOverASite_data();
+    void prepareSiteOverASite();
+    void damagedRegisterIsReported_data();
+    void damagedRegisterIsReported();
     void usageErrors_data();
     void usageErrors();
     void help();
@@ -701,6 +705,120 @@ void TestAdmin::prepareSiteRefuses()
     QCOMPARE(run.code, admin::kExitFailed);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("office"))));
+}
+
+void TestAdmin::prepareSiteOverASite_data()
+{
+    QTest::addColumn<QString>("file");  // the one file of a site that the folder holds
+
+    QTest::newRow("a prepared site") << "";
+    QTest::newRow("only the marker") << "id.txt";
+    QTest::newRow("only the server-name file") << "Server Name.txt";
+    QTest::newRow("only the settings file") << "data/site.ini";
+}
+
+void TestAdmin::prepareSiteOverASite()
+{
+    QFETCH(QString, file);
+
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("office"));
+    const QStringList sqlite{QStringLiteral("prepare-site"), QStringLiteral("office"), QStringLiteral("--engine"),
+                             QStringLiteral("sqlite")};
+    if (file.isEmpty()) {
+        QCOMPARE(runTool(dir.path(), sqlite).code, admin::kExitOk);
+        admin::writeAccountSettings(site, QStringLiteral("an admin password"));
+    } else {
+        admin::writeTextFile(site, file, QStringLiteral("x"));
+    }
+    const QMap<QString, QByteArray> before = test::folderFiles(site);
+
+    // Another engine, password and catalog over the site: refused, every file as it was.
+    const QStringList postgres{QStringLiteral("prepare-site"), QStringLiteral("office"), QStringLiteral("--engine"),
+                               QStringLiteral("pgsql"), QStringLiteral("--server"), QStringLiteral("db-host"),
+                               QStringLiteral("--catalog"), QStringLiteral("other")};
+    const ToolRun refused = runTool(dir.path(), postgres);
+    QCOMPARE(refused.code, admin::kExitFailed);
+    QVERIFY2(refused.err.contains(QStringLiteral("is a prepared site already (it holds ")), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QLatin1String("prepare-site --replace")), qPrintable(refused.err));
+    QCOMPARE(test::folderFiles(site), before);
+    if (!file.isEmpty())
+        return;
+
+    // Asked to replace it: the connection changes, the accounts stay.
+    const QString accounts = accountSetting(site, admin::kBuiltinPasswordHashKey);
+    const ToolRun replaced = runTool(dir.path(), postgres + QStringList{QStringLiteral("--replace")});
+    QVERIFY2(replaced.code == admin::kExitOk, qPrintable(replaced.err));
+    QCOMPARE(ConnectionSettings::parse(site::readStartupConfig(site).connectionString).backend, Backend::PostgreSQL);
+    QCOMPARE(accountSetting(site, admin::kBuiltinPasswordHashKey), accounts);
+    QVERIFY(!accounts.isEmpty());
+}
+
+void TestAdmin::damagedRegisterIsReported_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("damage");
+
+    const QList<std::pair<const char*, test::FileDamage>> damages{{"no database at all", test::FileDamage::Garbage},
+                                                                  {"truncated", test::FileDamage::Truncated},
+                                                                  {"a page overwritten", test::FileDamage::FlippedBytes}};
+    for (const char* command : {"check", "upgrade", "import from it", "import into it", "backup", "restore"}) {
+        for (const auto& [name, damage] : damages)
+            QTest::addRow("%s, %s", command, name) << QString::fromLatin1(command) << int(damage);
+    }
+}
+
+void TestAdmin::damagedRegisterIsReported()
+{
+    QFETCH(QString, command);
+    QFETCH(int, damage);
+
+    test::TestDatabase db(QStringLiteral("sqlite"), false);
+    const QString site = siteFor(db);
+    QCOMPARE(runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")}).code, admin::kExitOk);
+    test::TestDatabase otherDb(QStringLiteral("sqlite"), false);
+    const QString other = siteFor(otherDb);
+    QCOMPARE(runTool(other, {QStringLiteral("init"), QStringLiteral("--demo")}).code, admin::kExitOk);
+    const QString backup = QDir(db.folder()).filePath(QStringLiteral("good.backup"));
+    QCOMPARE(runTool(site, {QStringLiteral("backup"), backup}).code, admin::kExitOk);
+
+    const QString registerFile = ConnectionSettings::parse(admin::siteConnectionString(site)).dataSource;
+    QVERIFY(test::damageFile(registerFile, test::FileDamage(damage), test::kSqliteSecondPage));
+    const QByteArray damaged = test::folderFiles(db.folder()).value(QStringLiteral("dabirkhane.db"));
+    const QMap<QString, QByteArray> otherBefore = test::folderFiles(otherDb.folder());
+
+    ToolRun run;
+    QString which = QStringLiteral("the register");
+    if (command == QLatin1String("import from it")) {
+        run = runTool(other, {QStringLiteral("import"), QStringLiteral("--from"), site, QStringLiteral("--replace")});
+        which = QStringLiteral("the source site's register");
+    } else if (command == QLatin1String("import into it")) {
+        run = runTool(site, {QStringLiteral("import"), QStringLiteral("--from"), other, QStringLiteral("--replace")});
+        which = QStringLiteral("the target site's register");
+    } else if (command == QLatin1String("backup")) {
+        run = runTool(site, {QStringLiteral("backup"), QStringLiteral("../later.backup")});
+    } else if (command == QLatin1String("restore")) {
+        run = runTool(site, {QStringLiteral("restore"), backup});
+    } else {
+        run = runTool(site, {command});
+    }
+    QCOMPARE(run.code, admin::kExitFailed);
+    QVERIFY2(run.err.contains(which + QStringLiteral(" \"") + registerFile + QStringLiteral("\" is damaged (")),
+             qPrintable(run.err));
+    for (const char* misreading : {"is missing", "nothing to add", "has no table", "MISMATCH"})
+        QVERIFY2(!(run.out + run.err).contains(QLatin1String(misreading)), qPrintable(run.out + run.err));
+    // Nothing was written: not the damaged file, not the other site, no backup.
+    QCOMPARE(test::folderFiles(db.folder()).value(QStringLiteral("dabirkhane.db")), damaged);
+    QCOMPARE(test::folderFiles(otherDb.folder()), otherBefore);
+    QVERIFY(!QFile::exists(QDir(db.folder()).filePath(QStringLiteral("later.backup"))));
+
+    if (command == QLatin1String("restore")) {
+        // Asked to, restore puts a good backup in the damaged register's place.
+        QVERIFY2(run.err.contains(QLatin1String("restore --force replaces it by the backup")), qPrintable(run.err));
+        const ToolRun forced = runTool(site, {QStringLiteral("restore"), backup, QStringLiteral("--force")});
+        QVERIFY2(forced.code == admin::kExitOk, qPrintable(forced.err + forced.out));
+        QCOMPARE(runTool(site, {QStringLiteral("check")}).out, QStringLiteral("schema complete\n"));
+    }
 }
 
 void TestAdmin::usageErrors_data()
