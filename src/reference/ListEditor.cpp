@@ -162,10 +162,18 @@ void ListEditor::buildContent() {
     barStack_->addWidget(buildMainBar());
     barStack_->addWidget(buildEntryBar());
 
+    // Shown only while the list is open for choosing an entry, beside the count.
+    chooseButton_ = barButton(QStringLiteral("انتخاب Enter"), QStringLiteral("ChooseButton"), this);
+    connect(chooseButton_, &QPushButton::clicked, this, context_.guard([this] { chooseCurrent(); }));
+    chooseButton_->hide();
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(countLabel_, 1);
+    countRow->addWidget(chooseButton_);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(headingLabel_);
     layout->addWidget(grid_, 1);
-    layout->addWidget(countLabel_);
+    layout->addLayout(countRow);
     layout->addWidget(boxStack_);
     layout->addWidget(barStack_);
 
@@ -242,11 +250,6 @@ QWidget* ListEditor::buildMainBar() {
         connect(button, &QPushButton::clicked, this, context_.guard([this, handler = b.handler] { (this->*handler)(); }));
         row->addWidget(button);
     }
-    // Shown only while the list is open for choosing an entry.
-    chooseButton_ = barButton(QStringLiteral("Enter انتخاب"), QStringLiteral("ChooseButton"), bar);
-    connect(chooseButton_, &QPushButton::clicked, this, context_.guard([this] { chooseCurrent(); }));
-    row->insertWidget(0, chooseButton_);
-    chooseButton_->hide();
     return bar;
 }
 
