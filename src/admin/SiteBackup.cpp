@@ -2,6 +2,7 @@
 
 #include "DatabaseSetup.h"
 #include "PostgresTools.h"
+#include "PrivateFile.h"
 #include "SiteSetup.h"
 #include "SqliteCopy.h"
 #include "data/Connection.h"
@@ -102,6 +103,7 @@ void moveInPlace(const QString& from, const QString& to)
 // Removes a file under a temporary name when the step that writes it fails.
 class PartFile {
 public:
+    // The engine or pg_dump creates the file while this object lives, owner-only from its first byte.
     explicit PartFile(QString path) : path_(std::move(path)) { QFile::remove(path_); }
     ~PartFile()
     {
@@ -122,6 +124,7 @@ public:
     }
 
 private:
+    OwnerOnlyFiles ownerOnly_;
     QString path_;
     bool done_ = false;
 };

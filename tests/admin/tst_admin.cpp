@@ -12,11 +12,13 @@
 #include "data/site/DateSettings.h"
 #include "data/site/FinanceSettings.h"
 #include "data/site/SiteConfig.h"
+#include "support/SilentServer.h"
 #include "support/TestDatabase.h"
 
 #include <QCalendar>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -109,6 +111,8 @@ private slots:
     void dateSettings();
     void siteOrServerWrong_data();
     void siteOrServerWrong();
+    void checkGivesUpOnSilentServer_data();
+    void checkGivesUpOnSilentServer();
     void prepareSite_data();
     void prepareSite();
     void prepareSiteRefuses_data();
@@ -620,6 +624,39 @@ void TestAdmin::siteOrServerWrong()
     QVERIFY2(run.err.startsWith(QLatin1String("dabirkhane-admin: ")), qPrintable(run.err));
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("data/Image"))));
+}
+
+void TestAdmin::checkGivesUpOnSilentServer_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::newRow("postgresql") << int(Backend::PostgreSQL);
+    QTest::newRow("sql server") << int(Backend::SqlServer);
+}
+
+// A server that takes the connection and never answers: check fails after the site's connect timeout.
+void TestAdmin::checkGivesUpOnSilentServer()
+{
+    QFETCH(int, backend);
+
+    test::SilentServer server;
+    QVERIFY(server.listening());
+    QTemporaryDir dir;
+    admin::SiteOptions options;
+    options.backend = Backend(backend);
+    options.server = QStringLiteral("127.0.0.1") + (options.backend == Backend::SqlServer ? QLatin1Char(',') : QLatin1Char(':'))
+                     + QString::number(server.port());
+    admin::prepareSite(dir.path(), options);
+    {
+        QSettings settings(QDir(dir.path()).filePath(QLatin1String(site::kSettingsFile)), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("%1/%2").arg(QLatin1String(site::kOfficeGroup), QLatin1String(site::kConnectTimeoutKey)), 2);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = runTool(dir.path(), {QStringLiteral("check")});
+    QCOMPARE(run.code, admin::kExitFailed);
+    QVERIFY2(run.err.startsWith(QLatin1String("dabirkhane-admin: ")), qPrintable(run.err));
+    QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestAdmin::prepareSite_data()

@@ -123,6 +123,11 @@ void SiteConfigTest::connectionPrefix_data() {
         << QStringLiteral(
                "Provider=Dabir.SQLite;Password=;Persist Security Info=True;User ID=;"
                "Initial Catalog=dabirkhane;Data Source=");
+    QTest::newRow("office with a connect timeout")
+        << QByteArray("[office]\nprovider=Dabir.PostgreSQL\nuser=clerk\npassword=p\nconnect_timeout=12\n") << true
+        << QStringLiteral(
+               "Provider=Dabir.PostgreSQL;Password=p;Persist Security Info=True;Connect Timeout=12;User ID=clerk;"
+               "Initial Catalog=dabirkhane;Data Source=");
     QTest::newRow("office with integrated security")
         << QByteArray("[office]\nprovider=SQLOLEDB.1\nuser=sa\nintegrated_security=true\n") << true
         << QStringLiteral(
@@ -147,6 +152,10 @@ void SiteConfigTest::settingsFileFailures_data() {
                                 << QStringLiteral("provider");
     QTest::newRow("blank provider") << QByteArray("[office]\nprovider=  \nuser=a\n")
                                     << QStringLiteral("provider");
+    QTest::newRow("connect timeout of no time")
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\nconnect_timeout=0\n") << QStringLiteral("connect_timeout");
+    QTest::newRow("connect timeout in words")
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\nconnect_timeout=five\n") << QStringLiteral("connect_timeout");
 }
 
 void SiteConfigTest::settingsFileFailures() {

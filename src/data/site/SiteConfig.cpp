@@ -1,5 +1,6 @@
 #include "SiteConfig.h"
 
+#include "../ConnectionString.h"
 #include "../DataError.h"
 
 #include <QDir>
@@ -60,16 +61,18 @@ QString readWholeText(const QString& path) {
 }
 
 QString ConnectionPrefix::text() const {
+    const QString timeout =
+        connectTimeout > 0 ? QStringLiteral("Connect Timeout=%1;").arg(connectTimeout) : QString();
     if (integratedSecurity) {
         return QStringLiteral(
-                   "Provider=%1;Integrated Security=SSPI;Persist Security Info=False;User ID=%2;"
-                   "Initial Catalog=%3;Data Source=")
-            .arg(provider, user, catalog);
+                   "Provider=%1;Integrated Security=SSPI;Persist Security Info=False;%2User ID=%3;"
+                   "Initial Catalog=%4;Data Source=")
+            .arg(provider, timeout, user, catalog);
     }
     return QStringLiteral(
-               "Provider=%1;Password=%2;Persist Security Info=True;User ID=%3;"
-               "Initial Catalog=%4;Data Source=")
-        .arg(provider, password, user, catalog);
+               "Provider=%1;Password=%2;Persist Security Info=True;%3User ID=%4;"
+               "Initial Catalog=%5;Data Source=")
+        .arg(provider, password, timeout, user, catalog);
 }
 
 namespace {
@@ -131,6 +134,17 @@ ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) 
     prefix.password = settingText(settings, QLatin1String(kPasswordKey), {});
     prefix.catalog = settingText(settings, QLatin1String(kCatalogKey), QStringLiteral("dabirkhane"));
     prefix.integratedSecurity = settingBool(settings, QLatin1String(kIntegratedSecurityKey), !office);
+    if (settings.contains(QLatin1String(kConnectTimeoutKey))) {
+        const QString text = settingText(settings, QLatin1String(kConnectTimeoutKey), {}).trimmed();
+        bool ok = false;
+        prefix.connectTimeout = text.toInt(&ok);
+        if (!ok || prefix.connectTimeout < 1 || prefix.connectTimeout > ConnectionSettings::kLongestConnectTimeout)
+            throw DataError(QStringLiteral("The settings file \"%1\" gives %2 in its [%3] section, not a whole "
+                                           "number of seconds from 1 to %4")
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                                     QLatin1String(kConnectTimeoutKey), section)
+                                .arg(ConnectionSettings::kLongestConnectTimeout));
+    }
     return prefix;
 }
 

@@ -22,6 +22,8 @@ inline constexpr const char* kUserKey = "user";
 inline constexpr const char* kPasswordKey = "password";
 inline constexpr const char* kCatalogKey = "catalog";
 inline constexpr const char* kIntegratedSecurityKey = "integrated_security";
+// Seconds to wait for the database server while connecting; ConnectionSettings' default when missing.
+inline constexpr const char* kConnectTimeoutKey = "connect_timeout";
 inline constexpr const char* kSiteTitleKey = "site/title";
 
 inline constexpr const char* kOfficeMarker = "darai";
@@ -43,15 +45,17 @@ struct ConnectionPrefix {
     QString password;
     QString catalog;
     bool integratedSecurity = false;
+    int connectTimeout = 0;  // seconds; 0 when the section does not set it
 
     // "Provider=...;Password=...;Persist Security Info=True;User ID=...;Initial Catalog=...;Data Source="
     // or, with integrated security, "Provider=...;Integrated Security=SSPI;Persist Security Info=False;
-    // User ID=...;Initial Catalog=...;Data Source=".
+    // User ID=...;Initial Catalog=...;Data Source=", with "Connect Timeout=N;" before "User ID" when set.
     QString text() const;
 };
 
 // Reads the [office] or [development] section of the settings file in `siteFolder`.
-// Throws DataError when the file is missing or the section has no provider.
+// Throws DataError when the file is missing, the section has no provider or its connect timeout is not a
+// whole number of seconds within ConnectionSettings' bounds.
 ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind);
 
 // The organisation title shown on the main window: key "title" of the [site] section of the settings file,
