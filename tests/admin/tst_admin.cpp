@@ -3,6 +3,8 @@
 #include "admin/ContractsCatalog.h"
 #include "admin/CsvFile.h"
 #include "admin/DatabaseSetup.h"
+#include "admin/PrivateFile.h"
+#include "admin/SqliteCopy.h"
 #include "admin/SiteSetup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -26,6 +28,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace dabir;
 using dabir::test::runTool;
@@ -59,13 +63,31 @@ QString accountSetting(const QString& siteFolder, const char* key)
     return settings.value(QLatin1String(key)).toString();
 }
 
-QFileDevice::Permissions settingsPermissions(const QString& siteFolder)
+constexpr QFileDevice::Permissions kOwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The rights of a file that chmod sets (Qt adds the user's own to the owner's).
+QFileDevice::Permissions filePermissions(const QString& path)
 {
-    return QFile::permissions(QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile)))
+    return QFile::permissions(path)
         & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
            | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
            | QFileDevice::ExeOther);
 }
+
+QFileDevice::Permissions settingsPermissions(const QString& siteFolder)
+{
+    return filePermissions(QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile)));
+}
+
+// Sets the process's umask while it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
 
 // Drops a PostgreSQL catalog that a test had the tool create.
 struct CatalogDropper {
@@ -103,6 +125,8 @@ private slots:
     void initRollsBackOnFailure();
     void initCreatesDatabase_data();
     void initCreatesDatabase();
+    void sqliteFilesOwnerOnly_data();
+    void sqliteFilesOwnerOnly();
     void demoData_data();
     void demoData();
     void solarDates_data();
@@ -456,6 +480,50 @@ void TestAdmin::initCreatesDatabase()
     const ToolRun again = runTool(site, {QStringLiteral("init")});
     QCOMPARE(again.code, admin::kExitFailed);
     QVERIFY(again.err.contains(QLatin1String("already holds the tables")));
+}
+
+void TestAdmin::sqliteFilesOwnerOnly_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("registerThere");  // an empty register file made beforehand, readable by all
+    QTest::newRow("umask that leaves everything open") << 0 << false;
+    QTest::newRow("usual umask") << 022 << false;
+    QTest::newRow("umask that takes the owner's writing too") << 0277 << false;
+    QTest::newRow("register file made beforehand") << 022 << true;
+}
+
+// The register and the contracts catalog hold every letter and the users' password hashes: init leaves them
+// readable by their owner only, and a backup's part file is owner-only while the engine writes it.
+void TestAdmin::sqliteFilesOwnerOnly()
+{
+    QFETCH(int, mask);
+    QFETCH(bool, registerThere);
+
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("office"));
+    admin::prepareSite(site, admin::SiteOptions());
+    const QString registerFile = QDir(site).filePath(QStringLiteral("dabirkhane.db"));
+    if (registerThere) {
+        QFile made(registerFile);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        QVERIFY(made.setPermissions(kOwnerReadWrite | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    {
+        const Umask umask{mode_t(mask)};
+        const ToolRun init = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
+        QVERIFY2(init.code == admin::kExitOk, qPrintable(init.err));
+
+        const auto live = Connection::open(admin::siteConnectionString(site));
+        const QString part = dir.filePath(QStringLiteral("copy.part"));
+        {
+            const admin::OwnerOnlyFiles ownerOnly;
+            admin::copySqliteDatabaseTo(*live, part);
+        }
+        QCOMPARE(filePermissions(part), kOwnerReadWrite);
+    }
+    QCOMPARE(filePermissions(registerFile), kOwnerReadWrite);
+    QCOMPARE(filePermissions(QDir(site).filePath(admin::kContractsFileName)), kOwnerReadWrite);
+    QCOMPARE(settingsPermissions(site), kOwnerReadWrite);
 }
 
 void TestAdmin::demoData_data() { test::addEngineRows(); }
