@@ -32,8 +32,12 @@
 #include <sys/stat.h>
 
 using namespace dabir;
+using dabir::test::randomSecretsIn;
 using dabir::test::runTool;
+using dabir::test::ScopedEnvironment;
+using dabir::test::ScriptedPrompt;
 using dabir::test::ToolRun;
+using dabir::test::writeSecretsFile;
 
 namespace {
 
@@ -165,21 +169,20 @@ private slots:
 void TestAdmin::initThenCheck_data()
 {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("secretsFile");  // empty: none given
+    QTest::addColumn<QString>("password");        // the built-in account's; empty: made at random
 
     for (const QString& engine : test::engines()) {
-        QTest::addRow("%s/default password", qPrintable(engine)) << engine << QStringList() << admin::kDefaultBuiltinPassword;
-        QTest::addRow("%s/chosen password", qPrintable(engine))
-            << engine << QStringList{QStringLiteral("--admin-password"), QStringLiteral("تازه 99")}
-            << QStringLiteral("تازه 99");
+        QTest::addRow("%s/secrets made at random", qPrintable(engine)) << engine << QByteArray() << QString();
+        QTest::addRow("%s/password from a secrets file", qPrintable(engine))
+            << engine << QStringLiteral("admin-password=تازه 99\n").toUtf8() << QStringLiteral("تازه 99");
     }
 }
 
 void TestAdmin::initThenCheck()
 {
     QFETCH(QString, engine);
-    QFETCH(QStringList, options);
+    QFETCH(QByteArray, secretsFile);
     QFETCH(QString, password);
 
     test::TestDatabase db(engine, false);
@@ -189,8 +192,15 @@ void TestAdmin::initThenCheck()
     QCOMPARE(before.code, admin::kExitFailed);
     QVERIFY2(before.out.contains(QLatin1String("table name_varede is missing")), qPrintable(before.out));
 
+    QStringList options;
+    if (!secretsFile.isEmpty())
+        options << QStringLiteral("--secrets-file") << writeSecretsFile(QDir(db.folder()).filePath("secrets"), secretsFile);
     const ToolRun init = runTool(site, QStringList{QStringLiteral("init")} + options);
     QVERIFY2(init.code == admin::kExitOk, qPrintable(init.err));
+    const QMap<QString, QString> random = randomSecretsIn(init.out);
+    if (password.isEmpty())
+        password = random.value(QStringLiteral("admin-password"));
+    QCOMPARE(random.size(), secretsFile.isEmpty() ? 4 : 3);
     const ToolRun check = runTool(site, {QStringLiteral("check")});
     QCOMPARE(check.out, QStringLiteral("schema complete\n"));
     QCOMPARE(check.code, admin::kExitOk);
@@ -214,15 +224,17 @@ void TestAdmin::initThenCheck()
     QCOMPARE(rowCount(*c, QStringLiteral("name_varede")), 0);
     QCOMPARE(rowCount(*c, QStringLiteral("user_pas")), 0);
 
-    // Accounts: the built-in name as it always was, its password and the gate password only as hashes.
+    // Accounts: the built-in name as it always was, its password and the other secrets only as hashes.
     QCOMPARE(accountSetting(site, admin::kBuiltinUserKey), admin::kBuiltinUser);
     const QString builtinHash = accountSetting(site, admin::kBuiltinPasswordHashKey);
     QVERIFY(security::verifyPassword(builtinHash, password));
     QVERIFY(!security::verifyPassword(builtinHash, password + QLatin1Char('x')));
-    QVERIFY(security::verifyPassword(accountSetting(site, admin::kGatePasswordHashKey), admin::kGatePassword));
+    QVERIFY(security::verifyPassword(accountSetting(site, admin::kGatePasswordHashKey),
+                                     random.value(QStringLiteral("gate-password"))));
     QVERIFY(security::verifyPassword(accountSetting(site, admin::kRefusedPasswordHashKey), admin::kRefusedPassword));
-    QVERIFY(security::verifyPassword(accountSetting(site, admin::kAccessCodeHashKey), admin::kAccessCode));
-    QVERIFY(!readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile))).contains(admin::kAccessCode));
+    const QString accessCode = random.value(QStringLiteral("access-code"));
+    QVERIFY(security::verifyPassword(accountSetting(site, admin::kAccessCodeHashKey), accessCode));
+    QVERIFY(!readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile))).contains(accessCode));
 
     // A new site's date checks accept next year, and its year lists offer this year and the next.
     {
@@ -359,9 +371,7 @@ void TestAdmin::initRefusesRegisterTables()
     const int lettersBefore = tables.isEmpty() ? rowCount(*c, QStringLiteral("name_varede")) : 0;
     const QString settingsBefore = readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile)));
 
-    const ToolRun again =
-        runTool(site, {QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--admin-password"),
-                       QStringLiteral("another")});
+    const ToolRun again = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
     QCOMPARE(again.code, admin::kExitFailed);
     QCOMPARE(again.err, QStringLiteral("dabirkhane-admin: ") + message + QLatin1Char('\n'));
     QCOMPARE(again.out, QString());
@@ -734,32 +744,45 @@ void TestAdmin::prepareSite_data()
     QTest::addColumn<QString>("serverFile");
     QTest::addColumn<QString>("connectionString");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("secretsFile");  // given with --secrets-file when not empty
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("answers");     // typed at the terminal
 
     QTest::newRow("sqlite defaults")
         << QStringList{"--engine", "sqlite"} << "darai" << "Server Name.txt"
         << "Provider=Dabir.SQLite;Password=587916;Persist Security Info=True;User ID=zarvik2;"
            "Initial Catalog=dabirkhane;Data Source=dabirkhane.db"
-        << "";
-    QTest::newRow("postgresql with its own login")
-        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--user", "dabir", "--password",
-                       "s3cret", "--catalog", "office1"}
+        << "" << QByteArray() << QStringList() << QStringList();
+    QTest::newRow("postgresql with its own login from a secrets file")
+        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--user", "dabir", "--catalog", "office1"}
         << "darai" << "Server Name.txt"
         << "Provider=Dabir.PostgreSQL;Password=s3cret;Persist Security Info=True;User ID=dabir;"
            "Initial Catalog=office1;Data Source=db.office.lan:5433"
-        << "";
+        << "" << QByteArray("# the register's login\ndatabase-password=s3cret\n")
+        << QStringList{"DABIRKHANE_DATABASE_PASSWORD=from the environment"} << QStringList();
+    QTest::newRow("postgresql password from the environment")
+        << QStringList{"--engine", "pgsql"} << "darai" << "Server Name.txt"
+        << "Provider=Dabir.PostgreSQL;Password=env pass;Persist Security Info=True;User ID=zarvik2;"
+           "Initial Catalog=dabirkhane;Data Source=localhost"
+        << "" << QByteArray() << QStringList{"DABIRKHANE_DATABASE_PASSWORD=env pass"} << QStringList();
+    QTest::newRow("postgresql password typed")
+        << QStringList{"--engine", "pgsql"} << "darai" << "Server Name.txt"
+        << "Provider=Dabir.PostgreSQL;Password=typed;Persist Security Info=True;User ID=zarvik2;"
+           "Initial Catalog=dabirkhane;Data Source=localhost"
+        << "" << QByteArray() << QStringList() << QStringList{"typed", "typed"};
     QTest::newRow("sql server office, as the program always connected")
         << QStringList{"--engine", "sqlserver", "--server", "SRV01\\SQL2008", "--title", "ذیحسابی نمونه"} << "darai"
         << "Server Name.txt"
         << "Provider=SQLOLEDB.1;Password=587916;Persist Security Info=True;User ID=zarvik2;"
            "Initial Catalog=dabirkhane;Data Source=SRV01\\SQL2008"
-        << "ذیحسابی نمونه";
+        << "ذیحسابی نمونه" << QByteArray() << QStringList() << QStringList{""};
     QTest::newRow("sql server development machine")
         << QStringList{"--engine", "sqlserver", "--development", "--integrated-security", "--user", "sa",
                        "--server", "DEVBOX"}
         << "develop" << "data/Server Name.txt"
         << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;User ID=sa;"
            "Initial Catalog=dabirkhane;Data Source=DEVBOX"
-        << "";
+        << "" << QByteArray() << QStringList() << QStringList();
 }
 
 void TestAdmin::prepareSite()
@@ -769,10 +792,22 @@ void TestAdmin::prepareSite()
     QFETCH(QString, serverFile);
     QFETCH(QString, connectionString);
     QFETCH(QString, title);
+    QFETCH(QByteArray, secretsFile);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, answers);
 
     QTemporaryDir dir;
-    const ToolRun run = runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + options);
+    if (!secretsFile.isEmpty())
+        options << QStringLiteral("--secrets-file") << QFileInfo(writeSecretsFile(dir.filePath("secrets"), secretsFile)).fileName();
+    const ScopedEnvironment env(environment);
+    // Asked only where the engine uses a password, and only when no file or variable gives it.
+    ScriptedPrompt prompt(answers);
+    const ToolRun run = runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + options,
+                                &prompt);
     QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));
+    QCOMPARE(prompt.unanswered(), 0);
+    QCOMPARE(prompt.questions.size(), answers.size());
+    QVERIFY(!run.out.contains(QLatin1String("s3cret")));
     const QString site = dir.filePath(QStringLiteral("office"));
 
     QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("id.txt"))), marker);
@@ -791,7 +826,7 @@ void TestAdmin::prepareSiteRefuses_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("separator in a password") << QStringList{"--engine", "pgsql", "--password", "a;b"} << "\";\"";
+    QTest::newRow("separator in a password") << QStringList{"--engine", "pgsql"} << "\";\"";
     QTest::newRow("separator in the server") << QStringList{"--engine", "pgsql", "--server", "h;Provider=x"} << "\";\"";
     QTest::newRow("no catalog for a server engine") << QStringList{"--engine", "pgsql", "--catalog", ""} << "catalog";
 }
@@ -802,6 +837,7 @@ void TestAdmin::prepareSiteRefuses()
     QFETCH(QString, message);
 
     QTemporaryDir dir;
+    const ScopedEnvironment password({QStringLiteral("DABIRKHANE_DATABASE_PASSWORD=a;b")});
     const ToolRun run = runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + options);
     QCOMPARE(run.code, admin::kExitFailed);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -817,8 +853,21 @@ void TestAdmin::usageErrors_data()
     QTest::newRow("unknown command") << QStringList{"create"} << "unknown command \"create\"";
     QTest::newRow("unknown option") << QStringList{"init", "--colour", "red"} << "unknown option --colour";
     QTest::newRow("flag with a value") << QStringList{"init", "--demo=yes"} << "option --demo takes no value";
-    QTest::newRow("value missing") << QStringList{"init", "--admin-password"} << "option --admin-password needs a value";
-    QTest::newRow("empty password") << QStringList{"init", "--admin-password="} << "must not be empty";
+    QTest::newRow("value missing") << QStringList{"init", "--secrets-file"} << "option --secrets-file needs a value";
+    QTest::newRow("a password on the command line") << QStringList{"init", "--admin-password", "x"}
+                                                    << "unknown option --admin-password";
+    QTest::newRow("database password on the command line")
+        << QStringList{"prepare-site", "office", "--engine", "pgsql", "--password", "x"} << "unknown option --password";
+    QTest::newRow("demo with a secrets file") << QStringList{"init", "--demo", "--secrets-file", "s"}
+                                              << "--demo keeps the published secrets";
+    QTest::newRow("set-secret without a name") << QStringList{"set-secret"} << "set-secret needs one NAME";
+    QTest::newRow("set-secret of an unknown secret") << QStringList{"set-secret", "root-password"}
+                                                     << "unknown secret \"root-password\"";
+    QTest::newRow("set-secret with a value") << QStringList{"set-secret", "access-code", "--value", "1"}
+                                             << "unknown option --value";
+    QTest::newRow("set-secret random and a file") << QStringList{"set-secret", "access-code", "--random",
+                                                                 "--secrets-file", "s"}
+                                                  << "--random takes no --secrets-file";
     QTest::newRow("stray argument") << QStringList{"init", "now"} << "init takes no argument \"now\"";
     QTest::newRow("check with an argument") << QStringList{"check", "all"} << "check takes no argument \"all\"";
     QTest::newRow("no engine") << QStringList{"prepare-site", "office"} << "needs --engine";
@@ -852,7 +901,8 @@ void TestAdmin::help()
     QTemporaryDir dir;
     const ToolRun run = runTool(dir.path(), {QStringLiteral("--help")});
     QCOMPARE(run.code, admin::kExitOk);
-    for (const char* command : {"init", "--demo", "--admin-password", "check", "prepare-site", "--engine", "load-csv",
+    for (const char* command : {"init", "--demo", "--secrets-file", "DABIRKHANE_ACCESS_CODE", "set-secret NAME",
+                                "database-password", "--random", "check", "prepare-site", "--engine", "load-csv",
                                 "import --from", "--replace", "--tables", "backup FILE", "restore FILE", "--force"})
         QVERIFY2(run.out.contains(QLatin1String(command)), command);
     QCOMPARE(run.err, QString());
@@ -1122,8 +1172,7 @@ void TestAdmin::contractsCatalogPlan_data()
         << QStringList{"--engine", "sqlite", "--server", "gharardadha.db"} << false << create
         << QStringList{"Dabir.SQLite", "contracts-gharardadha.db", "gharardadha", "", ""} << "contracts-gharardadha.db";
     QTest::newRow("postgresql beside the register, same login")
-        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--catalog", "office1", "--user", "dabir",
-                       "--password", "s3cret"}
+        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--catalog", "office1", "--user", "dabir"}
         << false << create << QStringList{"Dabir.PostgreSQL", "db.office.lan:5433", "office1_gharardadha", "dabir", "s3cret"}
         << "db.office.lan:5433";
     QTest::newRow("sql server site keeps its own")
@@ -1144,8 +1193,11 @@ void TestAdmin::contractsCatalogPlan()
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("office"));
-    QCOMPARE(runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + site).code,
-             admin::kExitOk);
+    {
+        const ScopedEnvironment password({QStringLiteral("DABIRKHANE_DATABASE_PASSWORD=s3cret")});
+        QCOMPARE(runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + site).code,
+                 admin::kExitOk);
+    }
     if (alreadyNamed)
         site::writeContractsConnection(folder, {QStringLiteral("SQLOLEDB.1"), QStringLiteral("10.0.0.7\\SQL2008"),
                                                 QStringLiteral("gharardadha"), QStringLiteral("g"), QStringLiteral("p")});
