@@ -121,6 +121,14 @@ private slots:
     void initThenCheck();
     void checkReportsWhatIsMissing_data();
     void checkReportsWhatIsMissing();
+    void initSecrets_data();
+    void initSecrets();
+    void initSecretsRefused_data();
+    void initSecretsRefused();
+    void setSecret_data();
+    void setSecret();
+    void setSecretRefused_data();
+    void setSecretRefused();
     void initRefusesRegisterTables_data();
     void initRefusesRegisterTables();
     void initRefusesBadInput_data();
@@ -330,6 +338,292 @@ void TestAdmin::checkReportsWhatIsMissing()
         QCOMPARE(lines(check.out), expected);
         QCOMPARE(check.code, admin::kExitFailed);
     }
+}
+
+namespace {
+
+// What each account secret of a site opens now: the secret whose hash under [accounts] matches `value`.
+bool secretIs(const QString& siteFolder, const QString& name, const QString& value)
+{
+    const admin::SiteSecret* secret = admin::findSiteSecret(name);
+    QSettings settings(QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile)), QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(admin::kAccountsGroup));
+    return security::verifyPassword(settings.value(secret->hashKey).toString(), value);
+}
+
+}  // namespace
+
+void TestAdmin::initSecrets_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("secretsFile");  // given with --secrets-file when not empty
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("answers");     // typed at the terminal; a terminal only when not empty
+    QTest::addColumn<QStringList>("expected");    // name=value, or name=* for one made at random
+    QTest::addColumn<QStringList>("origins");     // what the report says of each, in order
+
+    const QStringList allInEnvironment = {"DABIRKHANE_ADMIN_PASSWORD=محیط ۱", "DABIRKHANE_GATE_PASSWORD=env-gate",
+                                          "DABIRKHANE_ACCESS_CODE=env-access", "DABIRKHANE_DELETE_CODE=env-delete"};
+    QTest::newRow("nothing given: made at random")
+        << QStringList() << QByteArray() << QStringList() << QStringList()
+        << QStringList{"admin-password=*", "gate-password=*", "access-code=*", "delete-code=*"}
+        << QStringList{"made at random", "made at random", "made at random", "made at random"};
+    QTest::newRow("all from a secrets file, which beats the environment")
+        << QStringList() << QStringLiteral("admin-password= blank ends \r\n# gate\ngate-password=در=باز\n\n"
+                                           "access-code=ACCESS-1\ndelete-code=DELETE-1\n").toUtf8()
+        << allInEnvironment << QStringList()
+        << QStringList{"admin-password= blank ends ", "gate-password=در=باز", "access-code=ACCESS-1", "delete-code=DELETE-1"}
+        << QStringList{"from the secrets file", "from the secrets file", "from the secrets file",
+                       "from the secrets file"};
+    QTest::newRow("all from the environment")
+        << QStringList() << QByteArray() << allInEnvironment << QStringList()
+        << QStringList{"admin-password=محیط ۱", "gate-password=env-gate", "access-code=env-access",
+                       "delete-code=env-delete"}
+        << QStringList{"from DABIRKHANE_ADMIN_PASSWORD", "from DABIRKHANE_GATE_PASSWORD",
+                       "from DABIRKHANE_ACCESS_CODE", "from DABIRKHANE_DELETE_CODE"};
+    QTest::newRow("typed, once again after a slip, Enter for a random one")
+        << QStringList() << QByteArray() << QStringList()
+        << QStringList{"رمز تازه", "رمز تازه", "G-1", "G-2", "G-1", "G-1", "", "TYPED-C", "TYPED-C"}
+        << QStringList{"admin-password=رمز تازه", "gate-password=G-1", "access-code=*", "delete-code=TYPED-C"}
+        << QStringList{"as typed", "as typed", "made at random", "as typed"};
+    QTest::newRow("file, then environment, then terminal")
+        << QStringList() << QByteArray("admin-password=from file\n")
+        << QStringList{"DABIRKHANE_ADMIN_PASSWORD=not this", "DABIRKHANE_GATE_PASSWORD=env-gate"}
+        << QStringList{"TYPED-A", "TYPED-A", ""}
+        << QStringList{"admin-password=from file", "gate-password=env-gate", "access-code=TYPED-A", "delete-code=*"}
+        << QStringList{"from the secrets file", "from DABIRKHANE_GATE_PASSWORD", "as typed", "made at random"};
+    QTest::newRow("demo site keeps the published ones, asking nobody")
+        << QStringList{"--demo"} << QByteArray() << allInEnvironment << QStringList{"never read"}
+        << QStringList{"admin-password=" + admin::kDefaultBuiltinPassword, "gate-password=" + admin::kGatePassword,
+                       "access-code=" + admin::kAccessCode, "delete-code=" + admin::kSearchCode}
+        << QStringList(4, QStringLiteral("the demo site's published value"));
+}
+
+// A new site never keeps a published secret: each comes from the secrets file, the environment, the
+// terminal or the random source, only its hash is kept, and only a random one is ever printed.
+void TestAdmin::initSecrets()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, secretsFile);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, origins);
+
+    test::TestDatabase db(QStringLiteral("sqlite"), false);
+    const QString site = siteFor(db);
+    if (!secretsFile.isEmpty())
+        options << QStringLiteral("--secrets-file") << writeSecretsFile(QDir(db.folder()).filePath("secrets"), secretsFile);
+    const ScopedEnvironment env(environment);
+    ScriptedPrompt prompt(answers);
+    const ToolRun init = runTool(site, QStringList{QStringLiteral("init")} + options, answers.isEmpty() ? nullptr : &prompt);
+    QVERIFY2(init.code == admin::kExitOk, qPrintable(init.err));
+    if (!options.contains(QLatin1String("--demo")))
+        QCOMPARE(prompt.unanswered(), 0);
+    QVERIFY(prompt.questions.filter(QStringLiteral("The same again")).size() * 2 <= prompt.questions.size());
+
+    const QMap<QString, QString> random = randomSecretsIn(init.out);
+    const QString settings = readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile)));
+    QStringList reported;
+    for (int i = 0; i < expected.size(); ++i) {
+        const QString name = expected.at(i).section(QLatin1Char('='), 0, 0);
+        QString value = expected.at(i).section(QLatin1Char('='), 1);
+        if (value == QLatin1String("*")) {
+            value = random.value(name);
+            QCOMPARE(value.size(), 12);
+            QCOMPARE(init.out.count(value), 1);  // shown once, and only here
+        } else {
+            QVERIFY2(!random.contains(name), qPrintable(name));
+            QVERIFY2(!init.out.contains(value) || options.contains(QLatin1String("--demo")), qPrintable(name));
+        }
+        QVERIFY2(secretIs(site, name, value), qPrintable(name));
+        QVERIFY2(!settings.contains(value), qPrintable(name));
+        if (!options.contains(QLatin1String("--demo"))) {
+            const admin::SiteSecret* secret = admin::findSiteSecret(name);
+            QVERIFY2(!secretIs(site, name, secret->published), qPrintable(name));
+        }
+        reported << QStringLiteral("  %1: %2").arg(name, origins.at(i));
+    }
+    for (const QString& line : reported)
+        QVERIFY2(init.out.contains(line), qPrintable(line + QLatin1Char('\n') + init.out));
+    QCOMPARE(settingsPermissions(site), kOwnerReadWrite);
+}
+
+void TestAdmin::initSecretsRefused_data()
+{
+    QTest::addColumn<QByteArray>("secretsFile");
+    QTest::addColumn<int>("rights");           // of the secrets file
+    QTest::addColumn<QStringList>("answers");  // typed at the terminal; a terminal only when not empty
+    QTest::addColumn<QString>("message");
+
+    const int owner = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray fine("admin-password=TOP-SECRET-1\n");
+    QTest::newRow("file others may read") << fine << int(owner | QFileDevice::ReadGroup) << QStringList()
+                                          << "may be read or changed by others than its owner";
+    QTest::newRow("file others may change") << fine << int(owner | QFileDevice::WriteOther) << QStringList()
+                                            << "may be read or changed by others than its owner";
+    QTest::newRow("unknown secret") << QByteArray("admin-password=TOP-SECRET-1\nroot=TOP-SECRET-2\n") << owner
+                                    << QStringList() << "line 2: unknown secret \"root\"";
+    QTest::newRow("secret given twice") << QByteArray("access-code=TOP-SECRET-1\naccess-code=TOP-SECRET-2\n")
+                                        << owner << QStringList() << "line 2: access-code is given a second time";
+    QTest::newRow("empty value") << QByteArray("delete-code=\n") << owner << QStringList() << "delete-code is empty";
+    QTest::newRow("line without a value") << QByteArray("TOP-SECRET-1\n") << owner << QStringList()
+                                          << "line 1: no \"name=value\"";
+    QTest::newRow("NUL in the file") << QByteArray("admin-password=TOP-SECRET-1\0x\n", 28) << owner << QStringList()
+                                     << "holds a NUL byte";
+    QTest::newRow("longer than a secrets file is")
+        << QByteArray("admin-password=TOP-SECRET-1") + QByteArray(admin::SecretsFile::kLongest, 'x') << owner
+        << QStringList() << "is longer than";
+    QTest::newRow("typed twice differently, three times")
+        << QByteArray() << owner << QStringList{"TOP-SECRET-1", "a", "TOP-SECRET-1", "b", "TOP-SECRET-1", "c"}
+        << "differed three times";
+    QTest::newRow("input ends before the second typing") << QByteArray() << owner << QStringList{"TOP-SECRET-1"}
+                                                         << "The input ended";
+}
+
+// A refused secret stops init before the database or the settings file is touched, and no message quotes a
+// secret.
+void TestAdmin::initSecretsRefused()
+{
+    QFETCH(QByteArray, secretsFile);
+    QFETCH(int, rights);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, message);
+
+    test::TestDatabase db(QStringLiteral("sqlite"), false);
+    const QString site = siteFor(db);
+    QStringList arguments{QStringLiteral("init")};
+    if (!secretsFile.isEmpty())
+        arguments << QStringLiteral("--secrets-file")
+                  << writeSecretsFile(QDir(db.folder()).filePath("secrets"), secretsFile, QFileDevice::Permissions(rights));
+    ScriptedPrompt prompt(answers);
+    const ToolRun init = runTool(site, arguments, answers.isEmpty() ? nullptr : &prompt);
+    QCOMPARE(init.code, admin::kExitFailed);
+    QVERIFY2(init.err.contains(message), qPrintable(init.err));
+    QVERIFY2(!init.err.contains(QLatin1String("TOP-SECRET")) && !init.out.contains(QLatin1String("TOP-SECRET")),
+             qPrintable(init.err));
+    QCOMPARE(schema::existingRegisterTables(*db.connect()), QStringList());
+    QVERIFY(accountSetting(site, admin::kBuiltinPasswordHashKey).isEmpty());
+}
+
+void TestAdmin::setSecret_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("secretsFile");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("value");  // * for one made at random
+
+    for (const admin::SiteSecret& secret : admin::accountSecrets()) {
+        const QByteArray name = secret.name.toUtf8();
+        QTest::addRow("%s from a secrets file", name.constData())
+            << secret.name << QStringList() << QByteArray(name + "=تازه از پرونده\n") << QStringList() << QStringList()
+            << "تازه از پرونده";
+        QTest::addRow("%s from the environment", name.constData())
+            << secret.name << QStringList() << QByteArray() << QStringList{secret.environment + "=env value"}
+            << QStringList() << "env value";
+        QTest::addRow("%s typed", name.constData())
+            << secret.name << QStringList() << QByteArray() << QStringList() << QStringList{"TYPED-1", "TYPED-1"}
+            << "TYPED-1";
+        QTest::addRow("%s at random", name.constData())
+            << secret.name << QStringList{"--random"} << QByteArray() << QStringList() << QStringList() << "*";
+    }
+    QTest::newRow("database-password from a secrets file")
+        << "database-password" << QStringList() << QByteArray("database-password=new pass\n") << QStringList()
+        << QStringList() << "new pass";
+    QTest::newRow("database-password typed")
+        << "database-password" << QStringList() << QByteArray() << QStringList() << QStringList{"TYPED-2", "TYPED-2"}
+        << "TYPED-2";
+}
+
+// set-secret changes the one secret named and nothing else: an account secret's hash, or the login's password
+// under [office] and under [contracts] where that shares the register's login.
+void TestAdmin::setSecret()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, secretsFile);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, value);
+
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("office"));
+    admin::SiteOptions siteOptions;
+    siteOptions.backend = Backend::PostgreSQL;
+    siteOptions.password = QStringLiteral("old pass");
+    admin::prepareSite(site, siteOptions);
+    QMap<QString, QString> before;
+    for (const admin::SiteSecret& secret : admin::accountSecrets())
+        before.insert(secret.name, secret.name + QStringLiteral(" before"));
+    admin::writeAccountSettings(site, before);
+    const site::ContractsConnection contracts{QLatin1String(kPostgreSqlProvider), QStringLiteral("localhost"),
+                                              QStringLiteral("dabirkhane_gharardadha"), siteOptions.user,
+                                              siteOptions.password};
+    site::writeContractsConnection(site, contracts);
+
+    if (!secretsFile.isEmpty())
+        options << QStringLiteral("--secrets-file") << writeSecretsFile(dir.filePath("secrets"), secretsFile);
+    const ScopedEnvironment env(environment);
+    ScriptedPrompt prompt(answers);
+    const ToolRun run = runTool(site, QStringList{QStringLiteral("set-secret"), name} + options, &prompt);
+    QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));
+    QCOMPARE(prompt.unanswered(), 0);
+    if (value == QLatin1String("*")) {
+        value = randomSecretsIn(run.out).value(name);
+        QCOMPARE(value.size(), 12);
+    } else {
+        QVERIFY2(!run.out.contains(value), qPrintable(run.out));
+    }
+
+    for (const admin::SiteSecret& secret : admin::accountSecrets())
+        QVERIFY2(secretIs(site, secret.name, secret.name == name ? value : before.value(secret.name)),
+                 qPrintable(secret.name));
+    const bool database = name == QLatin1String("database-password");
+    QCOMPARE(site::readConnectionPrefix(site, site::SiteKind::Office).password,
+             database ? value : siteOptions.password);
+    QCOMPARE(site::readContractsConnection(site).password, database ? value : siteOptions.password);
+    QCOMPARE(settingsPermissions(site), kOwnerReadWrite);
+}
+
+void TestAdmin::setSecretRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("answers");  // a terminal only when not empty
+    QTest::addColumn<bool>("site");            // run in a site folder
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no value anywhere") << QStringList{"set-secret", "access-code"} << QStringList() << true
+                                       << "No new access-code was given";
+    QTest::newRow("Enter at the terminal") << QStringList{"set-secret", "access-code"} << QStringList{""} << true
+                                           << "No new access-code was given";
+    QTest::newRow("file without the secret")
+        << QStringList{"set-secret", "access-code", "--secrets-file", "secrets"} << QStringList() << true
+        << "No new access-code was given";
+    QTest::newRow("no site here") << QStringList{"set-secret", "access-code", "--random"} << QStringList() << false
+                                  << "Cannot open file";
+    QTest::newRow("separator in the database password")
+        << QStringList{"set-secret", "database-password"} << QStringList{"a;b", "a;b"} << true << "\";\"";
+}
+
+void TestAdmin::setSecretRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, site);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    if (site)
+        admin::prepareSite(dir.path(), admin::SiteOptions());
+    writeSecretsFile(dir.filePath("secrets"), "delete-code=x\n");
+    const QString settingsBefore = readFile(QDir(dir.path()).filePath(QLatin1String(site::kSettingsFile)));
+    ScriptedPrompt prompt(answers);
+    const ToolRun run = runTool(dir.path(), arguments, answers.isEmpty() ? nullptr : &prompt);
+    QCOMPARE(run.code, admin::kExitFailed);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(readFile(QDir(dir.path()).filePath(QLatin1String(site::kSettingsFile))), settingsBefore);
 }
 
 void TestAdmin::initRefusesRegisterTables_data()
