@@ -230,7 +230,7 @@ int commandLoadCsv(const QStringList& arguments, const QString& siteFolder, QTex
 
     // The whole file is read and checked before the database is reached.
     const QString path = QDir(siteFolder).filePath(args.positional.at(1));
-    const CsvRows rows(*table, parseCsv(readCsvFile(path)));
+    const CsvRows rows(*table, readCsvFile(path));
     const bool contracts = table->name == schema::contractsTable().name;
     const auto connection = Connection::open(contracts ? site::contractsConnectionString(siteFolder)
                                                        : siteConnectionString(siteFolder));

@@ -168,6 +168,10 @@ private slots:
     void initRefusesFilledContractsCatalog();
     void csvRecords_data();
     void csvRecords();
+    void csvLimits_data();
+    void csvLimits();
+    void csvPiecesJoin();
+    void csvFromEndlessDevice();
     void loadCsv_data();
     void loadCsv();
     void loadCsvKeepsValues_data();
@@ -1625,6 +1629,75 @@ void TestAdmin::csvRecords()
     }
 }
 
+void TestAdmin::csvLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("within every limit") << "ab,cd\n\"1234\",\"5,\n\"\n" << "";
+    QTest::newRow("field one beyond") << "ab,cd\n12345,1\n" << "line 2: a field is longer than 4 characters (it starts \"12345\")";
+    QTest::newRow("quoted field beyond") << "ab\n\"1\"\"345\"\n" << "line 2: a field is longer than 4 characters";
+    QTest::newRow("record beyond") << "ab,cd,ef,gh,ij\n" << "line 1: the record is longer than 8 characters";
+    QTest::newRow("records beyond") << "a\nb\nc\n\nd\n" << "line 5: the file holds more than 3 records";
+    QTest::newRow("NUL between fields") << QStringLiteral("a,") + QChar(0) + QStringLiteral(",b") << "NUL character";
+}
+
+// A field, a record or a number of records beyond the limits stops the reading there, and the message
+// quotes no more than the start of the field.
+void TestAdmin::csvLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+
+    admin::CsvLimits limits;
+    limits.longestField = 4;
+    limits.longestRecord = 8;
+    limits.mostRecords = 3;
+    try {
+        admin::parseCsv(text, limits);
+        QVERIFY2(error.isEmpty(), "accepted");
+    } catch (const DataError& e) {
+        QVERIFY2(!error.isEmpty() && e.text().contains(error), qPrintable(e.text()));
+    }
+}
+
+// The file is read in pieces of 64 KiB: a character, a CR LF and a doubled quote cut by a piece's end are
+// read as one, and a file larger than the limit is refused.
+void TestAdmin::csvPiecesJoin()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    const qsizetype piece = 64 * 1024;
+    QByteArray header("a\n");
+    const QByteArray filler = header + QByteArray((piece - header.size() - 2) / 2 * 2, 'x').replace("xx", "x\n");
+    for (const QByteArray& cut : {QByteArray("y\xD8\xB4z\n"), QByteArray("y\r\nz\n"), QByteArray("\"\"\"z\"\n")}) {
+        QByteArray bytes = filler;
+        bytes.append(QByteArray(piece - 2 - bytes.size(), 'w'));  // the piece ends after the cut's second byte
+        bytes.append(cut);
+        admin::writeBinaryFile(dir.path(), QStringLiteral("rows.csv"), bytes);
+        QCOMPARE(admin::readCsvFile(path), admin::parseCsv(QString::fromUtf8(bytes)));
+    }
+    admin::CsvLimits limits;
+    limits.largestFile = piece + 1;
+    QVERIFY_THROWS_EXCEPTION(DataError, admin::readCsvFile(path, limits));
+    limits.largestFile = 4 * piece;
+    QCOMPARE(admin::readCsvFile(path, limits).size(), admin::parseCsv(QString::fromUtf8(readFile(path).toUtf8())).size());
+}
+
+// An endless device is refused at once: its NUL bytes, or its length.
+void TestAdmin::csvFromEndlessDevice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        admin::readCsvFile(QStringLiteral("/dev/zero"));
+        QFAIL("accepted");
+    } catch (const DataError& e) {
+        QVERIFY2(e.text().contains(QLatin1String("NUL")), qPrintable(e.text()));
+    }
+    QVERIFY(clock.elapsed() < 2000);
+}
+
 namespace {
 
 // Rows of a table of the site: the contracts in the contracts catalog, the rest in the register.
@@ -1687,6 +1760,15 @@ void TestAdmin::loadCsv_data()
                                 << QStringList() << -1 << "line 3: a quoted field is not closed";
         *row("not UTF-8") << engine << "tankha_varizi" << QByteArray("tarikh,nam_shahrestan\n05/09/01,\xe1\xf3\xc7\n")
                           << QStringList() << -1 << "is not UTF-8 text";
+        *row("NUL inside a quoted text")
+            << engine << "tankha_varizi" << QByteArray("tarikh,nam_shahrestan\n05/09/01,\"شیر") + '\0' + QByteArray("از\"\n")
+            << QStringList() << -1 << "line 2: the text holds a NUL character";
+        *row("a megabyte in one field")
+            << engine << "tankha_varizi" << QByteArray("tarikh,nam_shahrestan\n05/09/01,") + QByteArray(1 << 20, 'x')
+            << QStringList() << -1 << "line 2: a field is longer than 65536 characters (it starts \"xxxx";
+        *row("long field that is no number")
+            << engine << "etelaat_esterdadi" << QByteArray("mablagh\n") + QByteArray(60000, '7') + "x\n" << QStringList()
+            << -1 << "line 2, column mablagh: \"7777777777777777777777777777777777777777...\" is not a whole number";
         *row("table of the letters") << engine << "user_pas" << QByteArray("user name\nx\n") << QStringList() << -1
                                      << "rows cannot be loaded into \"user_pas\"";
         *row("unknown table") << engine << "tankha" << QByteArray("tarikh\n05/09/01\n") << QStringList() << -1
@@ -1723,7 +1805,8 @@ void TestAdmin::loadCsv()
     const ToolRun run = runTool(site, {QStringLiteral("load-csv"), table, QStringLiteral("rows.csv")});
     if (loaded < 0) {
         QCOMPARE(run.code, admin::kExitFailed);
-        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err.left(1000)));
+        QVERIFY2(run.err.size() < 300, qPrintable(run.err.left(1000)));  // the file's text is never echoed whole
         QCOMPARE(siteRows(db, site, counted), before);
     } else {
         QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));
