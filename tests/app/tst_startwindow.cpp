@@ -48,7 +48,8 @@ struct Program {
     }
 };
 
-enum class Outcome { Opens, Unrecognised, FileError };
+// FileError: the file named by `detail` is missing; TooLong: it holds 100 MB (the rest of the site as usual).
+enum class Outcome { Opens, Unrecognised, FileError, TooLong };
 
 void saveShot(QWidget* widget, const QString& name) {
     const QString folder = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
@@ -124,6 +125,12 @@ void StartWindowTest::startupConfiguration_data() {
             << true << QByteArray("darai") << development << QByteArray() << Outcome::FileError << office;
         row("development without its server file")
             << true << QByteArray("develop") << office << QByteArray() << Outcome::FileError << development;
+        row("server file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
+                                     << office;
+        row("marker file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
+                                     << QStringLiteral("id.txt");
+        row("settings file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
+                                       << QStringLiteral("data/site.ini");
     }
 }
 
@@ -151,9 +158,16 @@ void StartWindowTest::startupConfiguration() {
     const QString title = QStringLiteral("دبيرخانه ذيحسابي") + QStringLiteral(" 1");
     site.writeSettings(title);
     site.seedSettingsRow(QStringLiteral("93"));
+    if (outcome == Outcome::TooLong) {
+        QFile file(site.filePath(detail));  // a sparse file: long to read, quick to make
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(100 * 1024 * 1024));
+    }
 
     Program program;
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(program.runStart());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     StartWindow* start = program.start();
     const auto* titleLabel = program.forms.mainWindow()->titleLabel();
     const QString pictureList = program.forms.backgroundWindow()->pictureListFile();
@@ -184,6 +198,11 @@ void StartWindowTest::startupConfiguration() {
         const QString path = QDir::toNativeSeparators(QDir::cleanPath(site.filePath(detail)));
         const QString head = QStringLiteral("Cannot open file \"%1\". ").arg(path);
         QVERIFY2(box.text.startsWith(head) && box.text.size() > head.size(), qPrintable(box.text));
+    }
+    if (outcome == Outcome::TooLong) {
+        const QString path = QDir::toNativeSeparators(QDir::cleanPath(site.filePath(detail)));
+        QVERIFY2(box.text.contains(path) && box.text.contains(QStringLiteral("کیلوبایت")), qPrintable(box.text));
+        QVERIFY(box.text.size() < 300);
     }
     QCOMPARE(start->connectionString(), QString());
     QCOMPARE(start->state(), StartWindow::State::Unreachable);

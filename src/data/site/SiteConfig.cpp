@@ -47,6 +47,19 @@ QString inFolder(const QString& folder, const char* name) {
 
 }  // namespace
 
+QByteArray readBounded(QFile& file, qint64 limit) {
+    // One byte more than allowed tells a file at the limit from a longer one, without reading the rest.
+    const QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        throwCannotOpen(file.fileName(), file.errorString());
+    if (bytes.size() > limit)
+        throw DataError(QStringLiteral("پرونده «%1» بیش از %2 کیلوبایت دارد و خوانده نشد؛ این پرونده باید "
+                                       "فقط چند سطر تنظیمات داشته باشد.")
+                            .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath())))
+                            .arg(limit / 1024));
+    return bytes;
+}
+
 QString readWholeText(const QString& path) {
     QFile file(path);
     // A folder opens on Linux but reads nothing; treat it as unreadable.
@@ -54,10 +67,7 @@ QString readWholeText(const QString& path) {
         throwCannotOpen(path, QStringLiteral("Is a directory"));
     if (!file.open(QIODevice::ReadOnly))
         throwCannotOpen(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwCannotOpen(path, file.errorString());
-    return decode(bytes);
+    return decode(readBounded(file));
 }
 
 QString ConnectionPrefix::text() const {
@@ -94,13 +104,15 @@ bool settingBool(const QSettings& settings, const QString& key, bool fallback) {
     return text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("yes");
 }
 
-// Reads the settings file; throws the usual file error when it is missing.
+// Checks that the settings file can be read and is no longer than a settings file is (the settings reader
+// takes it whole); throws the usual file error when it is missing.
 void requireSettingsFile(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir())
         throwCannotOpen(path, QStringLiteral("Is a directory"));
     if (!file.open(QIODevice::ReadOnly))
         throwCannotOpen(path, file.errorString());
+    readBounded(file, kLongestSettingsFile);
 }
 
 QString settingsPath(const QString& siteFolder) {

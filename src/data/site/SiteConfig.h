@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace dabir::site {
 
 // Files of a site folder, by the relative names the program looks them up with (the current folder is
@@ -34,8 +36,18 @@ enum class SiteKind { Office, Development, Unrecognised };
 // The marker compared exactly: a trailing line break, blanks or another letter case is unrecognised.
 SiteKind kindOfMarker(const QString& marker);
 
+// The most that the site's small text files (the marker, the server name, the picture lists) may hold, and
+// the most that its settings file may hold: a few lines each, so anything beyond is no such file.
+inline constexpr qint64 kLongestSiteTextFile = 64 * 1024;
+inline constexpr qint64 kLongestSettingsFile = 1024 * 1024;
+
+// Reads an open file to its end, refusing it as soon as it holds more than `limit` bytes: throws DataError
+// naming the file and the limit (in the clerk's language).
+QByteArray readBounded(QFile& file, qint64 limit = kLongestSiteTextFile);
+
 // Reads a whole file as text: a byte-order mark selects UTF-8 or UTF-16, otherwise UTF-8. No trimming.
-// Throws DataError "Cannot open file "<path>". <reason>" when the file is missing or unreadable.
+// Throws DataError "Cannot open file "<path>". <reason>" when the file is missing or unreadable, and
+// readBounded's error when it is longer than kLongestSiteTextFile.
 QString readWholeText(const QString& path);
 
 // The connection part of the site settings file: what goes before "Data Source=".
