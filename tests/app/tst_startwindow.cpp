@@ -1,6 +1,7 @@
 // The start window against a real site folder and database: which files it reads, the connection string it
 // assembles, the work date it writes, the hand-over and the server panel.
 
+#include "support/SilentServer.h"
 #include "support/SiteFolder.h"
 
 #include "app/AppContext.h"
@@ -79,6 +80,8 @@ private slots:
     void handOverAfterTheTimer();
     void unreachableDatabaseShowsServerPanel_data() { dabir::test::addEngineRows(); }
     void unreachableDatabaseShowsServerPanel();
+    void silentServerShowsServerPanel_data();
+    void silentServerShowsServerPanel();
     void screenshots();
 };
 
@@ -380,6 +383,38 @@ void StartWindowTest::unreachableDatabaseShowsServerPanel() {
     QVERIFY(!program.forms.loginWindow()->isVisible());
     // The recognised site still handed its title and picture list over before the table failed.
     QCOMPARE(program.forms.backgroundWindow()->pictureListFile(), QStringLiteral("image.txt"));
+}
+
+void StartWindowTest::silentServerShowsServerPanel_data() {
+    QTest::addColumn<QString>("provider");
+    QTest::newRow("postgresql") << QString::fromLatin1(dabir::kPostgreSqlProvider);
+    QTest::newRow("sql server") << QString::fromLatin1(dabir::kSqlServerProvider);
+}
+
+// A server that takes the connection and never answers: after the site's connect timeout the start shows
+// the usual error box and the server panel, instead of a window that never paints.
+void StartWindowTest::silentServerShowsServerPanel() {
+    QFETCH(QString, provider);
+    dabir::test::SilentServer server;
+    QVERIFY(server.listening());
+    SiteFolder site(QStringLiteral("sqlite"));
+    site.write(QStringLiteral("id.txt"), "darai");
+    site.write(QStringLiteral("data/site.ini"),
+               QStringLiteral("[office]\nprovider=%1\nuser=u\npassword=p\ncatalog=c\nconnect_timeout=2\n")
+                   .arg(provider)
+                   .toUtf8());
+    const QChar separator = provider == QLatin1String(dabir::kSqlServerProvider) ? QLatin1Char(',') : QLatin1Char(':');
+    site.write(QStringLiteral("Server Name.txt"), (QStringLiteral("127.0.0.1") + separator + QString::number(server.port())).toUtf8());
+
+    Program program;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(program.runStart());
+    QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    StartWindow* start = program.start();
+    QCOMPARE(program.prompter.shown().size(), 1);
+    QCOMPARE(start->state(), StartWindow::State::Unreachable);
+    QTRY_VERIFY(start->serverPanelShown());
 }
 
 void StartWindowTest::screenshots() {
