@@ -10,6 +10,7 @@
 #include "RegisterUpgrade.h"
 #include "SiteBackup.h"
 #include "SiteImport.h"
+#include "SiteSecrets.h"
 #include "SiteSetup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -86,6 +87,33 @@ Arguments parseArguments(const QStringList& arguments, const QStringList& valueO
     return parsed;
 }
 
+// The places a command finds secrets in: --secrets-file, the environment, the person at the terminal.
+SecretSources secretSources(const Arguments& args, const QString& siteFolder, SecretPrompt* prompt)
+{
+    std::optional<SecretsFile> file;
+    if (args.has(QStringLiteral("secrets-file")))
+        file.emplace(QDir(siteFolder).filePath(args.value(QStringLiteral("secrets-file"))));
+    return SecretSources(std::move(file), prompt);
+}
+
+// Where each account secret of a new site came from; a value made at random is shown here, and only here.
+void writeSecretsReport(QTextStream& out, const QMap<QString, ChosenSecret>& secrets)
+{
+    bool random = false;
+    out << "secrets (set-secret changes them):" << Qt::endl;
+    for (const SiteSecret& secret : accountSecrets()) {
+        const ChosenSecret& chosen = secrets[secret.name];
+        out << "  " << secret.name << ": " << originText(secret, chosen.origin);
+        if (chosen.origin == SecretOrigin::Random) {
+            out << ": " << chosen.value;
+            random = true;
+        }
+        out << Qt::endl;
+    }
+    if (random)
+        out << "note down the values made at random: they are not kept anywhere and not shown again" << Qt::endl;
+}
+
 // What the refund and treasury letters print of the office ([finance]), and where the contracts are kept
 // ([contracts]), for a site whose register init has just made.
 void writeFinanceSections(const QString& siteFolder, const ContractsCatalogPlan& contracts, const InitReport& report,
@@ -114,21 +142,20 @@ void writeFinanceSections(const QString& siteFolder, const ContractsCatalogPlan&
     }
 }
 
-int commandInit(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
+int commandInit(const QStringList& arguments, const QString& siteFolder, QTextStream& out, SecretPrompt* prompt)
 {
     const Arguments args = parseArguments(
         arguments,
-        {QStringLiteral("admin-password"), QStringLiteral("org-line1"), QStringLiteral("org-line2"),
+        {QStringLiteral("secrets-file"), QStringLiteral("org-line1"), QStringLiteral("org-line2"),
          QStringLiteral("logo")},
         {QStringLiteral("demo")});
     if (!args.positional.isEmpty())
         throw UsageError(QStringLiteral("init takes no argument \"%1\"").arg(args.positional.first()));
-    const QString adminPassword = args.value(QStringLiteral("admin-password"), kDefaultBuiltinPassword);
-    if (adminPassword.isEmpty())
-        throw UsageError(QStringLiteral("the administrator password must not be empty"));
 
     InitOptions options;
     options.demo = args.flags.contains(QStringLiteral("demo"));
+    if (options.demo && args.has(QStringLiteral("secrets-file")))
+        throw UsageError(QStringLiteral("--demo keeps the published secrets and takes no --secrets-file"));
     options.organisationLine1 = args.value(QStringLiteral("org-line1"));
     options.organisationLine2 = args.value(QStringLiteral("org-line2"));
     if (args.has(QStringLiteral("logo"))) {
@@ -143,13 +170,19 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
     const ContractsCatalogPlan contracts = planContractsCatalog(siteFolder);
     if (contracts.choice == ContractsCatalogChoice::Create)
         options.contractsConnectionString = contracts.connectionString;
+    // Asked before the database is touched: a refused or interrupted answer leaves nothing half made.
+    const QMap<QString, ChosenSecret> secrets =
+        chooseAccountSecrets(secretSources(args, siteFolder, prompt), options.demo);
     const InitReport report = initDatabase(connectionString, options);
     out << "created " << report.tables << " tables on "
         << backendName(ConnectionSettings::parse(connectionString).backend)
         << (report.createdCatalog ? " in a new database" : "") << Qt::endl;
     out << "settings row: working year " << report.workingYear << ", work date " << report.workDate << Qt::endl;
 
-    writeAccountSettings(siteFolder, adminPassword);
+    QMap<QString, QString> values;
+    for (auto chosen = secrets.cbegin(); chosen != secrets.cend(); ++chosen)
+        values.insert(chosen.key(), chosen->value);
+    writeAccountSettings(siteFolder, values);
     out << "account settings written to " << site::kSettingsFile << Qt::endl;
     const site::DateSettings dates = dateSettingsFor(report.workingYear);
     writeDateSettings(siteFolder, dates);
@@ -181,6 +214,7 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
         if (contracts.choice == ContractsCatalogChoice::Create)
             out << "demo contracts: " << report.contracts << Qt::endl;
     }
+    writeSecretsReport(out, secrets);
     return kExitOk;
 }
 
@@ -197,7 +231,7 @@ int commandLoadCsv(const QStringList& arguments, const QString& siteFolder, QTex
 
     // The whole file is read and checked before the database is reached.
     const QString path = QDir(siteFolder).filePath(args.positional.at(1));
-    const CsvRows rows(*table, parseCsv(readCsvFile(path)));
+    const CsvRows rows(*table, readCsvFile(path));
     const bool contracts = table->name == schema::contractsTable().name;
     const auto connection = Connection::open(contracts ? site::contractsConnectionString(siteFolder)
                                                        : siteConnectionString(siteFolder));
@@ -243,12 +277,25 @@ int commandUpgrade(const QStringList& arguments, const QString& siteFolder, QTex
     return kExitOk;
 }
 
-int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
+// The database login's password for prepare-site: from --secrets-file, the environment or the terminal, or
+// the program's usual one when none gives it. SQLite and integrated security use none, so nobody is asked.
+QString databasePassword(const Arguments& args, const QString& siteFolder, const SiteOptions& options,
+                         SecretPrompt* prompt)
+{
+    const bool usesOne = options.backend != Backend::SQLite && !options.integratedSecurity;
+    const std::optional<ChosenSecret> found =
+        secretSources(args, siteFolder, usesOne ? prompt : nullptr)
+            .find(databasePasswordSecret(), QStringLiteral("login %1; Enter keeps the usual one").arg(options.user));
+    return found ? found->value : options.password;
+}
+
+int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, QTextStream& out,
+                       SecretPrompt* prompt)
 {
     const Arguments args = parseArguments(
         arguments,
         {QStringLiteral("engine"), QStringLiteral("server"), QStringLiteral("catalog"), QStringLiteral("user"),
-         QStringLiteral("password"), QStringLiteral("title")},
+         QStringLiteral("secrets-file"), QStringLiteral("title")},
         {QStringLiteral("development"), QStringLiteral("integrated-security"), QStringLiteral("replace")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("prepare-site needs exactly one FOLDER"));
@@ -270,7 +317,7 @@ int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, 
     options.server = args.value(QStringLiteral("server"));
     options.catalog = args.value(QStringLiteral("catalog"), options.catalog);
     options.user = args.value(QStringLiteral("user"), options.user);
-    options.password = args.value(QStringLiteral("password"), options.password);
+    options.password = databasePassword(args, siteFolder, options, prompt);
     options.title = args.value(QStringLiteral("title"));
     options.replace = args.flags.contains(QStringLiteral("replace"));
 
@@ -278,6 +325,39 @@ int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, 
     prepareSite(folder, options);
     out << "site folder " << QDir::cleanPath(folder) << " prepared for " << backendName(options.backend)
         << Qt::endl;
+    return kExitOk;
+}
+
+int commandSetSecret(const QStringList& arguments, const QString& siteFolder, QTextStream& out,
+                     SecretPrompt* prompt)
+{
+    const Arguments args = parseArguments(arguments, {QStringLiteral("secrets-file")}, {QStringLiteral("random")});
+    if (args.positional.size() != 1)
+        throw UsageError(QStringLiteral("set-secret needs one NAME: %1").arg(siteSecretNames()));
+    const SiteSecret* secret = findSiteSecret(args.positional.first());
+    if (!secret)
+        throw UsageError(QStringLiteral("unknown secret \"%1\"; the secrets are %2")
+                             .arg(args.positional.first().left(40), siteSecretNames()));
+    const bool random = args.flags.contains(QStringLiteral("random"));
+    if (random && args.has(QStringLiteral("secrets-file")))
+        throw UsageError(QStringLiteral("--random takes no --secrets-file"));
+    siteConnectionString(siteFolder);  // a folder that is no site is refused before anybody is asked
+
+    std::optional<ChosenSecret> chosen;
+    if (random)
+        chosen = ChosenSecret{randomSecret(), SecretOrigin::Random};
+    else
+        chosen = secretSources(args, siteFolder, prompt).find(*secret);
+    if (!chosen)
+        throw DataError(QStringLiteral("No new %1 was given: put it in a --secrets-file, set %2, type it at a "
+                                       "terminal or ask for --random; nothing changed")
+                            .arg(secret->name, secret->environment));
+    const QStringList sections = writeSiteSecret(siteFolder, *secret, chosen->value);
+    out << secret->name << " set (" << originText(*secret, chosen->origin)
+        << (random ? QStringLiteral(": ") + chosen->value : QString()) << ") under ["
+        << sections.join(QStringLiteral("], [")) << "] of " << site::kSettingsFile << Qt::endl;
+    if (!secret->isAccountSecret())
+        out << "change the login's password on the database server to the same" << Qt::endl;
     return kExitOk;
 }
 
@@ -378,11 +458,17 @@ QString usageText()
         "configuration names, as the program does.\n"
         "\n"
         "Commands:\n"
-        "  init [--admin-password TEXT] [--demo] [--org-line1 TEXT] [--org-line2 TEXT] [--logo FILE]\n"
+        "  init [--secrets-file FILE | --demo] [--org-line1 TEXT] [--org-line2 TEXT] [--logo FILE]\n"
         "      Creates every table of the register and the settings row, and writes the account\n"
         "      and date settings (year bounds: the next year) to data/site.ini. A missing SQLite file\n"
         "      or PostgreSQL database is created; a database that already holds a table of the\n"
-        "      register is refused. --demo adds sample reference lists, a user, letters and\n"
+        "      register is refused. A SQLite register and contracts catalog are left readable by\n"
+        "      their owner only. The site's secrets (admin-password, gate-password, access-code,\n"
+        "      delete-code) come from the secrets file, else from the environment\n"
+        "      (DABIRKHANE_ADMIN_PASSWORD, DABIRKHANE_GATE_PASSWORD, DABIRKHANE_ACCESS_CODE,\n"
+        "      DABIRKHANE_DELETE_CODE), else are typed at the terminal (twice, not shown), else are\n"
+        "      made at random and printed once; only their hashes are kept. --demo keeps the\n"
+        "      published ones of the README, and adds sample reference lists, a user, letters and\n"
         "      background pictures, and sample rows of the refund and treasury registers.\n"
         "      A new site also gets the finance letters' texts and pictures ([finance]) and a\n"
         "      contracts catalog ([contracts]): gharardadha.db beside a SQLite register, or the\n"
@@ -407,15 +493,23 @@ QString usageText()
         "      left; no row changes. Writers to a table wait while its index is made: run it out of\n"
         "      hours on a large register. Running it again adds nothing.\n"
         "  prepare-site FOLDER --engine sqlite|pgsql|sqlserver [--server TEXT] [--catalog NAME]\n"
-        "               [--user NAME] [--password TEXT] [--integrated-security] [--development]\n"
+        "               [--user NAME] [--secrets-file FILE] [--integrated-security] [--development]\n"
         "               [--title TEXT] [--replace]\n"
         "      Writes the configuration files of a site folder: id.txt, the server-name file, the\n"
         "      picture-list files and the connection settings in data/site.ini (owner-only).\n"
         "      --server is the SQLite file (default dabirkhane.db), the PostgreSQL host[:port] or\n"
         "      socket folder, or the SQL Server server[\\instance][,port] (default localhost).\n"
-        "      Defaults: catalog dabirkhane, user zarvik2, password 587916. --title is the\n"
-        "      organisation title that the main window shows. A folder that is a site already is\n"
-        "      refused; --replace writes its connection settings again (other sections are kept).\n"
+        "      Defaults: catalog dabirkhane, user zarvik2. The login's password (database-password)\n"
+        "      comes from the secrets file, DABIRKHANE_DATABASE_PASSWORD or the terminal; without\n"
+        "      any, the program's usual one. --title is the organisation title that the main window\n"
+        "      shows. A folder that is a site already is refused; --replace writes its connection\n"
+        "      settings again (other sections are kept).\n"
+        "  set-secret NAME [--secrets-file FILE | --random]\n"
+        "      Changes one secret of this site: admin-password, gate-password, access-code,\n"
+        "      delete-code (their hashes under [accounts]) or database-password (under [office],\n"
+        "      and [contracts] where it names the same login; change it on the server too). The new\n"
+        "      value comes from the secrets file, else its environment variable, else is typed at\n"
+        "      the terminal twice; --random makes one and prints it once.\n"
         "  import --from FOLDER [--tables NAME,NAME...] [--replace]\n"
         "      Copies every table of the site in FOLDER (an older site's folder; its database may be\n"
         "      on SQL Server, PostgreSQL or SQLite) into this site's database (SQLite or PostgreSQL),\n"
@@ -459,11 +553,14 @@ QString usageText()
         "  --help\n"
         "      Shows this text.\n"
         "\n"
+        "A secrets file holds lines NAME=VALUE (# starts a comment) and must be readable by its\n"
+        "owner only. Secrets are never taken from the command line.\n"
+        "\n"
         "Exit codes: 0 done, 1 refused or failed (the message says why), 2 wrong command line.\n");
 }
 
 int run(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err,
-        bool errIsTerminal)
+        bool errIsTerminal, SecretPrompt* prompt)
 {
     if (arguments.isEmpty()) {
         err << usageText();
@@ -479,7 +576,7 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
             return kExitOk;
         }
         if (command == QLatin1String("init"))
-            return commandInit(rest, siteFolder, out);
+            return commandInit(rest, siteFolder, out, prompt);
         if (command == QLatin1String("load-csv"))
             return commandLoadCsv(rest, siteFolder, out);
         if (command == QLatin1String("check"))
@@ -487,7 +584,9 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
         if (command == QLatin1String("upgrade"))
             return commandUpgrade(rest, siteFolder, out);
         if (command == QLatin1String("prepare-site"))
-            return commandPrepareSite(rest, siteFolder, out);
+            return commandPrepareSite(rest, siteFolder, out, prompt);
+        if (command == QLatin1String("set-secret"))
+            return commandSetSecret(rest, siteFolder, out, prompt);
         if (command == QLatin1String("import"))
             return commandImport(rest, siteFolder, out, err, errIsTerminal);
         if (command == QLatin1String("backup"))

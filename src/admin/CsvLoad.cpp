@@ -18,7 +18,7 @@ namespace dabir::admin {
 
 namespace {
 
-QString quoted(const QString& field) { return QLatin1Char('"') + field + QLatin1Char('"'); }
+QString quoted(const QString& field) { return QLatin1Char('"') + excerpt(field) + QLatin1Char('"'); }
 
 ColumnValue wholeNumber(const QString& field, qlonglong lowest, qlonglong highest)
 {
@@ -131,9 +131,9 @@ CsvRows::CsvRows(const schema::TableDef& table, const QList<CsvRecord>& records)
         if (!column)
             throw DataError(QStringLiteral("line %1, column %2: the table %3 has no such column")
                                 .arg(header.line)
-                                .arg(name, table.name));
+                                .arg(excerpt(name), table.name));
         if (targets.contains(column) || (column->type == schema::ColumnType::Key && !skippedKey_.isEmpty()))
-            throw DataError(QStringLiteral("line %1, column %2: named twice").arg(header.line).arg(name));
+            throw DataError(QStringLiteral("line %1, column %2: named twice").arg(header.line).arg(excerpt(name)));
         if (column->type == schema::ColumnType::Key) {
             skippedKey_ = column->name;
             targets.append(nullptr);

@@ -2,6 +2,7 @@
 
 #include "DemoContracts.h"
 #include "DemoData.h"
+#include "PrivateFile.h"
 #include "data/Transaction.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -78,10 +79,8 @@ public:
     {
         if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty()
             && !QFileInfo::exists(settings.dataSource)) {
-            QFile file(settings.dataSource);
-            if (!file.open(QIODevice::WriteOnly))
-                throw DataError(QStringLiteral("Cannot create the database file \"%1\". %2")
-                                    .arg(settings.dataSource, file.errorString()));
+            // Owner-only from the start: the register will hold every letter and the users' password hashes.
+            createPrivateFile(settings.dataSource);
             made_ = true;
         } else if (settings.backend == Backend::PostgreSQL) {
             made_ = ensurePostgresCatalog(settings);
@@ -100,7 +99,13 @@ public:
     NewCatalog& operator=(const NewCatalog&) = delete;
 
     bool made() const { return made_; }
-    void keep() { kept_ = true; }
+    // Keeps the database; a SQLite file that was there before is left owner-only like a new one.
+    void keep()
+    {
+        if (settings_.backend == Backend::SQLite)
+            makePrivate(settings_.dataSource);
+        kept_ = true;
+    }
 
 private:
     ConnectionSettings settings_;

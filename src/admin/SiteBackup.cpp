@@ -3,6 +3,7 @@
 #include "DatabaseHealth.h"
 #include "DatabaseSetup.h"
 #include "PostgresTools.h"
+#include "PrivateFile.h"
 #include "SiteFiles.h"
 #include "SiteInUse.h"
 #include "SiteSetup.h"
@@ -133,9 +134,7 @@ public:
     explicit PartFile(QString path) : path_(std::move(path))
     {
         QFile::remove(path_);
-        QFile file(path_);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw DataError(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, file.errorString()));
+        createPrivateFile(path_);
     }
     ~PartFile()
     {

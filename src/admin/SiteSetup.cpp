@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "data/security/PasswordHash.h"
+#include "data/site/FinanceSettings.h"
 #include "data/site/SiteConfig.h"
 
 #include <QDir>
@@ -145,25 +146,63 @@ void prepareSite(const QString& folder, const SiteOptions& options)
     });
 }
 
-void writeAccountSettings(const QString& siteFolder, const QString& builtinPassword)
+void writeAccountSettings(const QString& siteFolder, const QMap<QString, QString>& secrets)
 {
-    if (builtinPassword.isEmpty())
-        throw DataError(QStringLiteral("The administrator password must not be empty"));
-    const QString builtinHash = security::hashPassword(builtinPassword);
-    const QString gateHash = security::hashPassword(kGatePassword);
-    const QString refusedHash = security::hashPassword(kRefusedPassword);
-    const QString accessHash = security::hashPassword(kAccessCode);
-    const QString searchHash = security::hashPassword(kSearchCode);
+    QList<std::pair<QString, QString>> hashes;  // key, hash
+    for (const SiteSecret& secret : accountSecrets()) {
+        const QString value = secrets.value(secret.name);
+        if (value.isEmpty())
+            throw DataError(QStringLiteral("The %1 must not be empty").arg(secret.name));
+        hashes.append({secret.hashKey, security::hashPassword(value)});
+    }
+    hashes.append({QLatin1String(kRefusedPasswordHashKey), security::hashPassword(kRefusedPassword)});
     updateSettings(siteFolder, [&](QSettings& settings) {
         settings.beginGroup(QLatin1String(kAccountsGroup));
         settings.setValue(QLatin1String(kBuiltinUserKey), kBuiltinUser);
-        settings.setValue(QLatin1String(kBuiltinPasswordHashKey), builtinHash);
-        settings.setValue(QLatin1String(kGatePasswordHashKey), gateHash);
-        settings.setValue(QLatin1String(kRefusedPasswordHashKey), refusedHash);
-        settings.setValue(QLatin1String(kAccessCodeHashKey), accessHash);
-        settings.setValue(QLatin1String(site::kSearchCodeHashKey), searchHash);
+        for (const auto& [key, hash] : hashes)
+            settings.setValue(key, hash);
         settings.endGroup();
     });
+}
+
+QStringList writeSiteSecret(const QString& siteFolder, const SiteSecret& secret, const QString& value)
+{
+    if (value.isEmpty())
+        throw DataError(QStringLiteral("The %1 must not be empty").arg(secret.name));
+    const site::StartupConfig config = site::readStartupConfig(siteFolder);
+    if (config.kind == site::SiteKind::Unrecognised)
+        throw DataError(QStringLiteral("\"%1\" is not a site folder: %2 holds no known site marker")
+                            .arg(QDir(siteFolder).absolutePath(), QLatin1String(site::kSiteMarkerFile)));
+    if (secret.isAccountSecret()) {
+        const QString hash = security::hashPassword(value);
+        updateSettings(siteFolder, [&](QSettings& settings) {
+            settings.beginGroup(QLatin1String(kAccountsGroup));
+            settings.setValue(secret.hashKey, hash);
+            settings.endGroup();
+        });
+        return {QLatin1String(kAccountsGroup)};
+    }
+
+    if (value.contains(QLatin1Char(';')))
+        throw DataError(QStringLiteral("The database password must not contain \";\""));
+    const QString group = QLatin1String(config.kind == site::SiteKind::Office ? site::kOfficeGroup
+                                                                               : site::kDevelopmentGroup);
+    const site::ConnectionPrefix connection = site::readConnectionPrefix(siteFolder, config.kind);
+    site::ContractsConnection contracts = site::readContractsConnection(siteFolder);
+    // init gives a contracts catalog on a server the register's own login; it goes on sharing its password.
+    const bool contractsToo = !contracts.provider.isEmpty()
+                              && contracts.provider.compare(QLatin1String(kSqliteProvider), Qt::CaseInsensitive) != 0
+                              && contracts.user == connection.user && contracts.password == connection.password;
+    updateSettings(siteFolder, [&](QSettings& settings) {
+        settings.beginGroup(group);
+        settings.setValue(QLatin1String(site::kPasswordKey), value);
+        settings.endGroup();
+    });
+    if (!contractsToo)
+        return {group};
+    contracts.password = value;
+    writeSettingsPrivately(siteFolder, [&] { site::writeContractsConnection(siteFolder, contracts); });
+    return {group, QStringLiteral("contracts")};
 }
 
 site::DateSettings dateSettingsFor(const QString& workingYear)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "SiteSecrets.h"
 #include "data/ConnectionString.h"
 #include "data/site/AccountKeys.h"
 #include "data/site/DateSettings.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -27,13 +29,13 @@ using site::kOutgoingHighestYearKey;
 using site::kLetterYearsKey;
 
 
-// The values written into a new site's [accounts] section: the built-in account and the password that opens
-// the insert gate, as the program always had them. Only the admin tool knows them; the program reads the
-// hashes.
+// The built-in account's name, and the secrets as the program always had them: published (the README gives
+// them), so only the demo site keeps them (SiteSecrets: a new site gets its own). The program reads hashes.
 inline const QString kBuiltinUser = site::kDefaultBuiltinUser;
 inline const QString kDefaultBuiltinPassword = QStringLiteral("ک527384");
 inline const QString kGatePassword = QStringLiteral("ک527384960");
-// The password that the login window ignores without a word, and the code that opens the users window.
+// The password that the login window ignores without a word (it opens nothing, so every site keeps it), and
+// the code that opens the users window.
 inline const QString kRefusedPassword = QStringLiteral("harbor4.kit_mavel");
 inline const QString kAccessCode = QStringLiteral("67815_43");
 // The bank branches a new site offers in the outgoing letter forms until the office writes its own
@@ -45,7 +47,7 @@ inline const QStringList kDemoBankBranches = {
 // The organisation's words inside two certificate letters, until the office writes its own.
 inline const QString kDemoOrganisationTitle = QStringLiteral("اداره کل امور اقتصادی و دارایی استان");
 inline const QString kDemoOrganisationShortName = QStringLiteral("اداره کل امور اقتصادی و دارایی");
-// The record search's code for deleting letters of a new site.
+// The record search's code for deleting letters, as published for the demo site.
 inline const QString kSearchCode = QStringLiteral("4713");
 
 // Folder of the numbered background pictures, as the picture-list files name it.
@@ -72,9 +74,15 @@ struct SiteOptions {
 // others kept. Throws DataError when a file cannot be written.
 void prepareSite(const QString& folder, const SiteOptions& options);
 
-// Writes the [accounts] section of data/site.ini: the built-in user name and the hashes of its password,
-// of the insert-gate password, of the refused password and of the users window's access code.
-void writeAccountSettings(const QString& siteFolder, const QString& builtinPassword);
+// Writes the [accounts] section of data/site.ini: the built-in user name, the hash of the refused password
+// and the hashes of the account secrets, `secrets` holding a value for each by its name (accountSecrets()).
+// Throws DataError for a missing or empty value.
+void writeAccountSettings(const QString& siteFolder, const QMap<QString, QString>& secrets);
+
+// Sets one secret of a site: the hash of an account secret under [accounts], or the database password in
+// the site's connection section (and under [contracts] where that names the same login on a server).
+// Returns the sections written. Throws DataError for an empty value or a folder that is no site.
+QStringList writeSiteSecret(const QString& siteFolder, const SiteSecret& secret, const QString& value);
 
 // The [dates] section for a site whose working year is `workingYear` (two digits, "05"): both highest
 // years are the next year ("06"), the letter years the working year and the next ("05", "06").

@@ -1,4 +1,5 @@
 #include "AdminTool.h"
+#include "TerminalPrompt.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("dabirkhane-admin"));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    dabir::admin::TerminalPrompt prompt;
     return dabir::admin::run(QCoreApplication::arguments().mid(1), QStringLiteral("."), out, err,
-                             isatty(STDERR_FILENO) == 1);
+                             isatty(STDERR_FILENO) == 1, &prompt);
 }

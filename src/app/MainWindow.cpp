@@ -7,6 +7,7 @@
 #include "WindowShow.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
+#include "data/site/SiteConfig.h"
 #include "main/CategoryPanel.h"
 #include "main/InsertGate.h"
 #include "main/MonitorPower.h"
@@ -368,7 +369,7 @@ void MainWindow::runShowSequence() {
         if (picturePrefix_.isEmpty()) {
             QFile file(QStringLiteral("data/image.txt"));
             if (file.open(QIODevice::ReadOnly))
-                picturePrefix_ = QString::fromUtf8(file.readAll());
+                picturePrefix_ = QString::fromUtf8(site::readBounded(file));
         }
         const QString connection = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
         for (Dataset* table : {messages_, presence_, settings_}) {

@@ -133,10 +133,13 @@ void Connection::openDatabase() const {
             db.setDatabaseName(settings_.catalog);
             db.setUserName(settings_.user);
             db.setPassword(settings_.password);
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings_.connectTimeout));
             break;
         }
         case Backend::SqlServer:
             db.setDatabaseName(odbcConnectText(settings_));
+            // The login timeout bounds the whole login, the server's silence after the TCP connection included.
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(settings_.connectTimeout));
             break;
     }
     if (!db.open())

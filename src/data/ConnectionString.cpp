@@ -22,6 +22,16 @@ bool isTrue(const QString& value) {
     return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("sspi");
 }
 
+int connectTimeoutOf(const QString& value) {
+    bool ok = false;
+    const int seconds = value.toInt(&ok);
+    if (!ok || seconds < 1 || seconds > ConnectionSettings::kLongestConnectTimeout)
+        throw DataError(QStringLiteral("The connect timeout \"%1\" is not a whole number of seconds from 1 to %2")
+                            .arg(value.left(20))
+                            .arg(ConnectionSettings::kLongestConnectTimeout));
+    return seconds;
+}
+
 }  // namespace
 
 QString backendName(Backend backend) {
@@ -61,6 +71,8 @@ ConnectionSettings ConnectionSettings::parse(const QString& connectionString) {
             s.password = value;
         } else if (key == QLatin1String("integrated security")) {
             s.integratedSecurity = isTrue(value);
+        } else if (key == QLatin1String("connect timeout") || key == QLatin1String("timeout")) {
+            s.connectTimeout = connectTimeoutOf(value);
         } else {
             s.extra.insert(key, value);
         }
@@ -76,6 +88,8 @@ QString ConnectionSettings::toString() const {
         text += QStringLiteral("Integrated Security=SSPI;Persist Security Info=False;");
     else
         text += QStringLiteral("Password=%1;Persist Security Info=True;").arg(password);
+    if (connectTimeout != kDefaultConnectTimeout)
+        text += QStringLiteral("Connect Timeout=%1;").arg(connectTimeout);
     text += QStringLiteral("User ID=%1;Initial Catalog=%2;Data Source=%3").arg(user, catalog, dataSource);
     return text;
 }

@@ -27,9 +27,16 @@ struct ConnectionSettings {
     QString user;
     QString password;
     bool integratedSecurity = false;
+    // Seconds to wait for the server while connecting ("Connect Timeout"): a server that takes the connection
+    // and never answers must not hold the program up. Not used by SQLite.
+    int connectTimeout = kDefaultConnectTimeout;
     QMap<QString, QString> extra;  // every other key, lower-case
 
-    // Throws DataError for an empty text, a missing or unknown provider, or a piece without "=".
+    static constexpr int kDefaultConnectTimeout = 5;
+    static constexpr int kLongestConnectTimeout = 600;
+
+    // Throws DataError for an empty text, a missing or unknown provider, a piece without "=", or a connect
+    // timeout that is not a whole number of seconds from 1 to kLongestConnectTimeout.
     static ConnectionSettings parse(const QString& connectionString);
     // Assembles the text again (used by the admin tool and tests).
     QString toString() const;

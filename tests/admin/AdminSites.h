@@ -3,6 +3,7 @@
 // Sites made and compared through the admin tool, for the tests of moving and backing up a site.
 
 #include "admin/AdminTool.h"
+#include "admin/SiteSecrets.h"
 #include "admin/SiteSetup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTextStream>
@@ -28,15 +30,86 @@ struct ToolRun {
     QString err;
 };
 
-inline ToolRun runTool(const QString& siteFolder, const QStringList& arguments)
+inline ToolRun runTool(const QString& siteFolder, const QStringList& arguments, admin::SecretPrompt* prompt = nullptr)
 {
     ToolRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    run.code = admin::run(arguments, siteFolder, out, err);
+    run.code = admin::run(arguments, siteFolder, out, err, false, prompt);
     out.flush();
     err.flush();
     return run;
+}
+
+// Answers the admin tool's questions from a list, as a person at the terminal would, and keeps the questions.
+// Once the list is used up the input has ended.
+class ScriptedPrompt : public admin::SecretPrompt {
+public:
+    explicit ScriptedPrompt(QStringList answers = {}) : answers_(std::move(answers)) {}
+    bool canAsk() const override { return true; }
+    std::optional<QString> ask(const QString& question) override
+    {
+        questions.append(question);
+        if (answers_.isEmpty())
+            return std::nullopt;
+        return answers_.takeFirst();
+    }
+    void tell(const QString& line) override { told.append(line); }
+    qsizetype unanswered() const { return answers_.size(); }
+
+    QStringList questions;
+    QStringList told;
+
+private:
+    QStringList answers_;
+};
+
+// Environment variables set while it lives, and unset again afterwards; "NAME=value" each.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const QStringList& assignments)
+    {
+        for (const QString& assignment : assignments) {
+            const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+            const QByteArray name = assignment.left(equals).toUtf8();
+            qputenv(name.constData(), assignment.mid(equals + 1).toUtf8());
+            names_.append(name);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const QByteArray& name : names_)
+            qunsetenv(name.constData());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    QList<QByteArray> names_;
+};
+
+// Writes a secrets file with the given rights (owner-only unless told otherwise) and returns its path.
+inline QString writeSecretsFile(const QString& path, const QByteArray& text,
+                                QFileDevice::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()
+        || !file.setPermissions(rights))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The values that init or set-secret made at random and printed ("  NAME: made at random: VALUE").
+inline QMap<QString, QString> randomSecretsIn(const QString& out)
+{
+    QMap<QString, QString> values;
+    static const QRegularExpression line(QStringLiteral("^\\s*([a-z-]+):? (?:set \\()?made at random: ([^)\\s]+)"),
+                                         QRegularExpression::MultilineOption);
+    for (auto match = line.globalMatch(out); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        values.insert(found.captured(1), found.captured(2));
+    }
+    return values;
 }
 
 // A site folder `name` beside the fixture's database whose configuration reaches it (or, with

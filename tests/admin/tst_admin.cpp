@@ -3,6 +3,8 @@
 #include "admin/ContractsCatalog.h"
 #include "admin/CsvFile.h"
 #include "admin/DatabaseSetup.h"
+#include "admin/PrivateFile.h"
+#include "admin/SqliteCopy.h"
 #include "admin/SiteSetup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -12,11 +14,13 @@
 #include "data/site/DateSettings.h"
 #include "data/site/FinanceSettings.h"
 #include "data/site/SiteConfig.h"
+#include "support/SilentServer.h"
 #include "support/TestDatabase.h"
 
 #include <QCalendar>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -25,9 +29,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace dabir;
+using dabir::test::randomSecretsIn;
 using dabir::test::runTool;
+using dabir::test::ScopedEnvironment;
+using dabir::test::ScriptedPrompt;
 using dabir::test::ToolRun;
+using dabir::test::writeSecretsFile;
 
 namespace {
 
@@ -57,13 +67,31 @@ QString accountSetting(const QString& siteFolder, const char* key)
     return settings.value(QLatin1String(key)).toString();
 }
 
-QFileDevice::Permissions settingsPermissions(const QString& siteFolder)
+constexpr QFileDevice::Permissions kOwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The rights of a file that chmod sets (Qt adds the user's own to the owner's).
+QFileDevice::Permissions filePermissions(const QString& path)
 {
-    return QFile::permissions(QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile)))
+    return QFile::permissions(path)
         & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
            | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
            | QFileDevice::ExeOther);
 }
+
+QFileDevice::Permissions settingsPermissions(const QString& siteFolder)
+{
+    return filePermissions(QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile)));
+}
+
+// Sets the process's umask while it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
 
 // Drops a PostgreSQL catalog that a test had the tool create.
 struct CatalogDropper {
@@ -93,6 +121,14 @@ private slots:
     void initThenCheck();
     void checkReportsWhatIsMissing_data();
     void checkReportsWhatIsMissing();
+    void initSecrets_data();
+    void initSecrets();
+    void initSecretsRefused_data();
+    void initSecretsRefused();
+    void setSecret_data();
+    void setSecret();
+    void setSecretRefused_data();
+    void setSecretRefused();
     void initRefusesRegisterTables_data();
     void initRefusesRegisterTables();
     void initRefusesBadInput_data();
@@ -101,6 +137,8 @@ private slots:
     void initRollsBackOnFailure();
     void initCreatesDatabase_data();
     void initCreatesDatabase();
+    void sqliteFilesOwnerOnly_data();
+    void sqliteFilesOwnerOnly();
     void demoData_data();
     void demoData();
     void solarDates_data();
@@ -109,6 +147,8 @@ private slots:
     void dateSettings();
     void siteOrServerWrong_data();
     void siteOrServerWrong();
+    void checkGivesUpOnSilentServer_data();
+    void checkGivesUpOnSilentServer();
     void prepareSite_data();
     void prepareSite();
     void prepareSiteRefuses_data();
@@ -132,6 +172,10 @@ private slots:
     void initRefusesFilledContractsCatalog();
     void csvRecords_data();
     void csvRecords();
+    void csvLimits_data();
+    void csvLimits();
+    void csvPiecesJoin();
+    void csvFromEndlessDevice();
     void loadCsv_data();
     void loadCsv();
     void loadCsvKeepsValues_data();
@@ -141,21 +185,20 @@ private slots:
 void TestAdmin::initThenCheck_data()
 {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("secretsFile");  // empty: none given
+    QTest::addColumn<QString>("password");        // the built-in account's; empty: made at random
 
     for (const QString& engine : test::engines()) {
-        QTest::addRow("%s/default password", qPrintable(engine)) << engine << QStringList() << admin::kDefaultBuiltinPassword;
-        QTest::addRow("%s/chosen password", qPrintable(engine))
-            << engine << QStringList{QStringLiteral("--admin-password"), QStringLiteral("تازه 99")}
-            << QStringLiteral("تازه 99");
+        QTest::addRow("%s/secrets made at random", qPrintable(engine)) << engine << QByteArray() << QString();
+        QTest::addRow("%s/password from a secrets file", qPrintable(engine))
+            << engine << QStringLiteral("admin-password=تازه 99\n").toUtf8() << QStringLiteral("تازه 99");
     }
 }
 
 void TestAdmin::initThenCheck()
 {
     QFETCH(QString, engine);
-    QFETCH(QStringList, options);
+    QFETCH(QByteArray, secretsFile);
     QFETCH(QString, password);
 
     test::TestDatabase db(engine, false);
@@ -165,8 +208,15 @@ void TestAdmin::initThenCheck()
     QCOMPARE(before.code, admin::kExitFailed);
     QVERIFY2(before.out.contains(QLatin1String("table name_varede is missing")), qPrintable(before.out));
 
+    QStringList options;
+    if (!secretsFile.isEmpty())
+        options << QStringLiteral("--secrets-file") << writeSecretsFile(QDir(db.folder()).filePath("secrets"), secretsFile);
     const ToolRun init = runTool(site, QStringList{QStringLiteral("init")} + options);
     QVERIFY2(init.code == admin::kExitOk, qPrintable(init.err));
+    const QMap<QString, QString> random = randomSecretsIn(init.out);
+    if (password.isEmpty())
+        password = random.value(QStringLiteral("admin-password"));
+    QCOMPARE(random.size(), secretsFile.isEmpty() ? 4 : 3);
     const ToolRun check = runTool(site, {QStringLiteral("check")});
     QCOMPARE(check.out, QStringLiteral("schema complete\n"));
     QCOMPARE(check.code, admin::kExitOk);
@@ -190,15 +240,17 @@ void TestAdmin::initThenCheck()
     QCOMPARE(rowCount(*c, QStringLiteral("name_varede")), 0);
     QCOMPARE(rowCount(*c, QStringLiteral("user_pas")), 0);
 
-    // Accounts: the built-in name as it always was, its password and the gate password only as hashes.
+    // Accounts: the built-in name as it always was, its password and the other secrets only as hashes.
     QCOMPARE(accountSetting(site, admin::kBuiltinUserKey), admin::kBuiltinUser);
     const QString builtinHash = accountSetting(site, admin::kBuiltinPasswordHashKey);
     QVERIFY(security::verifyPassword(builtinHash, password));
     QVERIFY(!security::verifyPassword(builtinHash, password + QLatin1Char('x')));
-    QVERIFY(security::verifyPassword(accountSetting(site, admin::kGatePasswordHashKey), admin::kGatePassword));
+    QVERIFY(security::verifyPassword(accountSetting(site, admin::kGatePasswordHashKey),
+                                     random.value(QStringLiteral("gate-password"))));
     QVERIFY(security::verifyPassword(accountSetting(site, admin::kRefusedPasswordHashKey), admin::kRefusedPassword));
-    QVERIFY(security::verifyPassword(accountSetting(site, admin::kAccessCodeHashKey), admin::kAccessCode));
-    QVERIFY(!readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile))).contains(admin::kAccessCode));
+    const QString accessCode = random.value(QStringLiteral("access-code"));
+    QVERIFY(security::verifyPassword(accountSetting(site, admin::kAccessCodeHashKey), accessCode));
+    QVERIFY(!readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile))).contains(accessCode));
 
     // A new site's date checks accept next year, and its year lists offer this year and the next.
     {
@@ -296,6 +348,292 @@ void TestAdmin::checkReportsWhatIsMissing()
     }
 }
 
+namespace {
+
+// What each account secret of a site opens now: the secret whose hash under [accounts] matches `value`.
+bool secretIs(const QString& siteFolder, const QString& name, const QString& value)
+{
+    const admin::SiteSecret* secret = admin::findSiteSecret(name);
+    QSettings settings(QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile)), QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(admin::kAccountsGroup));
+    return security::verifyPassword(settings.value(secret->hashKey).toString(), value);
+}
+
+}  // namespace
+
+void TestAdmin::initSecrets_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("secretsFile");  // given with --secrets-file when not empty
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("answers");     // typed at the terminal; a terminal only when not empty
+    QTest::addColumn<QStringList>("expected");    // name=value, or name=* for one made at random
+    QTest::addColumn<QStringList>("origins");     // what the report says of each, in order
+
+    const QStringList allInEnvironment = {"DABIRKHANE_ADMIN_PASSWORD=محیط ۱", "DABIRKHANE_GATE_PASSWORD=env-gate",
+                                          "DABIRKHANE_ACCESS_CODE=env-access", "DABIRKHANE_DELETE_CODE=env-delete"};
+    QTest::newRow("nothing given: made at random")
+        << QStringList() << QByteArray() << QStringList() << QStringList()
+        << QStringList{"admin-password=*", "gate-password=*", "access-code=*", "delete-code=*"}
+        << QStringList{"made at random", "made at random", "made at random", "made at random"};
+    QTest::newRow("all from a secrets file, which beats the environment")
+        << QStringList() << QStringLiteral("admin-password= blank ends \r\n# gate\ngate-password=در=باز\n\n"
+                                           "access-code=ACCESS-1\ndelete-code=DELETE-1\n").toUtf8()
+        << allInEnvironment << QStringList()
+        << QStringList{"admin-password= blank ends ", "gate-password=در=باز", "access-code=ACCESS-1", "delete-code=DELETE-1"}
+        << QStringList{"from the secrets file", "from the secrets file", "from the secrets file",
+                       "from the secrets file"};
+    QTest::newRow("all from the environment")
+        << QStringList() << QByteArray() << allInEnvironment << QStringList()
+        << QStringList{"admin-password=محیط ۱", "gate-password=env-gate", "access-code=env-access",
+                       "delete-code=env-delete"}
+        << QStringList{"from DABIRKHANE_ADMIN_PASSWORD", "from DABIRKHANE_GATE_PASSWORD",
+                       "from DABIRKHANE_ACCESS_CODE", "from DABIRKHANE_DELETE_CODE"};
+    QTest::newRow("typed, once again after a slip, Enter for a random one")
+        << QStringList() << QByteArray() << QStringList()
+        << QStringList{"رمز تازه", "رمز تازه", "G-1", "G-2", "G-1", "G-1", "", "TYPED-C", "TYPED-C"}
+        << QStringList{"admin-password=رمز تازه", "gate-password=G-1", "access-code=*", "delete-code=TYPED-C"}
+        << QStringList{"as typed", "as typed", "made at random", "as typed"};
+    QTest::newRow("file, then environment, then terminal")
+        << QStringList() << QByteArray("admin-password=from file\n")
+        << QStringList{"DABIRKHANE_ADMIN_PASSWORD=not this", "DABIRKHANE_GATE_PASSWORD=env-gate"}
+        << QStringList{"TYPED-A", "TYPED-A", ""}
+        << QStringList{"admin-password=from file", "gate-password=env-gate", "access-code=TYPED-A", "delete-code=*"}
+        << QStringList{"from the secrets file", "from DABIRKHANE_GATE_PASSWORD", "as typed", "made at random"};
+    QTest::newRow("demo site keeps the published ones, asking nobody")
+        << QStringList{"--demo"} << QByteArray() << allInEnvironment << QStringList{"never read"}
+        << QStringList{"admin-password=" + admin::kDefaultBuiltinPassword, "gate-password=" + admin::kGatePassword,
+                       "access-code=" + admin::kAccessCode, "delete-code=" + admin::kSearchCode}
+        << QStringList(4, QStringLiteral("the demo site's published value"));
+}
+
+// A new site never keeps a published secret: each comes from the secrets file, the environment, the
+// terminal or the random source, only its hash is kept, and only a random one is ever printed.
+void TestAdmin::initSecrets()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, secretsFile);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, origins);
+
+    test::TestDatabase db(QStringLiteral("sqlite"), false);
+    const QString site = siteFor(db);
+    if (!secretsFile.isEmpty())
+        options << QStringLiteral("--secrets-file") << writeSecretsFile(QDir(db.folder()).filePath("secrets"), secretsFile);
+    const ScopedEnvironment env(environment);
+    ScriptedPrompt prompt(answers);
+    const ToolRun init = runTool(site, QStringList{QStringLiteral("init")} + options, answers.isEmpty() ? nullptr : &prompt);
+    QVERIFY2(init.code == admin::kExitOk, qPrintable(init.err));
+    if (!options.contains(QLatin1String("--demo")))
+        QCOMPARE(prompt.unanswered(), 0);
+    QVERIFY(prompt.questions.filter(QStringLiteral("The same again")).size() * 2 <= prompt.questions.size());
+
+    const QMap<QString, QString> random = randomSecretsIn(init.out);
+    const QString settings = readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile)));
+    QStringList reported;
+    for (int i = 0; i < expected.size(); ++i) {
+        const QString name = expected.at(i).section(QLatin1Char('='), 0, 0);
+        QString value = expected.at(i).section(QLatin1Char('='), 1);
+        if (value == QLatin1String("*")) {
+            value = random.value(name);
+            QCOMPARE(value.size(), 12);
+            QCOMPARE(init.out.count(value), 1);  // shown once, and only here
+        } else {
+            QVERIFY2(!random.contains(name), qPrintable(name));
+            QVERIFY2(!init.out.contains(value) || options.contains(QLatin1String("--demo")), qPrintable(name));
+        }
+        QVERIFY2(secretIs(site, name, value), qPrintable(name));
+        QVERIFY2(!settings.contains(value), qPrintable(name));
+        if (!options.contains(QLatin1String("--demo"))) {
+            const admin::SiteSecret* secret = admin::findSiteSecret(name);
+            QVERIFY2(!secretIs(site, name, secret->published), qPrintable(name));
+        }
+        reported << QStringLiteral("  %1: %2").arg(name, origins.at(i));
+    }
+    for (const QString& line : reported)
+        QVERIFY2(init.out.contains(line), qPrintable(line + QLatin1Char('\n') + init.out));
+    QCOMPARE(settingsPermissions(site), kOwnerReadWrite);
+}
+
+void TestAdmin::initSecretsRefused_data()
+{
+    QTest::addColumn<QByteArray>("secretsFile");
+    QTest::addColumn<int>("rights");           // of the secrets file
+    QTest::addColumn<QStringList>("answers");  // typed at the terminal; a terminal only when not empty
+    QTest::addColumn<QString>("message");
+
+    const int owner = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray fine("admin-password=TOP-SECRET-1\n");
+    QTest::newRow("file others may read") << fine << int(owner | QFileDevice::ReadGroup) << QStringList()
+                                          << "may be read or changed by others than its owner";
+    QTest::newRow("file others may change") << fine << int(owner | QFileDevice::WriteOther) << QStringList()
+                                            << "may be read or changed by others than its owner";
+    QTest::newRow("unknown secret") << QByteArray("admin-password=TOP-SECRET-1\nroot=TOP-SECRET-2\n") << owner
+                                    << QStringList() << "line 2: unknown secret \"root\"";
+    QTest::newRow("secret given twice") << QByteArray("access-code=TOP-SECRET-1\naccess-code=TOP-SECRET-2\n")
+                                        << owner << QStringList() << "line 2: access-code is given a second time";
+    QTest::newRow("empty value") << QByteArray("delete-code=\n") << owner << QStringList() << "delete-code is empty";
+    QTest::newRow("line without a value") << QByteArray("TOP-SECRET-1\n") << owner << QStringList()
+                                          << "line 1: no \"name=value\"";
+    QTest::newRow("NUL in the file") << QByteArray("admin-password=TOP-SECRET-1\0x\n", 28) << owner << QStringList()
+                                     << "holds a NUL byte";
+    QTest::newRow("longer than a secrets file is")
+        << QByteArray("admin-password=TOP-SECRET-1") + QByteArray(admin::SecretsFile::kLongest, 'x') << owner
+        << QStringList() << "is longer than";
+    QTest::newRow("typed twice differently, three times")
+        << QByteArray() << owner << QStringList{"TOP-SECRET-1", "a", "TOP-SECRET-1", "b", "TOP-SECRET-1", "c"}
+        << "differed three times";
+    QTest::newRow("input ends before the second typing") << QByteArray() << owner << QStringList{"TOP-SECRET-1"}
+                                                         << "The input ended";
+}
+
+// A refused secret stops init before the database or the settings file is touched, and no message quotes a
+// secret.
+void TestAdmin::initSecretsRefused()
+{
+    QFETCH(QByteArray, secretsFile);
+    QFETCH(int, rights);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, message);
+
+    test::TestDatabase db(QStringLiteral("sqlite"), false);
+    const QString site = siteFor(db);
+    QStringList arguments{QStringLiteral("init")};
+    if (!secretsFile.isEmpty())
+        arguments << QStringLiteral("--secrets-file")
+                  << writeSecretsFile(QDir(db.folder()).filePath("secrets"), secretsFile, QFileDevice::Permissions(rights));
+    ScriptedPrompt prompt(answers);
+    const ToolRun init = runTool(site, arguments, answers.isEmpty() ? nullptr : &prompt);
+    QCOMPARE(init.code, admin::kExitFailed);
+    QVERIFY2(init.err.contains(message), qPrintable(init.err));
+    QVERIFY2(!init.err.contains(QLatin1String("TOP-SECRET")) && !init.out.contains(QLatin1String("TOP-SECRET")),
+             qPrintable(init.err));
+    QCOMPARE(schema::existingRegisterTables(*db.connect()), QStringList());
+    QVERIFY(accountSetting(site, admin::kBuiltinPasswordHashKey).isEmpty());
+}
+
+void TestAdmin::setSecret_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("secretsFile");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("value");  // * for one made at random
+
+    for (const admin::SiteSecret& secret : admin::accountSecrets()) {
+        const QByteArray name = secret.name.toUtf8();
+        QTest::addRow("%s from a secrets file", name.constData())
+            << secret.name << QStringList() << QByteArray(name + "=تازه از پرونده\n") << QStringList() << QStringList()
+            << "تازه از پرونده";
+        QTest::addRow("%s from the environment", name.constData())
+            << secret.name << QStringList() << QByteArray() << QStringList{secret.environment + "=env value"}
+            << QStringList() << "env value";
+        QTest::addRow("%s typed", name.constData())
+            << secret.name << QStringList() << QByteArray() << QStringList() << QStringList{"TYPED-1", "TYPED-1"}
+            << "TYPED-1";
+        QTest::addRow("%s at random", name.constData())
+            << secret.name << QStringList{"--random"} << QByteArray() << QStringList() << QStringList() << "*";
+    }
+    QTest::newRow("database-password from a secrets file")
+        << "database-password" << QStringList() << QByteArray("database-password=new pass\n") << QStringList()
+        << QStringList() << "new pass";
+    QTest::newRow("database-password typed")
+        << "database-password" << QStringList() << QByteArray() << QStringList() << QStringList{"TYPED-2", "TYPED-2"}
+        << "TYPED-2";
+}
+
+// set-secret changes the one secret named and nothing else: an account secret's hash, or the login's password
+// under [office] and under [contracts] where that shares the register's login.
+void TestAdmin::setSecret()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, secretsFile);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, value);
+
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("office"));
+    admin::SiteOptions siteOptions;
+    siteOptions.backend = Backend::PostgreSQL;
+    siteOptions.password = QStringLiteral("old pass");
+    admin::prepareSite(site, siteOptions);
+    QMap<QString, QString> before;
+    for (const admin::SiteSecret& secret : admin::accountSecrets())
+        before.insert(secret.name, secret.name + QStringLiteral(" before"));
+    admin::writeAccountSettings(site, before);
+    const site::ContractsConnection contracts{QLatin1String(kPostgreSqlProvider), QStringLiteral("localhost"),
+                                              QStringLiteral("dabirkhane_gharardadha"), siteOptions.user,
+                                              siteOptions.password};
+    site::writeContractsConnection(site, contracts);
+
+    if (!secretsFile.isEmpty())
+        options << QStringLiteral("--secrets-file") << writeSecretsFile(dir.filePath("secrets"), secretsFile);
+    const ScopedEnvironment env(environment);
+    ScriptedPrompt prompt(answers);
+    const ToolRun run = runTool(site, QStringList{QStringLiteral("set-secret"), name} + options, &prompt);
+    QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));
+    QCOMPARE(prompt.unanswered(), 0);
+    if (value == QLatin1String("*")) {
+        value = randomSecretsIn(run.out).value(name);
+        QCOMPARE(value.size(), 12);
+    } else {
+        QVERIFY2(!run.out.contains(value), qPrintable(run.out));
+    }
+
+    for (const admin::SiteSecret& secret : admin::accountSecrets())
+        QVERIFY2(secretIs(site, secret.name, secret.name == name ? value : before.value(secret.name)),
+                 qPrintable(secret.name));
+    const bool database = name == QLatin1String("database-password");
+    QCOMPARE(site::readConnectionPrefix(site, site::SiteKind::Office).password,
+             database ? value : siteOptions.password);
+    QCOMPARE(site::readContractsConnection(site).password, database ? value : siteOptions.password);
+    QCOMPARE(settingsPermissions(site), kOwnerReadWrite);
+}
+
+void TestAdmin::setSecretRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("answers");  // a terminal only when not empty
+    QTest::addColumn<bool>("site");            // run in a site folder
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no value anywhere") << QStringList{"set-secret", "access-code"} << QStringList() << true
+                                       << "No new access-code was given";
+    QTest::newRow("Enter at the terminal") << QStringList{"set-secret", "access-code"} << QStringList{""} << true
+                                           << "No new access-code was given";
+    QTest::newRow("file without the secret")
+        << QStringList{"set-secret", "access-code", "--secrets-file", "secrets"} << QStringList() << true
+        << "No new access-code was given";
+    QTest::newRow("no site here") << QStringList{"set-secret", "access-code", "--random"} << QStringList() << false
+                                  << "Cannot open file";
+    QTest::newRow("separator in the database password")
+        << QStringList{"set-secret", "database-password"} << QStringList{"a;b", "a;b"} << true << "\";\"";
+}
+
+void TestAdmin::setSecretRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, site);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    if (site)
+        admin::prepareSite(dir.path(), admin::SiteOptions());
+    writeSecretsFile(dir.filePath("secrets"), "delete-code=x\n");
+    const QString settingsBefore = readFile(QDir(dir.path()).filePath(QLatin1String(site::kSettingsFile)));
+    ScriptedPrompt prompt(answers);
+    const ToolRun run = runTool(dir.path(), arguments, answers.isEmpty() ? nullptr : &prompt);
+    QCOMPARE(run.code, admin::kExitFailed);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(readFile(QDir(dir.path()).filePath(QLatin1String(site::kSettingsFile))), settingsBefore);
+}
+
 void TestAdmin::initRefusesRegisterTables_data()
 {
     QTest::addColumn<QString>("engine");
@@ -335,9 +673,7 @@ void TestAdmin::initRefusesRegisterTables()
     const int lettersBefore = tables.isEmpty() ? rowCount(*c, QStringLiteral("name_varede")) : 0;
     const QString settingsBefore = readFile(QDir(site).filePath(QLatin1String(site::kSettingsFile)));
 
-    const ToolRun again =
-        runTool(site, {QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--admin-password"),
-                       QStringLiteral("another")});
+    const ToolRun again = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
     QCOMPARE(again.code, admin::kExitFailed);
     QCOMPARE(again.err, QStringLiteral("dabirkhane-admin: ") + message + QLatin1Char('\n'));
     QCOMPARE(again.out, QString());
@@ -456,6 +792,50 @@ void TestAdmin::initCreatesDatabase()
     const ToolRun again = runTool(site, {QStringLiteral("init")});
     QCOMPARE(again.code, admin::kExitFailed);
     QVERIFY(again.err.contains(QLatin1String("already holds the tables")));
+}
+
+void TestAdmin::sqliteFilesOwnerOnly_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("registerThere");  // an empty register file made beforehand, readable by all
+    QTest::newRow("umask that leaves everything open") << 0 << false;
+    QTest::newRow("usual umask") << 022 << false;
+    QTest::newRow("umask that takes the owner's writing too") << 0277 << false;
+    QTest::newRow("register file made beforehand") << 022 << true;
+}
+
+// The register and the contracts catalog hold every letter and the users' password hashes: init leaves them
+// readable by their owner only, and a backup's part file is owner-only while the engine writes it.
+void TestAdmin::sqliteFilesOwnerOnly()
+{
+    QFETCH(int, mask);
+    QFETCH(bool, registerThere);
+
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("office"));
+    admin::prepareSite(site, admin::SiteOptions());
+    const QString registerFile = QDir(site).filePath(QStringLiteral("dabirkhane.db"));
+    if (registerThere) {
+        QFile made(registerFile);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        QVERIFY(made.setPermissions(kOwnerReadWrite | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    {
+        const Umask umask{mode_t(mask)};
+        const ToolRun init = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
+        QVERIFY2(init.code == admin::kExitOk, qPrintable(init.err));
+
+        const auto live = Connection::open(admin::siteConnectionString(site));
+        const QString part = dir.filePath(QStringLiteral("copy.part"));
+        {
+            const admin::OwnerOnlyFiles ownerOnly;
+            admin::copySqliteDatabaseTo(*live, part);
+        }
+        QCOMPARE(filePermissions(part), kOwnerReadWrite);
+    }
+    QCOMPARE(filePermissions(registerFile), kOwnerReadWrite);
+    QCOMPARE(filePermissions(QDir(site).filePath(admin::kContractsFileName)), kOwnerReadWrite);
+    QCOMPARE(settingsPermissions(site), kOwnerReadWrite);
 }
 
 void TestAdmin::demoData_data() { test::addEngineRows(); }
@@ -626,6 +1006,39 @@ void TestAdmin::siteOrServerWrong()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("data/Image"))));
 }
 
+void TestAdmin::checkGivesUpOnSilentServer_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::newRow("postgresql") << int(Backend::PostgreSQL);
+    QTest::newRow("sql server") << int(Backend::SqlServer);
+}
+
+// A server that takes the connection and never answers: check fails after the site's connect timeout.
+void TestAdmin::checkGivesUpOnSilentServer()
+{
+    QFETCH(int, backend);
+
+    test::SilentServer server;
+    QVERIFY(server.listening());
+    QTemporaryDir dir;
+    admin::SiteOptions options;
+    options.backend = Backend(backend);
+    options.server = QStringLiteral("127.0.0.1") + (options.backend == Backend::SqlServer ? QLatin1Char(',') : QLatin1Char(':'))
+                     + QString::number(server.port());
+    admin::prepareSite(dir.path(), options);
+    {
+        QSettings settings(QDir(dir.path()).filePath(QLatin1String(site::kSettingsFile)), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("%1/%2").arg(QLatin1String(site::kOfficeGroup), QLatin1String(site::kConnectTimeoutKey)), 2);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = runTool(dir.path(), {QStringLiteral("check")});
+    QCOMPARE(run.code, admin::kExitFailed);
+    QVERIFY2(run.err.startsWith(QLatin1String("dabirkhane-admin: ")), qPrintable(run.err));
+    QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+}
+
 void TestAdmin::prepareSite_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -633,32 +1046,45 @@ void TestAdmin::prepareSite_data()
     QTest::addColumn<QString>("serverFile");
     QTest::addColumn<QString>("connectionString");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("secretsFile");  // given with --secrets-file when not empty
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("answers");     // typed at the terminal
 
     QTest::newRow("sqlite defaults")
         << QStringList{"--engine", "sqlite"} << "darai" << "Server Name.txt"
         << "Provider=Dabir.SQLite;Password=587916;Persist Security Info=True;User ID=zarvik2;"
            "Initial Catalog=dabirkhane;Data Source=dabirkhane.db"
-        << "";
-    QTest::newRow("postgresql with its own login")
-        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--user", "dabir", "--password",
-                       "s3cret", "--catalog", "office1"}
+        << "" << QByteArray() << QStringList() << QStringList();
+    QTest::newRow("postgresql with its own login from a secrets file")
+        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--user", "dabir", "--catalog", "office1"}
         << "darai" << "Server Name.txt"
         << "Provider=Dabir.PostgreSQL;Password=s3cret;Persist Security Info=True;User ID=dabir;"
            "Initial Catalog=office1;Data Source=db.office.lan:5433"
-        << "";
+        << "" << QByteArray("# the register's login\ndatabase-password=s3cret\n")
+        << QStringList{"DABIRKHANE_DATABASE_PASSWORD=from the environment"} << QStringList();
+    QTest::newRow("postgresql password from the environment")
+        << QStringList{"--engine", "pgsql"} << "darai" << "Server Name.txt"
+        << "Provider=Dabir.PostgreSQL;Password=env pass;Persist Security Info=True;User ID=zarvik2;"
+           "Initial Catalog=dabirkhane;Data Source=localhost"
+        << "" << QByteArray() << QStringList{"DABIRKHANE_DATABASE_PASSWORD=env pass"} << QStringList();
+    QTest::newRow("postgresql password typed")
+        << QStringList{"--engine", "pgsql"} << "darai" << "Server Name.txt"
+        << "Provider=Dabir.PostgreSQL;Password=typed;Persist Security Info=True;User ID=zarvik2;"
+           "Initial Catalog=dabirkhane;Data Source=localhost"
+        << "" << QByteArray() << QStringList() << QStringList{"typed", "typed"};
     QTest::newRow("sql server office, as the program always connected")
         << QStringList{"--engine", "sqlserver", "--server", "SRV01\\SQL2008", "--title", "ذیحسابی نمونه"} << "darai"
         << "Server Name.txt"
         << "Provider=SQLOLEDB.1;Password=587916;Persist Security Info=True;User ID=zarvik2;"
            "Initial Catalog=dabirkhane;Data Source=SRV01\\SQL2008"
-        << "ذیحسابی نمونه";
+        << "ذیحسابی نمونه" << QByteArray() << QStringList() << QStringList{""};
     QTest::newRow("sql server development machine")
         << QStringList{"--engine", "sqlserver", "--development", "--integrated-security", "--user", "sa",
                        "--server", "DEVBOX"}
         << "develop" << "data/Server Name.txt"
         << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;User ID=sa;"
            "Initial Catalog=dabirkhane;Data Source=DEVBOX"
-        << "";
+        << "" << QByteArray() << QStringList() << QStringList();
 }
 
 void TestAdmin::prepareSite()
@@ -668,10 +1094,22 @@ void TestAdmin::prepareSite()
     QFETCH(QString, serverFile);
     QFETCH(QString, connectionString);
     QFETCH(QString, title);
+    QFETCH(QByteArray, secretsFile);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, answers);
 
     QTemporaryDir dir;
-    const ToolRun run = runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + options);
+    if (!secretsFile.isEmpty())
+        options << QStringLiteral("--secrets-file") << QFileInfo(writeSecretsFile(dir.filePath("secrets"), secretsFile)).fileName();
+    const ScopedEnvironment env(environment);
+    // Asked only where the engine uses a password, and only when no file or variable gives it.
+    ScriptedPrompt prompt(answers);
+    const ToolRun run = runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + options,
+                                &prompt);
     QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));
+    QCOMPARE(prompt.unanswered(), 0);
+    QCOMPARE(prompt.questions.size(), answers.size());
+    QVERIFY(!run.out.contains(QLatin1String("s3cret")));
     const QString site = dir.filePath(QStringLiteral("office"));
 
     QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("id.txt"))), marker);
@@ -690,7 +1128,7 @@ void TestAdmin::prepareSiteRefuses_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("separator in a password") << QStringList{"--engine", "pgsql", "--password", "a;b"} << "\";\"";
+    QTest::newRow("separator in a password") << QStringList{"--engine", "pgsql"} << "\";\"";
     QTest::newRow("separator in the server") << QStringList{"--engine", "pgsql", "--server", "h;Provider=x"} << "\";\"";
     QTest::newRow("no catalog for a server engine") << QStringList{"--engine", "pgsql", "--catalog", ""} << "catalog";
 }
@@ -701,6 +1139,7 @@ void TestAdmin::prepareSiteRefuses()
     QFETCH(QString, message);
 
     QTemporaryDir dir;
+    const ScopedEnvironment password({QStringLiteral("DABIRKHANE_DATABASE_PASSWORD=a;b")});
     const ToolRun run = runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + options);
     QCOMPARE(run.code, admin::kExitFailed);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -830,8 +1269,21 @@ void TestAdmin::usageErrors_data()
     QTest::newRow("unknown command") << QStringList{"create"} << "unknown command \"create\"";
     QTest::newRow("unknown option") << QStringList{"init", "--colour", "red"} << "unknown option --colour";
     QTest::newRow("flag with a value") << QStringList{"init", "--demo=yes"} << "option --demo takes no value";
-    QTest::newRow("value missing") << QStringList{"init", "--admin-password"} << "option --admin-password needs a value";
-    QTest::newRow("empty password") << QStringList{"init", "--admin-password="} << "must not be empty";
+    QTest::newRow("value missing") << QStringList{"init", "--secrets-file"} << "option --secrets-file needs a value";
+    QTest::newRow("a password on the command line") << QStringList{"init", "--admin-password", "x"}
+                                                    << "unknown option --admin-password";
+    QTest::newRow("database password on the command line")
+        << QStringList{"prepare-site", "office", "--engine", "pgsql", "--password", "x"} << "unknown option --password";
+    QTest::newRow("demo with a secrets file") << QStringList{"init", "--demo", "--secrets-file", "s"}
+                                              << "--demo keeps the published secrets";
+    QTest::newRow("set-secret without a name") << QStringList{"set-secret"} << "set-secret needs one NAME";
+    QTest::newRow("set-secret of an unknown secret") << QStringList{"set-secret", "root-password"}
+                                                     << "unknown secret \"root-password\"";
+    QTest::newRow("set-secret with a value") << QStringList{"set-secret", "access-code", "--value", "1"}
+                                             << "unknown option --value";
+    QTest::newRow("set-secret random and a file") << QStringList{"set-secret", "access-code", "--random",
+                                                                 "--secrets-file", "s"}
+                                                  << "--random takes no --secrets-file";
     QTest::newRow("stray argument") << QStringList{"init", "now"} << "init takes no argument \"now\"";
     QTest::newRow("check with an argument") << QStringList{"check", "all"} << "check takes no argument \"all\"";
     QTest::newRow("no engine") << QStringList{"prepare-site", "office"} << "needs --engine";
@@ -865,7 +1317,8 @@ void TestAdmin::help()
     QTemporaryDir dir;
     const ToolRun run = runTool(dir.path(), {QStringLiteral("--help")});
     QCOMPARE(run.code, admin::kExitOk);
-    for (const char* command : {"init", "--demo", "--admin-password", "check", "prepare-site", "--engine", "load-csv",
+    for (const char* command : {"init", "--demo", "--secrets-file", "DABIRKHANE_ACCESS_CODE", "set-secret NAME",
+                                "database-password", "--random", "check", "prepare-site", "--engine", "load-csv",
                                 "import --from", "--replace", "--tables", "backup FILE", "restore FILE", "--force"})
         QVERIFY2(run.out.contains(QLatin1String(command)), command);
     QCOMPARE(run.err, QString());
@@ -1135,8 +1588,7 @@ void TestAdmin::contractsCatalogPlan_data()
         << QStringList{"--engine", "sqlite", "--server", "gharardadha.db"} << false << create
         << QStringList{"Dabir.SQLite", "contracts-gharardadha.db", "gharardadha", "", ""} << "contracts-gharardadha.db";
     QTest::newRow("postgresql beside the register, same login")
-        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--catalog", "office1", "--user", "dabir",
-                       "--password", "s3cret"}
+        << QStringList{"--engine", "pgsql", "--server", "db.office.lan:5433", "--catalog", "office1", "--user", "dabir"}
         << false << create << QStringList{"Dabir.PostgreSQL", "db.office.lan:5433", "office1_gharardadha", "dabir", "s3cret"}
         << "db.office.lan:5433";
     QTest::newRow("sql server site keeps its own")
@@ -1157,8 +1609,11 @@ void TestAdmin::contractsCatalogPlan()
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("office"));
-    QCOMPARE(runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + site).code,
-             admin::kExitOk);
+    {
+        const ScopedEnvironment password({QStringLiteral("DABIRKHANE_DATABASE_PASSWORD=s3cret")});
+        QCOMPARE(runTool(dir.path(), QStringList{QStringLiteral("prepare-site"), QStringLiteral("office")} + site).code,
+                 admin::kExitOk);
+    }
     if (alreadyNamed)
         site::writeContractsConnection(folder, {QStringLiteral("SQLOLEDB.1"), QStringLiteral("10.0.0.7\\SQL2008"),
                                                 QStringLiteral("gharardadha"), QStringLiteral("g"), QStringLiteral("p")});
@@ -1292,6 +1747,75 @@ void TestAdmin::csvRecords()
     }
 }
 
+void TestAdmin::csvLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("within every limit") << "ab,cd\n\"1234\",\"5,\n\"\n" << "";
+    QTest::newRow("field one beyond") << "ab,cd\n12345,1\n" << "line 2: a field is longer than 4 characters (it starts \"12345\")";
+    QTest::newRow("quoted field beyond") << "ab\n\"1\"\"345\"\n" << "line 2: a field is longer than 4 characters";
+    QTest::newRow("record beyond") << "ab,cd,ef,gh,ij\n" << "line 1: the record is longer than 8 characters";
+    QTest::newRow("records beyond") << "a\nb\nc\n\nd\n" << "line 5: the file holds more than 3 records";
+    QTest::newRow("NUL between fields") << QStringLiteral("a,") + QChar(0) + QStringLiteral(",b") << "NUL character";
+}
+
+// A field, a record or a number of records beyond the limits stops the reading there, and the message
+// quotes no more than the start of the field.
+void TestAdmin::csvLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+
+    admin::CsvLimits limits;
+    limits.longestField = 4;
+    limits.longestRecord = 8;
+    limits.mostRecords = 3;
+    try {
+        admin::parseCsv(text, limits);
+        QVERIFY2(error.isEmpty(), "accepted");
+    } catch (const DataError& e) {
+        QVERIFY2(!error.isEmpty() && e.text().contains(error), qPrintable(e.text()));
+    }
+}
+
+// The file is read in pieces of 64 KiB: a character, a CR LF and a doubled quote cut by a piece's end are
+// read as one, and a file larger than the limit is refused.
+void TestAdmin::csvPiecesJoin()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    const qsizetype piece = 64 * 1024;
+    QByteArray header("a\n");
+    const QByteArray filler = header + QByteArray((piece - header.size() - 2) / 2 * 2, 'x').replace("xx", "x\n");
+    for (const QByteArray& cut : {QByteArray("y\xD8\xB4z\n"), QByteArray("y\r\nz\n"), QByteArray("\"\"\"z\"\n")}) {
+        QByteArray bytes = filler;
+        bytes.append(QByteArray(piece - 2 - bytes.size(), 'w'));  // the piece ends after the cut's second byte
+        bytes.append(cut);
+        admin::writeBinaryFile(dir.path(), QStringLiteral("rows.csv"), bytes);
+        QCOMPARE(admin::readCsvFile(path), admin::parseCsv(QString::fromUtf8(bytes)));
+    }
+    admin::CsvLimits limits;
+    limits.largestFile = piece + 1;
+    QVERIFY_THROWS_EXCEPTION(DataError, admin::readCsvFile(path, limits));
+    limits.largestFile = 4 * piece;
+    QCOMPARE(admin::readCsvFile(path, limits).size(), admin::parseCsv(QString::fromUtf8(readFile(path).toUtf8())).size());
+}
+
+// An endless device is refused at once: its NUL bytes, or its length.
+void TestAdmin::csvFromEndlessDevice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        admin::readCsvFile(QStringLiteral("/dev/zero"));
+        QFAIL("accepted");
+    } catch (const DataError& e) {
+        QVERIFY2(e.text().contains(QLatin1String("NUL")), qPrintable(e.text()));
+    }
+    QVERIFY(clock.elapsed() < 2000);
+}
+
 namespace {
 
 // Rows of a table of the site: the contracts in the contracts catalog, the rest in the register.
@@ -1354,6 +1878,15 @@ void TestAdmin::loadCsv_data()
                                 << QStringList() << -1 << "line 3: a quoted field is not closed";
         *row("not UTF-8") << engine << "tankha_varizi" << QByteArray("tarikh,nam_shahrestan\n05/09/01,\xe1\xf3\xc7\n")
                           << QStringList() << -1 << "is not UTF-8 text";
+        *row("NUL inside a quoted text")
+            << engine << "tankha_varizi" << QByteArray("tarikh,nam_shahrestan\n05/09/01,\"شیر") + '\0' + QByteArray("از\"\n")
+            << QStringList() << -1 << "line 2: the text holds a NUL character";
+        *row("a megabyte in one field")
+            << engine << "tankha_varizi" << QByteArray("tarikh,nam_shahrestan\n05/09/01,") + QByteArray(1 << 20, 'x')
+            << QStringList() << -1 << "line 2: a field is longer than 65536 characters (it starts \"xxxx";
+        *row("long field that is no number")
+            << engine << "etelaat_esterdadi" << QByteArray("mablagh\n") + QByteArray(60000, '7') + "x\n" << QStringList()
+            << -1 << "line 2, column mablagh: \"7777777777777777777777777777777777777777...\" is not a whole number";
         *row("table of the letters") << engine << "user_pas" << QByteArray("user name\nx\n") << QStringList() << -1
                                      << "rows cannot be loaded into \"user_pas\"";
         *row("unknown table") << engine << "tankha" << QByteArray("tarikh\n05/09/01\n") << QStringList() << -1
@@ -1390,7 +1923,8 @@ void TestAdmin::loadCsv()
     const ToolRun run = runTool(site, {QStringLiteral("load-csv"), table, QStringLiteral("rows.csv")});
     if (loaded < 0) {
         QCOMPARE(run.code, admin::kExitFailed);
-        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err.left(1000)));
+        QVERIFY2(run.err.size() < 300, qPrintable(run.err.left(1000)));  // the file's text is never echoed whole
         QCOMPARE(siteRows(db, site, counted), before);
     } else {
         QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));

@@ -16,6 +16,8 @@ class SiteConfigTest : public QObject {
 private slots:
     void readWholeText_data();
     void readWholeText();
+    void longFiles_data();
+    void longFiles();
     void unreadableFile_data();
     void unreadableFile();
     void connectionPrefix_data();
@@ -66,6 +68,35 @@ void SiteConfigTest::readWholeText() {
     QFETCH(QString, text);
     const QString path = write(QStringLiteral("some.txt"), bytes);
     QCOMPARE(site::readWholeText(path), text);
+}
+
+void SiteConfigTest::longFiles_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << site::kLongestSiteTextFile << true;
+    QTest::newRow("one byte beyond") << site::kLongestSiteTextFile + 1 << false;
+    QTest::newRow("100 MB") << qint64(100) * 1024 * 1024 << false;
+}
+
+// A site text file is a few lines: one far longer is refused, with its name, before it is read whole.
+void SiteConfigTest::longFiles() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    const QString path = write(QStringLiteral("long/Server Name.txt"), QByteArray());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(size));
+    }
+    try {
+        QCOMPARE(site::readWholeText(path).size(), size);
+        QVERIFY2(read, "read whole");
+    } catch (const dabir::DataError& e) {
+        QVERIFY2(!read, qPrintable(e.text()));
+        QVERIFY2(e.text().contains(QDir::toNativeSeparators(path)) && e.text().contains(QStringLiteral("64 کیلوبایت")),
+                 qPrintable(e.text()));
+    }
+    // An endless device is refused as soon as it passes the limit.
+    QVERIFY_THROWS_EXCEPTION(dabir::DataError, site::readWholeText(QStringLiteral("/dev/zero")));
 }
 
 void SiteConfigTest::unreadableFile_data() {
@@ -123,6 +154,11 @@ void SiteConfigTest::connectionPrefix_data() {
         << QStringLiteral(
                "Provider=Dabir.SQLite;Password=;Persist Security Info=True;User ID=;"
                "Initial Catalog=dabirkhane;Data Source=");
+    QTest::newRow("office with a connect timeout")
+        << QByteArray("[office]\nprovider=Dabir.PostgreSQL\nuser=clerk\npassword=p\nconnect_timeout=12\n") << true
+        << QStringLiteral(
+               "Provider=Dabir.PostgreSQL;Password=p;Persist Security Info=True;Connect Timeout=12;User ID=clerk;"
+               "Initial Catalog=dabirkhane;Data Source=");
     QTest::newRow("office with integrated security")
         << QByteArray("[office]\nprovider=SQLOLEDB.1\nuser=sa\nintegrated_security=true\n") << true
         << QStringLiteral(
@@ -147,6 +183,13 @@ void SiteConfigTest::settingsFileFailures_data() {
                                 << QStringLiteral("provider");
     QTest::newRow("blank provider") << QByteArray("[office]\nprovider=  \nuser=a\n")
                                     << QStringLiteral("provider");
+    QTest::newRow("connect timeout of no time")
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\nconnect_timeout=0\n") << QStringLiteral("connect_timeout");
+    QTest::newRow("settings file beyond its limit")
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\n;") + QByteArray(site::kLongestSettingsFile, 'x') + "\n"
+        << QStringLiteral("کیلوبایت");
+    QTest::newRow("connect timeout in words")
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\nconnect_timeout=five\n") << QStringLiteral("connect_timeout");
 }
 
 void SiteConfigTest::settingsFileFailures() {

@@ -1,6 +1,7 @@
 // The start window against a real site folder and database: which files it reads, the connection string it
 // assembles, the work date it writes, the hand-over and the server panel.
 
+#include "support/SilentServer.h"
 #include "support/SiteFolder.h"
 
 #include "app/AppContext.h"
@@ -48,7 +49,8 @@ struct Program {
     }
 };
 
-enum class Outcome { Opens, Unrecognised, FileError };
+// FileError: the file named by `detail` is missing; TooLong: it holds 100 MB (the rest of the site as usual).
+enum class Outcome { Opens, Unrecognised, FileError, TooLong };
 
 void saveShot(QWidget* widget, const QString& name) {
     const QString folder = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
@@ -78,6 +80,8 @@ private slots:
     void handOverAfterTheTimer();
     void unreachableDatabaseShowsServerPanel_data() { dabir::test::addEngineRows(); }
     void unreachableDatabaseShowsServerPanel();
+    void silentServerShowsServerPanel_data();
+    void silentServerShowsServerPanel();
     void screenshots();
 };
 
@@ -124,6 +128,12 @@ void StartWindowTest::startupConfiguration_data() {
             << true << QByteArray("darai") << development << QByteArray() << Outcome::FileError << office;
         row("development without its server file")
             << true << QByteArray("develop") << office << QByteArray() << Outcome::FileError << development;
+        row("server file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
+                                     << office;
+        row("marker file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
+                                     << QStringLiteral("id.txt");
+        row("settings file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
+                                       << QStringLiteral("data/site.ini");
     }
 }
 
@@ -151,9 +161,16 @@ void StartWindowTest::startupConfiguration() {
     const QString title = QStringLiteral("دبيرخانه ذيحسابي") + QStringLiteral(" 1");
     site.writeSettings(title);
     site.seedSettingsRow(QStringLiteral("93"));
+    if (outcome == Outcome::TooLong) {
+        QFile file(site.filePath(detail));  // a sparse file: long to read, quick to make
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(100 * 1024 * 1024));
+    }
 
     Program program;
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(program.runStart());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     StartWindow* start = program.start();
     const auto* titleLabel = program.forms.mainWindow()->titleLabel();
     const QString pictureList = program.forms.backgroundWindow()->pictureListFile();
@@ -184,6 +201,11 @@ void StartWindowTest::startupConfiguration() {
         const QString path = QDir::toNativeSeparators(QDir::cleanPath(site.filePath(detail)));
         const QString head = QStringLiteral("Cannot open file \"%1\". ").arg(path);
         QVERIFY2(box.text.startsWith(head) && box.text.size() > head.size(), qPrintable(box.text));
+    }
+    if (outcome == Outcome::TooLong) {
+        const QString path = QDir::toNativeSeparators(QDir::cleanPath(site.filePath(detail)));
+        QVERIFY2(box.text.contains(path) && box.text.contains(QStringLiteral("کیلوبایت")), qPrintable(box.text));
+        QVERIFY(box.text.size() < 300);
     }
     QCOMPARE(start->connectionString(), QString());
     QCOMPARE(start->state(), StartWindow::State::Unreachable);
@@ -361,6 +383,38 @@ void StartWindowTest::unreachableDatabaseShowsServerPanel() {
     QVERIFY(!program.forms.loginWindow()->isVisible());
     // The recognised site still handed its title and picture list over before the table failed.
     QCOMPARE(program.forms.backgroundWindow()->pictureListFile(), QStringLiteral("image.txt"));
+}
+
+void StartWindowTest::silentServerShowsServerPanel_data() {
+    QTest::addColumn<QString>("provider");
+    QTest::newRow("postgresql") << QString::fromLatin1(dabir::kPostgreSqlProvider);
+    QTest::newRow("sql server") << QString::fromLatin1(dabir::kSqlServerProvider);
+}
+
+// A server that takes the connection and never answers: after the site's connect timeout the start shows
+// the usual error box and the server panel, instead of a window that never paints.
+void StartWindowTest::silentServerShowsServerPanel() {
+    QFETCH(QString, provider);
+    dabir::test::SilentServer server;
+    QVERIFY(server.listening());
+    SiteFolder site(QStringLiteral("sqlite"));
+    site.write(QStringLiteral("id.txt"), "darai");
+    site.write(QStringLiteral("data/site.ini"),
+               QStringLiteral("[office]\nprovider=%1\nuser=u\npassword=p\ncatalog=c\nconnect_timeout=2\n")
+                   .arg(provider)
+                   .toUtf8());
+    const QChar separator = provider == QLatin1String(dabir::kSqlServerProvider) ? QLatin1Char(',') : QLatin1Char(':');
+    site.write(QStringLiteral("Server Name.txt"), (QStringLiteral("127.0.0.1") + separator + QString::number(server.port())).toUtf8());
+
+    Program program;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(program.runStart());
+    QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    StartWindow* start = program.start();
+    QCOMPARE(program.prompter.shown().size(), 1);
+    QCOMPARE(start->state(), StartWindow::State::Unreachable);
+    QTRY_VERIFY(start->serverPanelShown());
 }
 
 void StartWindowTest::screenshots() {

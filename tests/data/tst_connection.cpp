@@ -3,9 +3,11 @@
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
 #include "data/Dialect.h"
+#include "support/SilentServer.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,61 @@ private slots:
         QTest::newRow("unknown provider") << QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb");
         QTest::newRow("piece without =") << QStringLiteral("Provider=SQLOLEDB.1;garbage;Data Source=x");
     }
+    void connectTimeout_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("seconds");  // -1: refused
+        const QString pg = QStringLiteral("Provider=Dabir.PostgreSQL;User ID=a;Initial Catalog=b;Data Source=h;");
+        QTest::newRow("not given: the default") << pg << ConnectionSettings::kDefaultConnectTimeout;
+        QTest::newRow("given") << pg + "Connect Timeout=12" << 12;
+        QTest::newRow("ODBC's short name") << pg + "timeout=3" << 3;
+        QTest::newRow("longest") << pg + "Connect Timeout=600" << 600;
+        QTest::newRow("zero would wait for ever") << pg + "Connect Timeout=0" << -1;
+        QTest::newRow("beyond the longest") << pg + "Connect Timeout=601" << -1;
+        QTest::newRow("not a number") << pg + "Connect Timeout=soon" << -1;
+    }
+    void connectTimeout() {
+        QFETCH(QString, text);
+        QFETCH(int, seconds);
+        if (seconds < 0) {
+            QVERIFY_THROWS_EXCEPTION(DataError, ConnectionSettings::parse(text));
+            return;
+        }
+        const ConnectionSettings s = ConnectionSettings::parse(text);
+        QCOMPARE(s.connectTimeout, seconds);
+        QCOMPARE(ConnectionSettings::parse(s.toString()).connectTimeout, seconds);
+    }
+
+    // A server that takes the connection and never answers: opening fails after the connect timeout with the
+    // driver's text, instead of waiting for ever.
+    void silentServerTimesOut_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("postgresql") << QString::fromLatin1(kPostgreSqlProvider);
+        QTest::newRow("sql server through odbc") << QString::fromLatin1(kSqlServerProvider);
+    }
+    void silentServerTimesOut() {
+        QFETCH(QString, provider);
+        test::SilentServer server;
+        QVERIFY(server.listening());
+        const bool sqlServer = provider == QLatin1String(kSqlServerProvider);
+        const QString address = QStringLiteral("127.0.0.1") + (sqlServer ? QLatin1Char(',') : QLatin1Char(':'))
+                                + QString::number(server.port());
+        const int timeout = 2;
+        const QString text = QStringLiteral("Provider=%1;Password=p;User ID=u;Initial Catalog=c;Connect Timeout=%2;"
+                                            "Data Source=%3")
+                                 .arg(provider)
+                                 .arg(timeout)
+                                 .arg(address);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            Connection::open(text);
+            QFAIL("a server that never answered was taken as open");
+        } catch (const DataError& e) {
+            QVERIFY(!e.text().isEmpty());
+        }
+        QVERIFY2(clock.elapsed() < (timeout + 4) * 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void malformed() {
         QFETCH(QString, text);
         try {

@@ -1,5 +1,6 @@
 #include "SiteConfig.h"
 
+#include "../ConnectionString.h"
 #include "../DataError.h"
 
 #include <QDir>
@@ -46,6 +47,19 @@ QString inFolder(const QString& folder, const char* name) {
 
 }  // namespace
 
+QByteArray readBounded(QFile& file, qint64 limit) {
+    // One byte more than allowed tells a file at the limit from a longer one, without reading the rest.
+    const QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        throwCannotOpen(file.fileName(), file.errorString());
+    if (bytes.size() > limit)
+        throw DataError(QStringLiteral("پرونده «%1» بیش از %2 کیلوبایت دارد و خوانده نشد؛ این پرونده باید "
+                                       "فقط چند سطر تنظیمات داشته باشد.")
+                            .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath())))
+                            .arg(limit / 1024));
+    return bytes;
+}
+
 QString readWholeText(const QString& path) {
     QFile file(path);
     // A folder opens on Linux but reads nothing; treat it as unreadable.
@@ -53,23 +67,22 @@ QString readWholeText(const QString& path) {
         throwCannotOpen(path, QStringLiteral("Is a directory"));
     if (!file.open(QIODevice::ReadOnly))
         throwCannotOpen(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwCannotOpen(path, file.errorString());
-    return decode(bytes);
+    return decode(readBounded(file));
 }
 
 QString ConnectionPrefix::text() const {
+    const QString timeout =
+        connectTimeout > 0 ? QStringLiteral("Connect Timeout=%1;").arg(connectTimeout) : QString();
     if (integratedSecurity) {
         return QStringLiteral(
-                   "Provider=%1;Integrated Security=SSPI;Persist Security Info=False;User ID=%2;"
-                   "Initial Catalog=%3;Data Source=")
-            .arg(provider, user, catalog);
+                   "Provider=%1;Integrated Security=SSPI;Persist Security Info=False;%2User ID=%3;"
+                   "Initial Catalog=%4;Data Source=")
+            .arg(provider, timeout, user, catalog);
     }
     return QStringLiteral(
-               "Provider=%1;Password=%2;Persist Security Info=True;User ID=%3;"
-               "Initial Catalog=%4;Data Source=")
-        .arg(provider, password, user, catalog);
+               "Provider=%1;Password=%2;Persist Security Info=True;%3User ID=%4;"
+               "Initial Catalog=%5;Data Source=")
+        .arg(provider, password, timeout, user, catalog);
 }
 
 namespace {
@@ -91,13 +104,15 @@ bool settingBool(const QSettings& settings, const QString& key, bool fallback) {
     return text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("yes");
 }
 
-// Reads the settings file; throws the usual file error when it is missing.
+// Checks that the settings file can be read and is no longer than a settings file is (the settings reader
+// takes it whole); throws the usual file error when it is missing.
 void requireSettingsFile(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir())
         throwCannotOpen(path, QStringLiteral("Is a directory"));
     if (!file.open(QIODevice::ReadOnly))
         throwCannotOpen(path, file.errorString());
+    readBounded(file, kLongestSettingsFile);
 }
 
 QString settingsPath(const QString& siteFolder) {
@@ -131,6 +146,17 @@ ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) 
     prefix.password = settingText(settings, QLatin1String(kPasswordKey), {});
     prefix.catalog = settingText(settings, QLatin1String(kCatalogKey), QStringLiteral("dabirkhane"));
     prefix.integratedSecurity = settingBool(settings, QLatin1String(kIntegratedSecurityKey), !office);
+    if (settings.contains(QLatin1String(kConnectTimeoutKey))) {
+        const QString text = settingText(settings, QLatin1String(kConnectTimeoutKey), {}).trimmed();
+        bool ok = false;
+        prefix.connectTimeout = text.toInt(&ok);
+        if (!ok || prefix.connectTimeout < 1 || prefix.connectTimeout > ConnectionSettings::kLongestConnectTimeout)
+            throw DataError(QStringLiteral("The settings file \"%1\" gives %2 in its [%3] section, not a whole "
+                                           "number of seconds from 1 to %4")
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                                     QLatin1String(kConnectTimeoutKey), section)
+                                .arg(ConnectionSettings::kLongestConnectTimeout));
+    }
     return prefix;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace dabir::site {
 
 // Files of a site folder, by the relative names the program looks them up with (the current folder is
@@ -22,6 +24,8 @@ inline constexpr const char* kUserKey = "user";
 inline constexpr const char* kPasswordKey = "password";
 inline constexpr const char* kCatalogKey = "catalog";
 inline constexpr const char* kIntegratedSecurityKey = "integrated_security";
+// Seconds to wait for the database server while connecting; ConnectionSettings' default when missing.
+inline constexpr const char* kConnectTimeoutKey = "connect_timeout";
 inline constexpr const char* kSiteTitleKey = "site/title";
 
 inline constexpr const char* kOfficeMarker = "darai";
@@ -32,8 +36,18 @@ enum class SiteKind { Office, Development, Unrecognised };
 // The marker compared exactly: a trailing line break, blanks or another letter case is unrecognised.
 SiteKind kindOfMarker(const QString& marker);
 
+// The most that the site's small text files (the marker, the server name, the picture lists) may hold, and
+// the most that its settings file may hold: a few lines each, so anything beyond is no such file.
+inline constexpr qint64 kLongestSiteTextFile = 64 * 1024;
+inline constexpr qint64 kLongestSettingsFile = 1024 * 1024;
+
+// Reads an open file to its end, refusing it as soon as it holds more than `limit` bytes: throws DataError
+// naming the file and the limit (in the clerk's language).
+QByteArray readBounded(QFile& file, qint64 limit = kLongestSiteTextFile);
+
 // Reads a whole file as text: a byte-order mark selects UTF-8 or UTF-16, otherwise UTF-8. No trimming.
-// Throws DataError "Cannot open file "<path>". <reason>" when the file is missing or unreadable.
+// Throws DataError "Cannot open file "<path>". <reason>" when the file is missing or unreadable, and
+// readBounded's error when it is longer than kLongestSiteTextFile.
 QString readWholeText(const QString& path);
 
 // The connection part of the site settings file: what goes before "Data Source=".
@@ -43,15 +57,17 @@ struct ConnectionPrefix {
     QString password;
     QString catalog;
     bool integratedSecurity = false;
+    int connectTimeout = 0;  // seconds; 0 when the section does not set it
 
     // "Provider=...;Password=...;Persist Security Info=True;User ID=...;Initial Catalog=...;Data Source="
     // or, with integrated security, "Provider=...;Integrated Security=SSPI;Persist Security Info=False;
-    // User ID=...;Initial Catalog=...;Data Source=".
+    // User ID=...;Initial Catalog=...;Data Source=", with "Connect Timeout=N;" before "User ID" when set.
     QString text() const;
 };
 
 // Reads the [office] or [development] section of the settings file in `siteFolder`.
-// Throws DataError when the file is missing or the section has no provider.
+// Throws DataError when the file is missing, the section has no provider or its connect timeout is not a
+// whole number of seconds within ConnectionSettings' bounds.
 ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind);
 
 // The organisation title shown on the main window: key "title" of the [site] section of the settings file,
