@@ -549,6 +549,8 @@ void MainWindow::leaveWithQuestion() {
 
 void MainWindow::endProgram() {
     showMinimized();
+    if (LoginWindow* login = forms_.loginWindow())
+        context_.run([login] { login->signOut(); });
     quitter_();
 }
 
@@ -573,6 +575,7 @@ void MainWindow::switchUser() {
     LoginWindow* login = forms_.loginWindow();
     if (!login)
         return;
+    context_.run([login] { login->signOut(); });
     login->show();
     login->prepareForNextUser();
 }
