@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 namespace dabir::app {
 
@@ -42,6 +43,13 @@ QString noticeTitle() {
 
 QString noticeText() {
     return QStringLiteral("جنين كاربري وجود ندارد");
+}
+
+// The brake's line of the notice: how many whole seconds, rounded up, before the next try, in Persian digits.
+QString waitText(qint64 waitMs) {
+    QString seconds = QString::number((waitMs + 999) / 1000);
+    for (QChar& c : seconds) c = QChar(c.unicode() - u'0' + 0x06F0);
+    return QStringLiteral("پس از چند ورود نادرست: %1 ثانیه صبر کنید و دوباره وارد شوید").arg(seconds);
 }
 
 // The presence filter for one user, the value quoted as the filter language wants it: an apostrophe in the
@@ -73,7 +81,7 @@ protected:
 }  // namespace
 
 LoginWindow::LoginWindow(AppContext& context, Forms& forms, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context), forms_(forms) {
+    : QWidget(parent, Qt::Window), context_(context), forms_(forms), brake_(context.clock()) {
     setObjectName(QStringLiteral("TForm10"));
     setWindowTitle(QStringLiteral("زاروک") + QString(62, QLatin1Char(' ')) + QStringLiteral("F1 : راهنما"));
     setLayoutDirection(Qt::RightToLeft);
@@ -93,6 +101,12 @@ LoginWindow::LoginWindow(AppContext& context, Forms& forms, QWidget* parent)
     passwordTimer_->setSingleShot(true);
     passwordTimer_->setInterval(kPasswordCheckDelayMs);
     connect(passwordTimer_, &QTimer::timeout, this, context_.guard([this] { checkPasswordFully(); }));
+
+    namePauseTimer_ = new QTimer(this);
+    namePauseTimer_->setObjectName(QStringLiteral("NamePauseTimer"));
+    namePauseTimer_->setSingleShot(true);
+    namePauseTimer_->setInterval(kNamePauseMs);
+    connect(namePauseTimer_, &QTimer::timeout, this, context_.guard([this] { recogniseName(true); }));
 
     buildContent();
     buildMenu();
@@ -192,7 +206,8 @@ void LoginWindow::buildMenu() {
     add(QStringLiteral("&Copy"), {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { userName_->copy(); });
     add(QStringLiteral("&Past"), {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { userName_->paste(); });
     menu_->addSeparator();
-    add(QStringLiteral("ورود"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { login(); });
+    add(QStringLiteral("ورود"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+        [this] { enterPressed(); });
     add(QStringLiteral("راهنما "), {QKeySequence(Qt::Key_F1)}, [] {});
     add(QStringLiteral("خروج"), {QKeySequence(Qt::Key_Escape)}, [this] { leave(); });
 
@@ -207,6 +222,9 @@ void LoginWindow::buildMenu() {
 }
 
 bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Tab, a click elsewhere: a name still waiting for the typing to pause is taken as it stands.
+    if (watched == userName_ && event->type() == QEvent::FocusOut && namePauseTimer_->isActive())
+        context_.run([this] { recogniseName(false); });
     // The boxes would claim these keys for themselves; the window's menu items own them here.
     if (event->type() == QEvent::ShortcutOverride && (watched == userName_ || watched == password_)) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -248,6 +266,8 @@ void LoginWindow::showEvent(QShowEvent* event) {
 }
 
 void LoginWindow::runShowSequence() {
+    // Shown again: whoever was signed in has left.
+    signOut();
     state_ = State::Waiting;
     builtinSignedIn_ = false;
     progressTimer_->stop();
@@ -259,6 +279,7 @@ void LoginWindow::runShowSequence() {
 
 void LoginWindow::prepareForNextUser() {
     context_.run([this] {
+        signOut();
         state_ = State::Waiting;
         builtinSignedIn_ = false;
         progressTimer_->stop();
@@ -291,6 +312,8 @@ void LoginWindow::clearBoxes() {
         password_->clear();
     }
     passwordTimer_->stop();
+    namePauseTimer_->stop();
+    wrongGuess_.clear();
     setTextColour(userName_, kUnrecognisedColour);
     setTextColour(password_, kUnrecognisedColour);
     progressValue_ = 0;
@@ -309,16 +332,48 @@ void LoginWindow::deleteNamelessUsers() {
 }
 
 void LoginWindow::userNameChanged() {
+    namePauseTimer_->stop();
     const QString name = userName_->text();
     const bool inTable = users_->isOpen() && users_->locate(kUserName, name);
     const bool builtin = name == accounts_.builtinUser();
-    if (!inTable && !builtin) {
-        setTextColour(userName_, kUnrecognisedColour);
+    setTextColour(userName_, kUnrecognisedColour);
+    if (!inTable && !builtin)
+        return;
+    if (beginsLongerName(name)) {
+        namePauseTimer_->start();
         return;
     }
+    recogniseName(true);
+}
+
+bool LoginWindow::beginsLongerName(const QString& name) const {
+    auto longer = [&name](const QString& other) { return other.size() > name.size() && other.startsWith(name); };
+    if (!accounts_.builtinUser().isEmpty() && longer(accounts_.builtinUser()))
+        return true;
+    if (!users_->isOpen())
+        return false;
+    const int rows = users_->recordCount();
+    for (int i = 0; i < rows; ++i) {
+        if (longer(users_->textAt(i, kUserName)))
+            return true;
+    }
+    return false;
+}
+
+void LoginWindow::recogniseName(bool moveFocus) {
+    namePauseTimer_->stop();
     setTextColour(userName_, kRecognisedColour);
-    deletePresenceRows(builtin ? administratorName() : name);
-    password_->setFocus();
+    if (moveFocus)
+        password_->setFocus();
+}
+
+void LoginWindow::enterPressed() {
+    // Enter on a name still waiting for a pause takes the name; the next Enter logs in.
+    if (namePauseTimer_->isActive()) {
+        context_.run([this] { recogniseName(true); });
+        return;
+    }
+    login();
 }
 
 void LoginWindow::deletePresenceRows(const QString& name) {
@@ -375,20 +430,41 @@ std::optional<bool> LoginWindow::passwordMatches(bool mayHash) {
 
 void LoginWindow::passwordChanged() {
     passwordTimer_->stop();
+    const QString typed = password_->text();
+    if (!wrongGuess_.isEmpty() && !typed.startsWith(wrongGuess_)) {
+        wrongGuess_.clear();
+        brake_.failed();
+    }
+    setTextColour(password_, kUnrecognisedColour);
+    // While the brake holds, the box tells nothing: its colour would answer guesses as Enter would.
+    if (brake_.waitLeftMs() > 0)
+        return;
     // Plain texts and answers already known colour the box at once; a hash still to be checked waits until
     // the typing pauses, so no keystroke waits for the hash function.
     const std::optional<bool> match = passwordMatches(false);
     if (!match) {
-        setTextColour(password_, kUnrecognisedColour);
         passwordTimer_->start();
         return;
     }
-    setTextColour(password_, *match ? kRecognisedColour : kUnrecognisedColour);
+    showCheck(typed, *match);
 }
 
 void LoginWindow::checkPasswordFully() {
-    const bool match = passwordMatches(true).value_or(false);
+    if (brake_.waitLeftMs() > 0)
+        return;
+    showCheck(password_->text(), passwordMatches(true).value_or(false));
+}
+
+void LoginWindow::showCheck(const QString& typed, bool match) {
     setTextColour(password_, match ? kRecognisedColour : kUnrecognisedColour);
+    wrongGuess_ = match ? QString() : typed;
+}
+
+void LoginWindow::showNotice(const QString& text) {
+    // Made at its first use: creating the window makes no other top-level window.
+    if (!notice_)
+        notice_ = new login::SlidingNotice(this);
+    notice_->popUp(noticeTitle(), text);
 }
 
 void LoginWindow::login() {
@@ -398,18 +474,23 @@ void LoginWindow::login() {
 void LoginWindow::acceptLogin() {
     if (state_ != State::Waiting || !isVisible())
         return;
+    namePauseTimer_->stop();
     const QString name = userName_->text();
     const QString typed = password_->text();
+    if (const qint64 wait = brake_.waitLeftMs(); wait > 0) {
+        showNotice(waitText(wait));
+        return;
+    }
     if (accounts_.isRefusedPassword(typed))
         return;
 
     const bool builtin = accounts_.isBuiltinAccount(name, typed);
     if (!builtin) {
         if (!locateUser(name, typed, true).value_or(false)) {
-            // Made at its first use: creating the window makes no other top-level window.
-            if (!notice_)
-                notice_ = new login::SlidingNotice(this);
-            notice_->popUp(noticeTitle(), noticeText());
+            wrongGuess_.clear();
+            brake_.failed();
+            const qint64 wait = brake_.waitLeftMs();
+            showNotice(wait > 0 ? noticeText() + u'\n' + waitText(wait) : noticeText());
             return;
         }
         // A password kept as plain text by an older site: now that it has been typed, keep only its hash.
@@ -426,10 +507,17 @@ void LoginWindow::acceptLogin() {
         }
     }
 
+    brake_.accepted();
+    wrongGuess_.clear();
     computerName_ = platform::computerName();
     const QDateTime now = context_.clock().now();
+    const QTime time(now.time().hour(), now.time().minute(), now.time().second());
     const QString workDate = forms_.startWindow()->workDate();
 
+    // Only now, with the password accepted: the user's earlier rows go, on every workstation, as they stand
+    // now. For the built-in account, the administrator's rows.
+    presence_->refresh();
+    deletePresenceRows(builtin ? administratorName() : name);
     presence_->append();
     try {
         if (builtin) {
@@ -443,9 +531,7 @@ void LoginWindow::acceptLogin() {
         presence_->clearValue(kPassword);
         presence_->setValue(QStringLiteral("date_sabt"), workDate);
         // A time of day with the zero date, as a time text stored into a date-time column has always been.
-        presence_->setValue(QStringLiteral("time_sabt"),
-                            QDateTime(QDate(1899, 12, 30), QTime(now.time().hour(), now.time().minute(),
-                                                                 now.time().second())));
+        presence_->setValue(QStringLiteral("time_sabt"), QDateTime(QDate(1899, 12, 30), time));
         presence_->setValue(QStringLiteral("computer-name"), computerName_);
         // The unit is the user's own; the built-in account has none (the users table may stand on anyone's row).
         if (builtin)
@@ -457,6 +543,7 @@ void LoginWindow::acceptLogin() {
         presence_->cancel();
         throw;
     }
+    ownPresence_ = PresenceRow{userName_->text(), computerName_, workDate, time};
 
     builtinSignedIn_ = builtin;
     state_ = State::Accepted;
@@ -476,7 +563,32 @@ void LoginWindow::tick() {
     }
 }
 
+void LoginWindow::signOut() {
+    if (!ownPresence_)
+        return;
+    const PresenceRow own = *std::exchange(ownPresence_, std::nullopt);
+    if (!presence_->isOpen())
+        return;
+    // Read anew: another workstation may have removed the row (the same user signed in there) or written
+    // rows of its own since. Only the row this login wrote goes.
+    presence_->setFilter(QString());
+    presence_->setFiltered(false);
+    presence_->refresh();
+    presence_->first();
+    while (!presence_->eof()) {
+        const bool ours = presence_->text(QStringLiteral("user")) == own.user &&
+                          presence_->text(QStringLiteral("computer-name")) == own.computer &&
+                          presence_->text(QStringLiteral("date_sabt")) == own.workDate &&
+                          presence_->value(QStringLiteral("time_sabt")).toDateTime().time() == own.time;
+        if (ours)
+            presence_->remove();  // the next row becomes current
+        else
+            presence_->next();
+    }
+}
+
 void LoginWindow::leave() {
+    context_.run([this] { signOut(); });
     QCoreApplication::quit();
 }
 

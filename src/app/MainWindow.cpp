@@ -550,6 +550,8 @@ void MainWindow::leaveWithQuestion() {
 
 void MainWindow::endProgram() {
     showMinimized();
+    if (LoginWindow* login = forms_.loginWindow())
+        context_.run([login] { login->signOut(); });
     quitter_();
 }
 
@@ -574,6 +576,7 @@ void MainWindow::switchUser() {
     LoginWindow* login = forms_.loginWindow();
     if (!login)
         return;
+    context_.run([login] { login->signOut(); });
     login->show();
     login->prepareForNextUser();
 }

@@ -1,6 +1,6 @@
 // The login window against a real site folder and database: recognising names while typing, the presence
 // rows it deletes and writes, the password colours, the built-in account, hashed and legacy passwords, the
-// refused password and the failure notice.
+// refused password, the failure notice and the brake on guessing.
 
 #include "support/SiteFolder.h"
 
@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
 #include "app/login/AccountSettings.h"
+#include "app/login/GuessBrake.h"
 #include "app/login/SlidingNotice.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
@@ -96,6 +97,11 @@ QStringList presenceUsers(SiteFolder& site) {
 }
 
 // `vahed` of a user's presence row; "<no row>" when there is none.
+QStringList sorted(QStringList users) {
+    users.sort();
+    return users;
+}
+
 QString presenceUnit(SiteFolder& site, const QString& user) {
     auto c = site.db().connect();
     QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
@@ -128,6 +134,15 @@ private slots:
 
     void recognisingWhileTyping_data();
     void recognisingWhileTyping();
+    void shorterNameWaitsForAPauseOrAKey_data();
+    void shorterNameWaitsForAPauseOrAKey();
+    void presenceRowsGoOnlyWithThePassword_data();
+    void presenceRowsGoOnlyWithThePassword();
+    void leavingRemovesTheOwnPresenceRow_data();
+    void leavingRemovesTheOwnPresenceRow();
+    void guessBrakeWaits();
+    void guessingIsSlowedAfterFiveFailures_data();
+    void guessingIsSlowedAfterFiveFailures();
     void loggingIn_data();
     void loggingIn();
     void switchingUser_data() { dabir::test::addEngineRows(); }
@@ -147,7 +162,6 @@ void LoginTest::recognisingWhileTyping_data() {
     QTest::addColumn<QString>("nameBox");       // what Edit1 holds afterwards
     QTest::addColumn<QString>("passwordBox");
     QTest::addColumn<bool>("recognised");
-    QTest::addColumn<QStringList>("presenceAfter");
 
     const QString ali = QStringLiteral("علی");
     const QString alireza = QStringLiteral("علیرضا");
@@ -156,29 +170,23 @@ void LoginTest::recognisingWhileTyping_data() {
         auto row = [&](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
         };
-        // The shorter name is recognised as soon as it is complete: the rest of the typing lands in the
-        // password box.
+        // A name that begins a longer one does not cut the typing short: the longer one goes in in one go,
+        // and the shorter one typed alone waits for a pause (shorterNameWaitsForAPauseOrAKey).
         row("prefix of another name") << QStringList{alireza, ali} << QStringList{ali, alireza, ali}
-                                      << alireza << ali << QStringLiteral("رضا") << true
-                                      << QStringList{alireza};
+                                      << alireza << alireza << QString() << true;
+        row("shorter name typed alone") << QStringList{alireza, ali} << QStringList{ali} << ali << ali << QString()
+                                        << false;
         row("longer name only") << QStringList{alireza} << QStringList{ali, alireza} << alireza << alireza
-                                << QString() << true << QStringList{ali};
+                                << QString() << true;
         row("unknown name") << QStringList{ali} << QStringList{ali} << QStringLiteral("حسن")
-                            << QStringLiteral("حسن") << QString() << false << QStringList{ali};
+                            << QStringLiteral("حسن") << QString() << false;
         row("letter case matters") << QStringList{QStringLiteral("Sara")} << QStringList{QStringLiteral("Sara")}
-                                   << QStringLiteral("sara") << QStringLiteral("sara") << QString() << false
-                                   << QStringList{QStringLiteral("Sara")};
-        // The built-in name clears the administrator's rows, not its own.
+                                   << QStringLiteral("sara") << QStringLiteral("sara") << QString() << false;
         row("built-in name") << QStringList{} << QStringList{kAdministrator, kBuiltinName, ali} << kBuiltinName
-                             << kBuiltinName << QString() << true << QStringList{ali, kBuiltinName};
-        // An apostrophe in the name is a letter like any other: only that user's rows go.
+                             << kBuiltinName << QString() << true;
         row("apostrophe in the name")
             << QStringList{obrien} << QStringList{obrien, QStringLiteral("O"), QStringLiteral("Brien"), obrien}
-            << obrien << obrien << QString() << true << QStringList{QStringLiteral("Brien"), QStringLiteral("O")};
-        row("apostrophe that would widen a filter")
-            << QStringList{QStringLiteral("x' or user <> '")}
-            << QStringList{QStringLiteral("x' or user <> '"), ali, alireza} << QStringLiteral("x' or user <> '")
-            << QStringLiteral("x' or user <> '") << QString() << true << QStringList{ali, alireza};
+            << obrien << obrien << QString() << true;
     }
 }
 
@@ -190,7 +198,6 @@ void LoginTest::recognisingWhileTyping() {
     QFETCH(QString, nameBox);
     QFETCH(QString, passwordBox);
     QFETCH(bool, recognised);
-    QFETCH(QStringList, presenceAfter);
 
     SiteFolder site(engine);
     site.makeOffice();
@@ -210,10 +217,287 @@ void LoginTest::recognisingWhileTyping() {
              recognised ? LoginWindow::kRecognisedColour : LoginWindow::kUnrecognisedColour);
     QCOMPARE(login->focusWidget(), recognised ? login->passwordBox() : login->userNameBox());
     QCOMPARE(program.prompter.boxTexts(), QStringList());
-    // Abandoning the login now keeps the deletion.
-    QCOMPARE(presenceUsers(site), presenceAfter);
+    // A name alone, without its password, deletes nobody's presence rows.
+    QCOMPARE(presenceUsers(site), sorted(presence));
     if (recognised && nameBox != kBuiltinName)
         QCOMPARE(login->usersTable()->text(QStringLiteral("user name")), nameBox);
+}
+
+void LoginTest::shorterNameWaitsForAPauseOrAKey_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("how");  // what ends the wait: "pause", "Enter" or "Tab"
+    for (const QString& engine : dabir::test::engines()) {
+        for (const char* how : {"pause", "Enter", "Tab"})
+            QTest::newRow(qPrintable(engine + u'/' + QLatin1String(how))) << engine << QString::fromLatin1(how);
+    }
+}
+
+// "علی" beside "علیرضا": the shorter name is taken once the typing pauses, or at once on Enter or Tab, and
+// the login then goes on as any other.
+void LoginTest::shorterNameWaitsForAPauseOrAKey() {
+    QFETCH(QString, engine);
+    QFETCH(QString, how);
+    const QString ali = QStringLiteral("علی");
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    addUser(site, QStringLiteral("علیرضا"), QStringLiteral("pw"), QStringLiteral("واحد یک"));
+    addUser(site, ali, QStringLiteral("pw"), QStringLiteral("واحد دو"));
+
+    Program program;
+    QVERIFY(program.reachLogin());
+    LoginWindow* login = program.login();
+    program.type(ali);
+    QCOMPARE(login->focusWidget(), login->userNameBox());
+    QCOMPARE(textColour(login->userNameBox()), LoginWindow::kUnrecognisedColour);
+    if (how == QLatin1String("pause")) {
+        QTest::qWait(LoginWindow::kNamePauseMs / 2);
+        QCOMPARE(login->focusWidget(), login->userNameBox());
+        QTRY_COMPARE(login->focusWidget(), login->passwordBox());
+    } else {
+        QTest::keyClick(login->userNameBox(), how == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Tab);
+        QCOMPARE(login->focusWidget(), login->passwordBox());
+        QVERIFY(!login->failureNotice());
+        QCOMPARE(login->state(), LoginWindow::State::Waiting);
+    }
+    QCOMPARE(login->userNameBox()->text(), ali);
+    QCOMPARE(textColour(login->userNameBox()), LoginWindow::kRecognisedColour);
+
+    program.type(QStringLiteral("pw"));
+    QTest::keyClick(login->focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(login->state(), LoginWindow::State::Hidden);
+    QCOMPARE(login->currentUserName(), ali);
+    QCOMPARE(presenceUnit(site, ali), QStringLiteral("واحد دو"));
+    QCOMPARE(program.prompter.boxTexts(), QStringList());
+}
+
+void LoginTest::presenceRowsGoOnlyWithThePassword_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("presence");       // users of the rows in user2 before, from every workstation
+    QTest::addColumn<QStringList>("presenceAfter");  // after the name, the password and Enter
+
+    const QString ali = QStringLiteral("علی");
+    const QString alireza = QStringLiteral("علیرضا");
+    const QString obrien = QStringLiteral("O'Brien");
+    const QString widening = QStringLiteral("x' or user <> '");
+    for (const QString& engine : dabir::test::engines()) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
+        };
+        row("wrong password") << ali << QStringLiteral("pass") << QStringList{ali, alireza, ali}
+                              << QStringList{ali, ali, alireza};
+        // The rows of earlier logins go, and the new one is written.
+        row("right password") << ali << QStringLiteral("pw") << QStringList{ali, alireza, ali}
+                              << QStringList{ali, alireza};
+        // The built-in name clears the administrator's rows, not its own.
+        row("built-in account") << kBuiltinName << kBuiltinPassword
+                                << QStringList{kAdministrator, kBuiltinName, ali, kAdministrator}
+                                << QStringList{ali, kBuiltinName, kAdministrator};
+        row("built-in name, wrong password") << kBuiltinName << QStringLiteral("pw")
+                                             << QStringList{kAdministrator, ali} << QStringList{ali, kAdministrator};
+        // An apostrophe in the name is a letter like any other: only that user's rows go.
+        row("apostrophe in the name")
+            << obrien << QStringLiteral("pw") << QStringList{obrien, QStringLiteral("O"), QStringLiteral("Brien"), obrien}
+            << QStringList{QStringLiteral("Brien"), QStringLiteral("O"), obrien};
+        row("apostrophe that would widen a filter") << widening << QStringLiteral("pw")
+                                                    << QStringList{widening, ali, alireza}
+                                                    << QStringList{ali, alireza, widening};
+    }
+}
+
+void LoginTest::presenceRowsGoOnlyWithThePassword() {
+    QFETCH(QString, engine);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QStringList, presence);
+    QFETCH(QStringList, presenceAfter);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.writeAccounts();
+    site.seedSettingsRow(QStringLiteral("05"));
+    for (const QString& user : {QStringLiteral("علی"), QStringLiteral("علیرضا"), QStringLiteral("O'Brien"),
+                                QStringLiteral("x' or user <> '")})
+        addUser(site, user, QStringLiteral("pw"));
+    Program program;
+    QVERIFY(program.reachLogin());
+    // Rows written by other workstations after this one opened its tables count as much as earlier ones.
+    for (const QString& user : presence) addPresence(site, user);
+    LoginWindow* login = program.login();
+    typeInto(login->userNameBox(), name);
+    login->passwordBox()->setFocus();
+    typeInto(login->passwordBox(), password);
+    QTest::keyClick(login->passwordBox(), Qt::Key_Return);
+    QCOMPARE(presenceUsers(site), sorted(presenceAfter));
+    // Only the row just written is left of the user who came in, and it is the new one.
+    if (login->state() != LoginWindow::State::Waiting)
+        QCOMPARE(presenceUnit(site, login->currentUserName()) == QStringLiteral("old"), false);
+}
+
+void LoginTest::leavingRemovesTheOwnPresenceRow_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("how");               // "switch user", "leave" (the question), "close" (the main window)
+    QTest::addColumn<bool>("signedInElsewhere");    // the same user came in at another workstation meanwhile
+    for (const QString& engine : dabir::test::engines()) {
+        for (const char* how : {"switch user", "leave", "close"}) {
+            for (const bool elsewhere : {false, true})
+                QTest::newRow(qPrintable(engine + u'/' + QLatin1String(how) +
+                                         (elsewhere ? QStringLiteral(", signed in elsewhere") : QString())))
+                    << engine << QString::fromLatin1(how) << elsewhere;
+        }
+    }
+}
+
+// The row an accepted login wrote goes when its user leaves, and only that row: another user's row stays,
+// and so does the row another workstation wrote for the same user since.
+void LoginTest::leavingRemovesTheOwnPresenceRow() {
+    QFETCH(QString, engine);
+    QFETCH(QString, how);
+    QFETCH(bool, signedInElsewhere);
+    const QString ali = QStringLiteral("علی");
+    const QString sara = QStringLiteral("سارا");
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    addUser(site, ali, QStringLiteral("a1"), QStringLiteral("واحد دو"));
+
+    Program program;
+    QVERIFY(program.reachLogin());
+    LoginWindow* login = program.login();
+    bool quit = false;
+    program.forms.mainWindow()->setQuitter([&] { quit = true; });
+    typeInto(login->userNameBox(), ali);
+    typeInto(login->passwordBox(), QStringLiteral("a1"));
+    QTest::keyClick(login->passwordBox(), Qt::Key_Return);
+    QTRY_COMPARE(login->state(), LoginWindow::State::Hidden);
+    QVERIFY(program.forms.mainWindow()->isVisible());
+    addPresence(site, sara);
+    if (signedInElsewhere) {
+        // What a login of the same user at another workstation does: its row replaces this one's.
+        auto c = site.db().connect();
+        c->execute(QStringLiteral("DELETE FROM %1").arg(c->q(QStringLiteral("user2"))));
+        addPresence(site, sara);
+        addPresence(site, ali);
+    }
+    QCOMPARE(presenceUsers(site), sorted({ali, sara}));
+
+    if (how == QLatin1String("switch user")) {
+        program.forms.mainWindow()->switchUser();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        QCOMPARE(login->state(), LoginWindow::State::Waiting);
+    } else if (how == QLatin1String("leave")) {
+        program.prompter.queueButton(dabir::platform::Prompter::Button::Yes);
+        program.forms.mainWindow()->leaveWithQuestion();
+        QVERIFY(quit);
+    } else {
+        program.prompter.queueButton(dabir::platform::Prompter::Button::Yes);
+        program.forms.mainWindow()->close();
+        QVERIFY(quit);
+    }
+    QCOMPARE(presenceUsers(site), signedInElsewhere ? sorted({ali, sara}) : QStringList{sara});
+    if (signedInElsewhere)
+        QCOMPARE(presenceUnit(site, ali), QStringLiteral("old"));
+    // No box but the question to leave.
+    QCOMPARE(program.prompter.shown().size(), how == QLatin1String("switch user") ? 0 : 1);
+}
+
+void LoginTest::guessBrakeWaits() {
+    using dabir::app::login::GuessBrake;
+    // The wait after n failures in a row: none for the first five, then doubling up to a minute.
+    const QList<qint64> waits{0, 0, 0, 0, 0, 2000, 4000, 8000, 16000, 32000, 60000, 60000};
+    for (int n = 0; n < waits.size(); ++n) QCOMPARE(GuessBrake::waitAfter(n), waits[n]);
+    QCOMPARE(GuessBrake::waitAfter(1000), 60000);
+
+    dabir::platform::FixedClock clock;
+    GuessBrake brake(clock);
+    for (int i = 0; i < 5; ++i) brake.failed();
+    QCOMPARE(brake.waitLeftMs(), 2000);
+    clock.advance(1500);
+    QCOMPARE(brake.waitLeftMs(), 500);
+    clock.advance(500);
+    QCOMPARE(brake.waitLeftMs(), 0);
+    brake.failed();
+    QCOMPARE(brake.waitLeftMs(), 4000);
+    clock.advance(-10000);  // a clock set back does not cut the wait short
+    QCOMPARE(brake.waitLeftMs(), 4000);
+    brake.accepted();
+    QCOMPARE(brake.waitLeftMs(), 0);
+    QCOMPARE(brake.failuresInARow(), 0);
+}
+
+void LoginTest::guessingIsSlowedAfterFiveFailures_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("byEnter");  // each guess tried with Enter, or only typed for the box's colour
+    for (const QString& engine : dabir::test::engines()) {
+        QTest::newRow(qPrintable(engine + QStringLiteral("/by Enter"))) << engine << true;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/by the box's colour"))) << engine << false;
+    }
+}
+
+// Five wrong guesses in a row, by Enter or by watching the password box's colour; then even the right
+// password waits, with the wait in the notice, the box tells nothing meanwhile, and each failure after that
+// doubles the wait. Once waited out, the right password comes in and the count starts again.
+void LoginTest::guessingIsSlowedAfterFiveFailures() {
+    QFETCH(QString, engine);
+    QFETCH(bool, byEnter);
+    const QString ali = QStringLiteral("علی");
+    const QString good = QStringLiteral("a1");
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    // Kept plain, the password is checked at each keystroke, so the colour answers without a pause.
+    addUser(site, ali, good, QStringLiteral("واحد دو"));
+
+    Program program;
+    QVERIFY(program.reachLogin());
+    LoginWindow* login = program.login();
+    QLineEdit* box = login->passwordBox();
+    auto retype = [&](const QString& text) {
+        box->selectAll();
+        typeInto(box, text);
+    };
+    auto enter = [&] { QTest::keyClick(box, Qt::Key_Return); };
+    auto notice = [&] { return login->failureNotice() ? login->failureNotice()->text() : QString(); };
+    typeInto(login->userNameBox(), ali);
+    QCOMPARE(login->focusWidget(), box);
+    for (int guess = 1; guess <= 5; ++guess) {
+        retype(QStringLiteral("g%1").arg(guess));
+        QCOMPARE(textColour(box), LoginWindow::kUnrecognisedColour);
+        if (byEnter) {
+            enter();
+            QCOMPARE(login->state(), LoginWindow::State::Waiting);
+            QCOMPARE(notice().contains(QStringLiteral("ثانیه")), guess == 5);
+        }
+    }
+    // The fifth guess typed for its colour counts once it is given up for the next text.
+    retype(good);
+    const qint64 wait = 2000;
+    QCOMPARE(login->guessBrake().waitLeftMs(), wait);
+    QCOMPARE(textColour(box), LoginWindow::kUnrecognisedColour);
+    enter();
+    QCOMPARE(login->state(), LoginWindow::State::Waiting);
+    QVERIFY2(notice().contains(QStringLiteral("۲ ثانیه")), qPrintable(notice()));
+    QCOMPARE(presenceUsers(site), QStringList());
+
+    // Not yet: a refused try is no further failure.
+    program.clock.advance(wait - 1);
+    enter();
+    QCOMPARE(login->state(), LoginWindow::State::Waiting);
+    QVERIFY2(notice().contains(QStringLiteral("۱ ثانیه")), qPrintable(notice()));
+    // Waited out: a wrong password now doubles the wait.
+    program.clock.advance(1);
+    retype(QStringLiteral("g6"));
+    enter();
+    QCOMPARE(login->guessBrake().waitLeftMs(), 2 * wait);
+    QVERIFY2(notice().contains(QStringLiteral("جنين كاربري وجود ندارد")), qPrintable(notice()));
+    program.clock.advance(2 * wait);
+    retype(good);
+    QCOMPARE(textColour(box), LoginWindow::kRecognisedColour);
+    enter();
+    QTRY_COMPARE(login->state(), LoginWindow::State::Hidden);
+    QCOMPARE(login->guessBrake().failuresInARow(), 0);
+    QCOMPARE(presenceUsers(site), QStringList{ali});
 }
 
 namespace {
@@ -398,9 +682,10 @@ void LoginTest::switchingUser() {
     QCOMPARE(login->progressBar()->value(), 0);
     QCOMPARE(login->focusWidget(), login->userNameBox());
 
-    // The previous user's row stays; the next one is added beside it.
+    // The previous user's row went with the switch; the next one is written.
+    QCOMPARE(presenceUsers(site), QStringList());
     QVERIFY(logIn(sara, QStringLiteral("s1")));
-    QCOMPARE(presenceUsers(site), (QStringList{sara, ali}));
+    QCOMPARE(presenceUsers(site), QStringList{sara});
     QCOMPARE(login->usersTable()->text(QStringLiteral("shahrstan")), QStringLiteral("واحد سه"));
     QCOMPARE(presenceUnit(site, sara), QStringLiteral("واحد سه"));
 
@@ -421,13 +706,11 @@ void LoginTest::switchingUser() {
     QVERIFY(logIn(sara, QStringLiteral("s1")));
     QCOMPARE(login->currentUserRow(), login->usersTable());
     QCOMPARE(login->currentUserRow()->text(QStringLiteral("user name")), sara);
-    QCOMPARE(presenceUsers(site), (QStringList{sara, ali, kAdministrator}));
+    QCOMPARE(presenceUsers(site), QStringList{sara});
 
-    // The same user again: recognising the name removes the row left from before, written here since the
-    // table was last opened.
+    // Each switch took the leaving user's row with it, whoever it was.
     QVERIFY(switchUser());
-    program.type(ali);
-    QCOMPARE(presenceUsers(site), (QStringList{sara, kAdministrator}));
+    QCOMPARE(presenceUsers(site), QStringList());
 }
 
 void LoginTest::namelessUsersGoOnShow() {

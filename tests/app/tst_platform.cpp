@@ -12,12 +12,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstring>
 
 using dabir::platform::FixedClock;
 using dabir::platform::Prompter;
@@ -41,6 +51,8 @@ private slots:
     void singleInstance();
     void staleSocketIsTakenOver();
     void secondStartRaisesTheMinimisedWindow();
+    void strangersEndpointDoesNotStopTheStart_data();
+    void strangersEndpointDoesNotStopTheStart();
 };
 
 void PlatformTest::printNormal_data() {
@@ -167,12 +179,12 @@ void PlatformTest::staleSocketIsTakenOver() {
     const QString key = SingleInstanceGuard::keyFor(QStringLiteral("/opt/dabir/dabirkhane"),
                                                     QDir::tempPath() + QStringLiteral("/crashed-site"));
     // A crashed copy leaves its socket file behind with nobody listening.
-    const QString leftover = QDir(QDir::tempPath()).filePath(SingleInstanceGuard::serverNameFor(key));
+    SingleInstanceGuard guard(key);
+    QVERIFY(guard.serverName().startsWith(SingleInstanceGuard::privateFolder() + u'/'));
     {
-        QFile file(leftover);
+        QFile file(guard.serverName());
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    SingleInstanceGuard guard(key);
     QVERIFY(guard.tryRunFirst());
     QVERIFY(guard.isFirst());
     SingleInstanceGuard again(key);
@@ -193,6 +205,116 @@ void PlatformTest::secondStartRaisesTheMinimisedWindow() {
     QVERIFY(!second.tryRunFirst());
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+}
+
+namespace {
+
+constexpr uid_t kStranger = 65534;  // "nobody"
+
+// A process of another user listening on a local socket at `path`: the socket is made here, then the child
+// becomes the stranger before it listens, which is whom the kernel names to anyone who connects. Needs root.
+class StrangersListener {
+public:
+    explicit StrangersListener(const QString& path) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(stop_) != 0)
+            return;
+        const QByteArray where = QFile::encodeName(path);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(stop_[1]);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, where.constData(), sizeof address.sun_path - 1);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::setresuid(kStranger, kStranger, kStranger) != 0 || ::listen(fd, 4) != 0)
+                ::_exit(1);
+            char c = 'r';
+            if (::write(ready[1], &c, 1) != 1)
+                ::_exit(1);
+            (void)::read(stop_[0], &c, 1);  // until the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop_[0]);
+        char c = 0;
+        listening_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~StrangersListener() {
+        ::close(stop_[1]);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    bool listening() const { return listening_; }
+
+private:
+    int stop_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool listening_ = false;
+};
+
+}  // namespace
+
+// Another local user must not keep the program from starting by listening where it looks for a running
+// copy. Each row puts an answering listener where the guard's socket goes, in a folder that is not the
+// user's alone or under a process of another user; the start goes on and tells that listener nothing.
+void PlatformTest::strangersEndpointDoesNotStopTheStart_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("guarded");  // the start listens itself, so a later start of ours hands over to it
+    QTest::newRow("folder of another user") << "foreign folder" << false;
+    QTest::newRow("folder others may enter") << "open folder" << false;
+    QTest::newRow("link to a private folder") << "link" << false;
+    QTest::newRow("listener of another user in our folder") << "foreign peer" << true;
+}
+
+void PlatformTest::strangersEndpointDoesNotStopTheStart() {
+    QFETCH(QString, place);
+    QFETCH(bool, guarded);
+    if (::geteuid() != 0 && (place == QLatin1String("foreign folder") || place == QLatin1String("foreign peer")))
+        QSKIP("only root can act as another user here");
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString key = SingleInstanceGuard::keyFor(QStringLiteral("/opt/dabir/dabirkhane"),
+                                                    scratch.filePath(QStringLiteral("site")));
+    const QString real = scratch.filePath(QStringLiteral("sockets"));
+    QVERIFY(QDir().mkdir(real));
+    QVERIFY(::chmod(QFile::encodeName(real).constData(), 0700) == 0);
+    QVERIFY(SingleInstanceGuard::isPrivateFolder(real));
+    QString folder = real;
+    if (place == QLatin1String("link")) {
+        folder = scratch.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(real, folder));
+    }
+    const QString socket = QDir(folder).filePath(SingleInstanceGuard::serverNameFor(key));
+
+    QLocalServer listener;
+    std::unique_ptr<StrangersListener> stranger;
+    if (place == QLatin1String("foreign peer")) {
+        stranger = std::make_unique<StrangersListener>(socket);
+        QVERIFY(stranger->listening());
+    } else {
+        QVERIFY(listener.listen(socket));
+    }
+    if (place == QLatin1String("foreign folder"))
+        QVERIFY(::chown(QFile::encodeName(real).constData(), kStranger, kStranger) == 0);
+    if (place == QLatin1String("open folder"))
+        QVERIFY(::chmod(QFile::encodeName(real).constData(), 0777) == 0);
+    QVERIFY(!SingleInstanceGuard::isPrivateFolder(folder) || place == QLatin1String("foreign peer"));
+
+    SingleInstanceGuard first(key, folder);
+    QSignalSpy asked(&first, &SingleInstanceGuard::activationRequested);
+    QVERIFY(first.tryRunFirst());
+    QCOMPARE(first.isFirst(), guarded);
+    QTest::qWait(50);
+    QVERIFY(!listener.hasPendingConnections());
+
+    SingleInstanceGuard second(key, folder);
+    QCOMPARE(second.tryRunFirst(), !guarded);
+    if (guarded)
+        QTRY_COMPARE(asked.count(), 1);
 }
 
 void PlatformTest::dialogDefaults_data() {

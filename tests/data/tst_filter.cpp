@@ -64,6 +64,8 @@ private slots:
     void shortRowReadsAsNull();
     void typedValuesCannotWidenAFilter_data();
     void typedValuesCannotWidenAFilter();
+    void nestingAndLengthAreBounded_data();
+    void nestingAndLengthAreBounded();
 };
 
 void TestFilter::selectsRows_data() {
@@ -309,6 +311,50 @@ void TestFilter::typedValuesCannotWidenAFilter() {
     QCOMPARE(spliced, literal);
     const QString text = (number ? QStringLiteral("sh_fehrest = ") : QStringLiteral("tarikh = ")) + spliced;
     QCOMPARE(matchingIds(Filter::parse(text, columns())), ids);
+}
+
+// The parser recurses once per parenthesis and windows splice pasted text into filters: nesting and length are
+// refused beyond their bounds with a short message, while long flat conditions and many groups side by side
+// still parse.
+void TestFilter::nestingAndLengthAreBounded_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");  // empty: parses
+    QTest::addColumn<QList<int>>("ids");
+    const QString two = QStringLiteral("noe_name = 2");
+    auto nested = [&](int depth) { return QString(depth, u'(') + two + QString(depth, u')'); };
+    auto padded = [](QString text, qsizetype size) { return text + QString(size - text.size(), u' '); };
+    QString chain = two;
+    while (chain.size() < Filter::kMaxLength - 40) chain += QStringLiteral(" or cod = 99999");
+    QString groups = QStringLiteral("(") + two + u')';
+    for (int i = 0; i < 2000; ++i) groups += QStringLiteral(" or ((cod = 99999))");
+
+    QTest::newRow("as deep as allowed") << nested(Filter::kMaxDepth) << QString() << QList<int>{2, 5};
+    QTest::newRow("one level deeper") << nested(Filter::kMaxDepth + 1) << "nested more than 64 deep at position 65"
+                                      << QList<int>{};
+    QTest::newRow("1,880 opening parentheses") << QString(1880, u'(') << "nested more than 64 deep" << QList<int>{};
+    QTest::newRow("deep after a condition") << QStringLiteral("cod = 3 or ") + QString(5000, u'(') + two
+                                            << "nested more than 64 deep at position 76" << QList<int>{};
+    QTest::newRow("many groups side by side") << groups << QString() << QList<int>{2, 5};
+    QTest::newRow("as long as allowed") << padded(chain, Filter::kMaxLength) << QString() << QList<int>{2, 5};
+    QTest::newRow("one character longer") << padded(chain, Filter::kMaxLength + 1)
+                                          << "65537 characters long, more than the 65536" << QList<int>{};
+}
+
+void TestFilter::nestingAndLengthAreBounded() {
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    QFETCH(QList<int>, ids);
+    if (problem.isEmpty()) {
+        QCOMPARE(matchingIds(Filter::parse(text, columns())), ids);
+        return;
+    }
+    try {
+        Filter::parse(text, columns());
+        QFAIL("no DataError");
+    } catch (const DataError& e) {
+        QVERIFY2(e.text().contains(problem), qPrintable(e.text()));
+        QVERIFY2(e.text().size() < 400, "the message quotes the start of a long text only");
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFilter)

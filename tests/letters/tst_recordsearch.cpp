@@ -9,6 +9,8 @@
 #include "letters/RecordSearchTexts.h"
 #include "letters/RecordSearchWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSqlQuery>
@@ -222,6 +224,70 @@ private slots:
         QTRY_VERIFY(!s.window->filterPending());
         QCOMPARE(s.listed(), QList<int>{41});
         QVERIFY(s.program.prompter.shown().isEmpty());
+    }
+
+    // What a user can type or paste that reaches the filter parser: a run of parentheses after an apostrophe,
+    // the same run as text to look for, and two boxes pasted full. Each ends in the layer's error box or in
+    // an empty list, never in a crash, and the window searches as before afterwards.
+    void deepNestingAndHugePastesAreErrors_data() { dabir::test::addEngineRows(); }
+    void deepNestingAndHugePastesAreErrors() {
+        QFETCH(QString, engine);
+        Search s(engine);
+        QVERIFY(s.started);
+        s.open();
+        auto& prompter = s.program.prompter;
+        auto errorsShown = [&] {
+            QStringList texts;
+            for (const auto& shown : prompter.shown()) {
+                if (shown.icon == Prompter::Icon::Error)
+                    texts << shown.text;
+            }
+            return texts;
+        };
+        auto settle = [&] { return QTest::qWaitFor([&] { return !s.window->filterPending(); }, 5000); };
+        const QList<int> all{41, 42, 43, 44};
+
+        QLineEdit* indicator = s.window->box(RecordSearchWindow::Indicator);
+        indicator->setFocus();
+        QTest::keyClicks(indicator, QStringLiteral("'") + QString(1880, u'('));
+        QVERIFY(settle());
+        QVERIFY(!errorsShown().isEmpty());
+        QCOMPARE(errorsShown().size(), prompter.shown().size());
+        indicator->clear();
+        QVERIFY(settle());
+        QCOMPARE(s.listed(), all);
+
+        prompter.clear();
+        QLineEdit* name = s.window->box(RecordSearchWindow::Name);
+        name->setFocus();
+        QTest::keyClicks(name, QString(1880, u'('));
+        QVERIFY(settle());
+        QCOMPARE(prompter.shown().size(), 0);
+        QCOMPARE(s.listed(), QList<int>{});
+        name->clear();
+        QVERIFY(settle());
+
+        prompter.clear();
+        QApplication::clipboard()->setText(QString(40000, QChar(u'\u0645')));
+        for (const auto b : {RecordSearchWindow::Name, RecordSearchWindow::Subject}) {
+            QLineEdit* box = s.window->box(b);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(!box->text().isEmpty());
+        }
+        QVERIFY(settle());
+        QCOMPARE(errorsShown().size(), 1);
+        QVERIFY2(errorsShown().constFirst().contains(QStringLiteral("more than the 65536")),
+                 qPrintable(errorsShown().constFirst().left(300)));
+        QVERIFY(errorsShown().constFirst().size() < 400);
+        s.window->box(RecordSearchWindow::Name)->clear();
+        s.window->box(RecordSearchWindow::Subject)->clear();
+        QVERIFY(settle());
+        prompter.clear();
+        s.window->box(RecordSearchWindow::Name)->setText(QStringLiteral("علی"));
+        QVERIFY(settle());
+        QCOMPARE(s.listed(), QList<int>{41});
+        QVERIFY(prompter.shown().isEmpty());
     }
 
     void accessCodeAndDeletion_data() { dabir::test::addEngineRows(); }

@@ -20,7 +20,9 @@ using detail::TokenType;
 //   condition := conjunction { "or" conjunction }
 //   conjunction := primary { "and" primary }
 //   primary := "(" condition ")" | name operator value
-// Each clause is checked against its column's kind here, once, so that testing rows only compares.
+// Each clause is checked against its column's kind here, once, so that testing rows only compares. Every
+// parenthesis opened costs a few frames of the stack here and one level of the tree that testing and writing
+// SQL walk again, so nesting deeper than Filter::kMaxDepth is refused.
 class Parser {
 public:
     Parser(const QString& text, const QList<FilterColumn>& columns)
@@ -69,6 +71,8 @@ private:
         if (peek().type != TokenType::LParen)
             return clause();
         const Token& open = take();
+        if (++depth_ > Filter::kMaxDepth)
+            fail(QStringLiteral("parentheses nested more than %1 deep").arg(Filter::kMaxDepth), open);
         NodePtr inner = condition();
         const Token& t = peek();
         if (t.type == TokenType::End)
@@ -76,6 +80,7 @@ private:
         if (t.type != TokenType::RParen)
             fail(QStringLiteral("expected ')' or a joining and/or, found %1").arg(describe(t)), t);
         take();
+        --depth_;
         return inner;
     }
 
@@ -178,6 +183,7 @@ private:
     const QList<FilterColumn>& columns_;
     QList<Token> tokens_;
     qsizetype at_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -191,6 +197,10 @@ Filter& Filter::operator=(Filter&&) noexcept = default;
 
 Filter Filter::parse(const QString& text, const QList<FilterColumn>& columns) {
     Filter filter;
+    if (text.size() > kMaxLength)
+        throw DataError(QStringLiteral("Filter: the text is %1 characters long, more than the %2 a filter may have")
+                            .arg(text.size())
+                            .arg(kMaxLength));
     if (!text.trimmed().isEmpty())
         filter.root_ = Parser(text, columns).parse();
     return filter;

@@ -37,6 +37,12 @@ struct NumberEquality {
 // and at which character.
 class Filter {
 public:
+    // The most parentheses one inside another, and the longest text, that parse() takes; beyond them it
+    // throws DataError. Windows splice typed text into filters, so the bounds keep a pasted run of
+    // parentheses or a huge paste from exhausting the stack or the memory.
+    static constexpr int kMaxDepth = 64;
+    static constexpr qsizetype kMaxLength = 64 * 1024;
+
     Filter();  // the empty filter: matches every row
     ~Filter();
     Filter(const Filter&);

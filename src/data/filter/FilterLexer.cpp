@@ -30,7 +30,11 @@ bool startsNumber(const QString& s, qsizetype i) {
 }  // namespace
 
 void fail(const QString& what, qsizetype pos, const QString& text) {
-    throw DataError(QStringLiteral("Filter: %1 at position %2 in \"%3\"").arg(what).arg(pos + 1).arg(text));
+    // A long text is quoted by its start only: the position says where the fault is, and an error box
+    // holding a whole pasted page helps nobody.
+    constexpr qsizetype kQuoted = 200;
+    const QString quoted = text.size() <= kQuoted ? text : text.left(kQuoted) + QStringLiteral("...");
+    throw DataError(QStringLiteral("Filter: %1 at position %2 in \"%3\"").arg(what).arg(pos + 1).arg(quoted));
 }
 
 QString opText(CompareOp op) {
