@@ -1166,13 +1166,16 @@ void TestAdmin::prepareSiteOverASite()
                              QStringLiteral("sqlite")};
     if (file.isEmpty()) {
         QCOMPARE(runTool(dir.path(), sqlite).code, admin::kExitOk);
-        admin::writeAccountSettings(site, QStringLiteral("an admin password"));
+        QMap<QString, QString> secrets;
+        for (const admin::SiteSecret& secret : admin::accountSecrets())
+            secrets.insert(secret.name, secret.name + QStringLiteral(" of this site"));
+        admin::writeAccountSettings(site, secrets);
     } else {
         admin::writeTextFile(site, file, QStringLiteral("x"));
     }
     const QMap<QString, QByteArray> before = test::folderFiles(site);
 
-    // Another engine, password and catalog over the site: refused, every file as it was.
+    // Another engine and catalog over the site: refused, every file as it was.
     const QStringList postgres{QStringLiteral("prepare-site"), QStringLiteral("office"), QStringLiteral("--engine"),
                                QStringLiteral("pgsql"), QStringLiteral("--server"), QStringLiteral("db-host"),
                                QStringLiteral("--catalog"), QStringLiteral("other")};
