@@ -295,7 +295,10 @@ void TestFilter::typedValuesCannotWidenAFilter_data() {
     QTest::newRow("empty code") << true << "" << "" << QList<int>{};
     QTest::newRow("code and condition") << true << "12 or 1=1" << "" << QList<int>{};
     QTest::newRow("code and column") << true << "sh_fehrest" << "" << QList<int>{};
-    QTest::newRow("persian digits") << true << "۱۲" << "" << QList<int>{};
+    // A Persian keyboard's digits are the same number.
+    QTest::newRow("persian digits") << true << "۱۲" << "12" << QList<int>{1, 4, 5};
+    QTest::newRow("arabic-indic digits") << true << " ١٢٫٥ " << "" << QList<int>{};
+    QTest::newRow("persian digits with a point") << true << "۱۲.۵" << "12.5" << QList<int>{2};
 }
 
 void TestFilter::typedValuesCannotWidenAFilter() {
