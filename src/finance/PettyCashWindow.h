@@ -31,12 +31,13 @@ class FieldBinding;
 
 namespace dabir::finance {
 
+class FinanceDateBoxes;
+
 // The petty-cash register (TForm30): petty cash handed to the townships and its settlement, one row of
 // tankha_varizi each. Rows are typed in the grid, field by field with Enter; the last Enter of a row stamps
 // and saves it and moves on. The print menu prints the itemised list and the per-township totals for a
-// range of dates and opens the remittance and township-list windows.
-class FinanceDateBoxes;
-
+// range of dates and opens the remittance and township-list windows. The township is chosen from the
+// companies and persons list; a fresh row nothing was typed into is never stored.
 class PettyCashWindow : public QDialog, public app::UnsavedWork {
     Q_OBJECT
 public:
