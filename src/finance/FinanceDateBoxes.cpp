@@ -12,18 +12,16 @@ namespace dabir::finance {
 
 FinanceDateBoxes::FinanceDateBoxes(const app::AppContext& context, std::initializer_list<QLineEdit*> boxes)
     : context_(context) {
-    for (QLineEdit* box : boxes) {
-        boxes_ << box;
-        // The field's own Enter is the window's; only the check is used. No site setting raises the ceiling.
+    // The field's own Enter is the window's; only the check is used. No site setting raises the ceiling.
+    for (QLineEdit* box : boxes)
         checks_ << new app::entry::DateField(context, box, nullptr, QString());
-    }
 }
 
 FinanceDateBoxes::~FinanceDateBoxes() = default;
 
 bool FinanceDateBoxes::check() const {
-    for (qsizetype i = 0; i < boxes_.size(); ++i) {
-        QLineEdit* box = boxes_[i];
+    for (app::entry::DateField* check : checks_) {
+        QLineEdit* box = check ? check->field() : nullptr;
         if (!box)
             continue;
         if (!entry::hasDateForm(box->text())) {
@@ -33,7 +31,7 @@ bool FinanceDateBoxes::check() const {
             box->selectAll();
             return false;
         }
-        if (!checks_[i]->check())
+        if (!check->check())
             return false;
     }
     return true;

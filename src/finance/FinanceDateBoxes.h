@@ -34,8 +34,8 @@ public:
 
 private:
     const app::AppContext& context_;
-    QList<QPointer<QLineEdit>> boxes_;
-    QList<app::entry::DateField*> checks_;
+    // One check per box, in order; each goes with its box.
+    QList<QPointer<app::entry::DateField>> checks_;
 };
 
 }  // namespace dabir::finance

@@ -105,16 +105,23 @@ void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
+QString ChoiceDelegate::textOf(const QWidget* editor) {
+    if (const auto* box = qobject_cast<const QComboBox*>(editor))
+        return box->currentText();
+    const auto* line = qobject_cast<const QLineEdit*>(editor);
+    if (!line)
+        return {};
+    if (line->inputMask().isEmpty())
+        return line->text();
+    const bool typed = std::any_of(line->text().cbegin(), line->text().cend(),
+                                   [](QChar c) { return c.isLetterOrNumber(); });
+    return typed ? line->text() : QString();
+}
+
 void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, box->currentText(), Qt::EditRole);
-        return;
-    }
-    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->inputMask().isEmpty()) {
-        // A mask left without a single character typed holds nothing, not its separators.
-        const bool typed = std::any_of(line->text().cbegin(), line->text().cend(),
-                                       [](QChar c) { return c.isLetterOrNumber(); });
-        model->setData(index, typed ? line->text() : QString(), Qt::EditRole);
+    const auto* line = qobject_cast<const QLineEdit*>(editor);
+    if (qobject_cast<QComboBox*>(editor) || (line && !line->inputMask().isEmpty())) {
+        model->setData(index, textOf(editor), Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -27,6 +27,9 @@ public:
 
     // The cell editor now open; nullptr when none is.
     QWidget* openEditor() const { return open_; }
+    // The text a drop-down or line editor of this delegate hands to its cell: a mask left without a single
+    // character typed holds nothing, not its separators. Empty for any other editor.
+    static QString textOf(const QWidget* editor);
 
 private:
     const GridColumn* columnOf(const QModelIndex& index) const;

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <algorithm>
 #include <QKeyEvent>
 
 namespace dabir::app::bound {
@@ -52,19 +51,10 @@ void DatasetGrid::commitEdit() {
 
 bool DatasetGrid::hasUncommittedEdit() const {
     QWidget* editor = delegate_->openEditor();
-    if (!editor)
+    if (!qobject_cast<QComboBox*>(editor) && !qobject_cast<QLineEdit*>(editor))
         return false;
     const QModelIndex cell = currentIndex();
-    const QString shown = cell.isValid() ? cell.data(Qt::EditRole).toString() : QString();
-    if (auto* box = qobject_cast<QComboBox*>(editor))
-        return box->currentText() != shown;
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        // A mask without a character typed holds only its separators: nothing.
-        const bool typed = std::any_of(line->text().cbegin(), line->text().cend(),
-                                       [](QChar c) { return c.isLetterOrNumber(); });
-        return (typed ? line->text() : QString()) != shown;
-    }
-    return false;
+    return ChoiceDelegate::textOf(editor) != (cell.isValid() ? cell.data(Qt::EditRole).toString() : QString());
 }
 
 void DatasetGrid::discardEdit() {
