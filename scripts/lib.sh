@@ -6,8 +6,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libgl-dev
-  libsodium-dev libsqlite3-dev libpq-dev tdsodbc unixodbc
-  fonts-noto-core fonts-farsiweb
+  libsodium-dev libsqlite3-dev libpq-dev tdsodbc unixodbc libx11-dev libxext-dev
+  fonts-noto-core fonts-farsiweb qt6-translations-l10n
 )
 
 as_root() {

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPalette>
 #include <QTranslator>
 
 namespace dabir::app {
@@ -24,6 +25,18 @@ void substituteFonts() {
         QFont::insertSubstitutions(QString::fromLatin1(family), naskhFirst);
     for (const char* family : {"B Yekan", "Tahoma", "B Traffic", "B Homa"})
         QFont::insertSubstitutions(QString::fromLatin1(family), sansFirst);
+}
+
+// A disabled box keeps its grey background, so that browsing still looks unlike editing, but its text is
+// dark enough to read: about 7:1 against the background, where the style's own grey gave about 2:1.
+void readableDisabledText() {
+    QPalette palette = QApplication::palette();
+    const QColor background = palette.color(QPalette::Active, QPalette::Window);
+    const QColor text(0x4a, 0x4a, 0x4a);
+    palette.setColor(QPalette::Disabled, QPalette::Base, background);
+    palette.setColor(QPalette::Disabled, QPalette::Text, text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, text);
+    QApplication::setPalette(palette);
 }
 
 void installQtTranslations(QApplication& app) {
@@ -49,6 +62,7 @@ void configureApplication(QApplication& app) {
         QFont font(kSans, 10);
         QApplication::setFont(font);
     }
+    readableDisabledText();
     installQtTranslations(app);
 }
 

@@ -11,6 +11,7 @@
 #include "main/CategoryPanel.h"
 #include "main/InsertGate.h"
 #include "main/MonitorPower.h"
+#include "platform/MenuCaption.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -330,6 +331,7 @@ void MainWindow::buildActions() {
     QAction* leave = add("kh_off", QStringLiteral("خارج از برنامه"), [this] { leaveWithQuestion(); });
     leave->setShortcut(QKeySequence(Qt::Key_Escape));
     leave->setShortcutContext(Qt::WindowShortcut);
+    platform::keepWordsWhole(*menu);
 }
 
 // --- current user -------------------------------------------------------------------------------------------
@@ -360,8 +362,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (const QScreen* s = screen())
         setGeometry(s->geometry());
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        ending_ = false;  // shown again: the program did not end after all
         runShowSequence();
+    }
 }
 
 void MainWindow::runShowSequence() {
@@ -549,6 +553,7 @@ void MainWindow::leaveWithQuestion() {
 }
 
 void MainWindow::endProgram() {
+    ending_ = true;
     showMinimized();
     if (LoginWindow* login = forms_.loginWindow())
         context_.run([login] { login->signOut(); });
@@ -556,6 +561,10 @@ void MainWindow::endProgram() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
     platform::Prompter::Box box;
     box.icon = platform::Prompter::Icon::Warning;
     box.text = QStringLiteral("آيا ميخواهيد بصورت کامل از برنامه خارج شويد ؟");
@@ -581,6 +590,16 @@ void MainWindow::switchUser() {
     login->prepareForNextUser();
 }
 
-void MainWindow::monitorOff() { turnMonitorOff(); }
+void MainWindow::monitorOff() {
+    const MonitorPowerResult result = turnMonitorOff();
+    if (result.blanked)
+        return;
+    platform::Prompter::Box box;
+    box.icon = platform::Prompter::Icon::Information;
+    box.title = platform::Prompter::applicationTitle();
+    box.text = kMonitorOffUnavailable;
+    context_.prompter().show(box);
+    qWarning("screen not blanked: %s", qPrintable(result.reason));
+}
 
 }  // namespace dabir::app

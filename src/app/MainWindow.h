@@ -126,6 +126,9 @@ private:
     int pictureCounter_ = 0;
     Opener opener_;
     std::function<void()> quitter_;
+    // Set once the clerk has agreed to leave: quitting closes every window, this one too, and its close
+    // box question must not be asked a second time.
+    bool ending_ = false;
 };
 
 }  // namespace dabir::app

@@ -7,6 +7,7 @@
 #include "app/entry/KeyTable.h"
 #include "data/Dataset.h"
 #include "app/entry/RightAligned.h"
+#include "platform/MenuCaption.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -180,6 +181,7 @@ LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& lett
         panels_ << panel;
         menu_->addAction(def.menuText, this, [this, f] { showPanel(f); });
     }
+    platform::keepWordsWhole(*menu_);
 }
 
 void LetterFormPanels::popUpMenu(const QPoint& at) { menu_->popup(at); }

@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "FileDialog.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -194,7 +196,7 @@ std::optional<QString> DialogPrompter::input(const QString& title, const QString
 
 QString DialogPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {
     QFileDialog dialog(parentWindow(), title, folder, filter);
-    dialog.setLayoutDirection(Qt::RightToLeft);
+    prepareFileDialog(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -204,7 +206,7 @@ QString DialogPrompter::openFile(const QString& title, const QString& folder, co
 
 QString DialogPrompter::saveFile(const QString& title, const QString& folder, const QString& filter) {
     QFileDialog dialog(parentWindow(), title, folder, filter);
-    dialog.setLayoutDirection(Qt::RightToLeft);
+    prepareFileDialog(dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -17,6 +17,7 @@
 #include "data/Dataset.h"
 #include "data/entry/DisplayFormats.h"
 #include "app/entry/RightAligned.h"
+#include "platform/MenuCaption.h"
 #include "reports/layout/DataSource.h"
 #include "reports/templates/Templates.h"
 
@@ -302,6 +303,7 @@ void ListEditor::buildKeysAndMenu() {
     QAction* byTitle = sortMenu_->addAction(QStringLiteral("&مرتب سازي براساس - نام شهرستان         "));
     byTitle->setObjectName(QStringLiteral("SortByTitle"));
     connect(byTitle, &QAction::triggered, this, context_.guard([this] { list_->setSort(QStringLiteral("onvan")); }));
+    platform::keepWordsWhole(*sortMenu_);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(grid_)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,

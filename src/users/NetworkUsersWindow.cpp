@@ -11,6 +11,7 @@
 #include "app/bound/DatasetGrid.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
+#include "platform/MenuCaption.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -75,6 +76,7 @@ void NetworkUsersWindow::buildMenu() {
     QAction* remove = menu_->addAction(QStringLiteral("&حذف ركورد"));
     remove->setObjectName(QStringLiteral("DeleteRecord"));
     connect(remove, &QAction::triggered, this, context_.guard([this] { deleteRow(); }));
+    platform::keepWordsWhole(*menu_);
     for (QWidget* target : {static_cast<QWidget*>(this), static_cast<QWidget*>(grid_)}) {
         target->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(target, &QWidget::customContextMenuRequested, this,

@@ -9,9 +9,11 @@
 #include "data/Dataset.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "windows/WindowCatalog.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSet>
 #include <QTest>
 
@@ -22,6 +24,7 @@ private slots:
     void everyWindowOnceHiddenInOrder();
     void typedAccessMatchesNames();
     void creatingOpensNoTable();
+    void menuMarkersBreakNoWord();
 
 private:
     dabir::platform::ScriptedPrompter prompter_;
@@ -89,6 +92,52 @@ void FormsTest::creatingOpensNoTable() {
     QVERIFY(!forms.startWindow()->serverPanelShown());
     for (const auto* dataset : forms.startWindow()->findChildren<dabir::Dataset*>())
         QVERIFY(!dataset->isOpen());
+}
+
+namespace {
+
+// Whether the letter at `at` is drawn joined to the letter before or after it (Unicode joining types).
+bool joinedToANeighbour(const QString& text, qsizetype at) {
+    auto joinsForward = [](QChar c) {
+        const auto t = c.joiningType();
+        return t == QChar::Joining_Dual || t == QChar::Joining_Left || t == QChar::Joining_Causing;
+    };
+    auto joinsBack = [](QChar c) {
+        const auto t = c.joiningType();
+        return t == QChar::Joining_Dual || t == QChar::Joining_Right || t == QChar::Joining_Causing;
+    };
+    return (at > 0 && joinsForward(text[at - 1]) && joinsBack(text[at])) ||
+           (at + 1 < text.size() && joinsForward(text[at]) && joinsBack(text[at + 1]));
+}
+
+}  // namespace
+
+// Qt underlines a caption's marked letter as a run of its own, so a marked letter that joins its neighbours
+// is drawn cut off from them ("مـعرفي"). No item of any menu of any window marks such a letter.
+void FormsTest::menuMarkersBreakNoWord() {
+    dabir::app::Forms forms(context_, dabir::windows::makeWindow);
+    int markers = 0;
+    for (QWidget* window : forms.windows()) {
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            for (QAction* action : menu->actions()) {
+                const QString text = action->text();
+                for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                    if (text[i] != QLatin1Char('&'))
+                        continue;
+                    if (text[i + 1] == QLatin1Char('&')) {
+                        ++i;
+                        continue;
+                    }
+                    QString plain = text;
+                    plain.remove(i, 1);
+                    const QString where = window->objectName() + QStringLiteral(": ") + text;
+                    QVERIFY2(!joinedToANeighbour(plain, i), qPrintable(where));
+                    ++markers;
+                }
+            }
+        }
+    }
+    QVERIFY(markers > 0);  // the menus still offer letters to press
 }
 
 QTEST_MAIN(FormsTest)

@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
 #include "app/main/CategoryPanel.h"
+#include "app/main/MonitorPower.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
 #include "platform/Clock.h"
@@ -160,6 +161,7 @@ private slots:
     void unreadableBackgroundStillShowsEverything_data();
     void unreadableBackgroundStillShowsEverything();
     void accordionAndLeave();
+    void leavingAsksOnce();
     void aboutBoxNamesTheEngine_data();
     void aboutBoxNamesTheEngine();
 };
@@ -518,7 +520,9 @@ void MainWindowTest::accordionAndLeave() {
     QVERIFY(program.quit);
 
     // Closed by the system: a box dismissed without its Yes only hides the window; Yes ends the program.
+    // (The stand-in quitter ends nothing: the window is shown anew, as after a fresh start.)
     program.quit = false;
+    main->hide();
     main->showFullScreen();
     program.prompter.clear();
     program.prompter.queueButton(dabir::platform::Prompter::Button::None);
@@ -548,6 +552,35 @@ void MainWindowTest::accordionAndLeave() {
         actions->grab().save(QDir(shots).filePath(QStringLiteral("mainwindow-actions.png")));
         actions->hide();
     }
+}
+
+// Quitting closes every window, the main window too: the clerk who said yes to leaving is not asked again by
+// its close box. The blank-screen entry, where the screen cannot be blanked, says so.
+void MainWindowTest::leavingAsksOnce() {
+    SiteFolder site(QStringLiteral("sqlite"));
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("1405"));
+    site.writeSettings(QStringLiteral("ذيحسابي"));
+    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
+
+    Program program;
+    QVERIFY(program.start());
+    QVERIFY(program.logIn(kAdministrator, QStringLiteral("pw"), QStringLiteral("ali")));
+    MainWindow* main = program.main();
+    // As QCoreApplication::quit() does: every top-level window gets its close event.
+    main->setQuitter([&program] {
+        program.quit = true;
+        QApplication::closeAllWindows();
+    });
+
+    QTest::mouseClick(main->categoryPanels()[4]->header(), Qt::LeftButton);
+    QVERIFY(program.click(QStringLiteral("خاموشي موقت")));
+    QCOMPARE(program.prompter.boxTexts(), QStringList{dabir::app::kMonitorOffUnavailable});
+    program.prompter.clear();
+
+    QVERIFY(program.click(QStringLiteral("خروج كامل از برنامه")));
+    QVERIFY(program.quit);
+    QCOMPARE(program.prompter.boxTexts(), QStringList{QStringLiteral("آبا مايل به خروج از برنامه هستيد ؟")});
 }
 
 void MainWindowTest::aboutBoxNamesTheEngine_data() {
