@@ -174,7 +174,7 @@ void BackgroundWindow::chooseNewPicture() {
     // folder. Cancelling changes nothing, even after an earlier choice.
     const QString start = lastChosenFile_.isEmpty() ? localPath(prefix_) : lastChosenFile_;
     const QString chosen = context_.prompter().openFile(
-        windowTitle(), start, QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif);;All files (*)"));
+        windowTitle(), start, QStringLiteral("تصویرها (*.jpg *.jpeg *.bmp *.png *.gif);;همه پرونده‌ها (*)"));
     if (chosen.isEmpty())
         return;
     lastChosenFile_ = chosen;

@@ -35,7 +35,7 @@ public:
     // Modal input box; std::nullopt when cancelled.
     virtual std::optional<QString> input(const QString& title, const QString& prompt,
                                          const QString& defaultText) = 0;
-    // Modal open-file dialog; empty when cancelled. `filter` as in "Pictures (*.jpg *.bmp)".
+    // Modal open-file dialog; empty when cancelled. `filter` as in "تصویرها (*.jpg *.bmp)".
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
     // Modal save-file dialog; empty when cancelled. `folder` may name a suggested file inside it.
     virtual QString saveFile(const QString& title, const QString& folder, const QString& filter) = 0;

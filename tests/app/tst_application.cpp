@@ -122,7 +122,7 @@ void ApplicationTest::qtDialogsSpeakPersian() {
 }
 
 void ApplicationTest::fileDialogShowsPathsLeftToRight() {
-    QFileDialog dialog(nullptr, QStringLiteral("تصوير"), QDir::tempPath(), QStringLiteral("Pictures (*.jpg)"));
+    QFileDialog dialog(nullptr, QStringLiteral("تصوير"), QDir::tempPath(), QStringLiteral("تصویرها (*.jpg)"));
     dabir::platform::prepareFileDialog(dialog);
     QCOMPARE(dialog.layoutDirection(), Qt::RightToLeft);
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
