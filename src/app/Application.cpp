@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorGuard.h"
+#include "WindowRoles.h"
 #include "platform/Prompter.h"
 
 #include <QFont>
@@ -50,6 +51,7 @@ void configureApplication(QApplication& app) {
         QApplication::setFont(font);
     }
     installQtTranslations(app);
+    installWindowRoles();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
