@@ -5,6 +5,7 @@
 
 #include "support/RunningProgram.h"
 
+#include "app/BackgroundWindow.h"
 #include "app/PlaceholderWindow.h"
 #include "app/main/CategoryPanel.h"
 #include "letters/LetterKind.h"
@@ -134,6 +135,16 @@ void AccessibilityTest::noControlNamedAfterItsColumn() {
     QVERIFY(p.start());
     QStringList found;
     for (QWidget* window : realWindows(p)) found << unreadableControls(window);
+    // Shown, as a clerk meets them: some build or fill their parts only then.
+    for (QWidget* window : realWindows(p)) {
+        if (window == p.forms->startWindow() || window == p.forms->loginWindow())
+            continue;  // shown on the way in already
+        window->show();
+        QCoreApplication::processEvents();
+        found << unreadableControls(window);
+        window->hide();
+    }
+    found.removeDuplicates();
     QVERIFY2(noneFound(found), qPrintable(found.value(0)));
 }
 
@@ -281,6 +292,10 @@ void AccessibilityTest::signButtonsSayWhatTheyDo() {
         QCOMPARE(face->text(QAccessible::Name), QString::fromUtf8(name));
         QCOMPARE(face->role(), QAccessible::Button);
     }
+    // The background window's picture buttons show only a picture.
+    auto* picture = p.forms->backgroundWindow()->findChild<QAbstractButton*>(QStringLiteral("PictureButton7"));
+    QVERIFY(picture);
+    QCOMPARE(accessible(picture)->text(QAccessible::Name), QStringLiteral("تصویر زمینه 7"));
 }
 
 QTEST_MAIN(AccessibilityTest)
