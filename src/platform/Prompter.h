@@ -35,13 +35,13 @@ public:
     // Modal input box; std::nullopt when cancelled.
     virtual std::optional<QString> input(const QString& title, const QString& prompt,
                                          const QString& defaultText) = 0;
-    // Modal input box for a secret (a password, an access code): the box starts empty and shows what is
-    // typed as dots. std::nullopt when cancelled.
-    virtual std::optional<QString> inputSecret(const QString& title, const QString& prompt) = 0;
     // Modal open-file dialog; empty when cancelled. `filter` as in "Pictures (*.jpg *.bmp)".
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
     // Modal save-file dialog; empty when cancelled. `folder` may name a suggested file inside it.
     virtual QString saveFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    // Modal input box for a secret (a password, an access code): the box starts empty and shows what is
+    // typed as dots. std::nullopt when cancelled.
+    virtual std::optional<QString> inputSecret(const QString& title, const QString& prompt) = 0;
 
     // Shorthands. An empty title stands for the application's title.
     void warning(const QString& text, const QString& title = {});
