@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorGuard.h"
+#include "WindowRoles.h"
 #include "platform/Prompter.h"
 
 #include <QFont>
@@ -64,6 +65,7 @@ void configureApplication(QApplication& app) {
     }
     readableDisabledText();
     installQtTranslations(app);
+    installWindowRoles();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {

@@ -82,7 +82,8 @@ void BackgroundWindow::buildContent() {
         const int number = thumbnailOrder()[i];
         auto* button = new QPushButton(grid);
         button->setObjectName(QStringLiteral("PictureButton%1").arg(number));
-        button->setAccessibleName(QStringLiteral("%1.jpg").arg(number));
+        // A screen reader says which picture the button chooses, not the file behind it.
+        button->setAccessibleName(QStringLiteral("تصویر زمینه %1").arg(number));
         button->setToolTip(QString::number(number));
         button->setIconSize(thumb);
         button->setFixedSize(thumb + QSize(10, 10));

@@ -65,6 +65,12 @@ void postToUserRow(Dataset& users, const QString& column, const QVariant& value)
 // Picture paths come from site files written with either separator.
 QString localPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
+// The corner and picture buttons show a sign ("X", "<"); a screen reader and a tooltip say what they do.
+void nameButton(QAbstractButton* button, const QString& name) {
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+}
+
 
 }  // namespace
 
@@ -117,12 +123,12 @@ void MainWindow::buildContent() {
     auto* minimise = new QToolButton(topBar);
     minimise->setObjectName(QStringLiteral("MinimizeButton"));
     minimise->setText(QStringLiteral("_"));
-    minimise->setAccessibleName(QStringLiteral("_"));
+    nameButton(minimise, QStringLiteral("کوچک کردن پنجره"));
     connect(minimise, &QToolButton::clicked, this, context_.guard([this] { showMinimized(); }));
     auto* leave = new QToolButton(topBar);
     leave->setObjectName(QStringLiteral("LeaveButton"));
     leave->setText(QStringLiteral("X"));
-    leave->setAccessibleName(QStringLiteral("X"));
+    nameButton(leave, QStringLiteral("خروج از برنامه"));
     connect(leave, &QToolButton::clicked, this, context_.guard([this] { leaveWithQuestion(); }));
 
     titleLabel_ = new QLabel(topBar);
@@ -163,10 +169,10 @@ void MainWindow::buildContent() {
     buttons->setObjectName(QStringLiteral("PictureButtons"));
     auto* previous = new QPushButton(QStringLiteral("<"), buttons);
     previous->setObjectName(QStringLiteral("PreviousPictureButton"));
-    previous->setAccessibleName(QStringLiteral("<"));
+    nameButton(previous, QStringLiteral("تصویر زمینه قبلی"));
     auto* next = new QPushButton(QStringLiteral(">"), buttons);
     next->setObjectName(QStringLiteral("NextPictureButton"));
-    next->setAccessibleName(QStringLiteral(">"));
+    nameButton(next, QStringLiteral("تصویر زمینه بعدی"));
     connect(previous, &QPushButton::clicked, this, context_.guard([this] { previousPicture(); }));
     connect(next, &QPushButton::clicked, this, context_.guard([this] { nextPicture(); }));
     auto* buttonRow = new QHBoxLayout(buttons);
@@ -211,10 +217,7 @@ void MainWindow::buildContent() {
 CategoryPanel* MainWindow::addPanel(const QString& caption) {
     auto* panel = new CategoryPanel(caption);
     panel->setObjectName(QStringLiteral("CategoryPanel%1").arg(panels_.size() + 1));
-    connect(panel, &CategoryPanel::headerClicked, this, [this, panel] {
-        if (panel->isExpanded())
-            collapseOthers(panel);
-    });
+    connect(panel, &CategoryPanel::opened, this, [this, panel] { collapseOthers(panel); });
     panels_.push_back(panel);
     return panel;
 }
@@ -522,7 +525,7 @@ void MainWindow::usersAndPassword() {
         return;
     }
     const QString answer = context_.prompter()
-                               .input(QStringLiteral("رمز فعلي را وارد كنيد"), QStringLiteral(": رمز عبور"), QString())
+                               .inputSecret(QStringLiteral("رمز فعلي را وارد كنيد"), QStringLiteral(": رمز عبور"))
                                .value_or(QString());
     const bool accessCode = accounts().isAccessCode(answer);
     if (accessCode)
@@ -533,8 +536,7 @@ void MainWindow::usersAndPassword() {
     if (!storedPasswordMatches(users->text(QStringLiteral("password")), answer))
         return;
     const QString fresh = context_.prompter()
-                              .input(QStringLiteral("رمز جديد را وارد كنيد"), QStringLiteral(": رمز عبور جديد"),
-                                     QString())
+                              .inputSecret(QStringLiteral("رمز جديد را وارد كنيد"), QStringLiteral(": رمز عبور جديد"))
                               .value_or(QString());
     if (fresh.isEmpty()) {
         context_.prompter().warning(QStringLiteral("رمز مورد قبول نيست"));

@@ -27,6 +27,7 @@ BankRemittanceWindow::BankRemittanceWindow(app::AppContext& context, app::Forms&
       connection_(forms, {accounts_, deposits_, settings_}) {
     setObjectName(QStringLiteral("TForm31"));
     setWindowTitle(QString());
+    setAccessibleName(texts::kRemittanceName);
     setLayoutDirection(Qt::RightToLeft);
     accounts_->setObjectName(QStringLiteral("ADOTable1"));
     accounts_->setFiltered(true);

@@ -42,6 +42,7 @@ ContractPickerWindow::ContractPickerWindow(app::AppContext& context, app::Forms&
       contracts_(new Dataset(QStringLiteral("gharardadha"), this)) {
     setObjectName(QStringLiteral("TForm16"));
     setWindowTitle(QString());
+    setAccessibleName(contractTexts::kSpokenName);
     setLayoutDirection(Qt::RightToLeft);
     contracts_->setObjectName(QStringLiteral("ADOTable1"));
     contracts_->setReadOnly(true);
@@ -78,6 +79,7 @@ void ContractPickerWindow::buildContent() {
         context_, *contracts_,
         {{kNumberColumn, contractTexts::kContractColumn}, {kCompanyColumn, contractTexts::kCompanyColumn}}, this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(contractTexts::kSpokenName);
     grid_->setColumnWidth(0, 120);
     connect(grid_, &app::bound::DatasetGrid::rowActivated, this, context_.guard([this] { handOver(); }));
     frame->addWidget(grid_, 1);

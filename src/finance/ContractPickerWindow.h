@@ -28,6 +28,8 @@ inline const QString kContractSearch = QStringLiteral("شماره قرارداد
 inline const QString kCompanySearch = kCompanyColumn;
 inline const QString kAccept = QStringLiteral("قبول &Enter");
 inline const QString kCancel = QStringLiteral("انصراف &Esc");
+// What a screen reader calls the window, which has no caption, and its grid.
+inline const QString kSpokenName = QStringLiteral("انتخاب قرارداد");
 }  // namespace contractTexts
 
 // The contracts window (TForm16): choose a contract of gharardadha, narrowed by contract number and company

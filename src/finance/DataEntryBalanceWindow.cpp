@@ -86,7 +86,9 @@ DataEntryBalanceWindow::DateLists DataEntryBalanceWindow::makeLists(const QStrin
     lists.month->setCurrentIndex(-1);
     lists.year->setCurrentText(kFirstYear);
 
-    grid->addWidget(new QLabel(caption, this), row, 0);
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(lists.day);
+    grid->addWidget(label, row, 0);
     // Right to left: day, month, year, as a date reads.
     int column = 1;
     for (QComboBox* list : {lists.day, lists.month, lists.year}) {
@@ -110,7 +112,9 @@ void DataEntryBalanceWindow::buildContent() {
     sort_->addItem(balanceTexts::kSortDate);
     sort_->setEnabled(false);
     auto* sortRow = new QHBoxLayout;
-    sortRow->addWidget(new QLabel(balanceTexts::kSortBy, this));
+    auto* sortLabel = new QLabel(balanceTexts::kSortBy, this);
+    sortLabel->setBuddy(sort_);
+    sortRow->addWidget(sortLabel);
     sortRow->addWidget(sort_, 1);
 
     accept_ = new QPushButton(balanceTexts::kAccept, this);
@@ -131,6 +135,8 @@ void DataEntryBalanceWindow::buildContent() {
     hidden2_ = new QLineEdit(this);
     hidden2_->setObjectName(QStringLiteral("HiddenField2"));
     for (QLineEdit* field : {hidden1_, hidden2_}) {
+        // A screen reader still lands in them: it says what Enter does there.
+        field->setAccessibleName(balanceTexts::kAccept + QStringLiteral(" Enter"));
         field->setFixedSize(0, 0);
         field->move(0, 0);
     }

@@ -40,6 +40,8 @@ inline const QString kDeleteItem = QStringLiteral("حذف");
 inline const QString kBack = QStringLiteral("بازگشت");
 inline const QString kListItem = QStringLiteral("list");
 inline const QString kListCodeLabel = QStringLiteral(": كد فهرست ");
+// What a screen reader calls the remittance window, which has no caption.
+inline const QString kRemittanceName = QStringLiteral("چاپ حواله");
 inline const QString kTownshipCaption = QStringLiteral("اعلام ريز استردادي شهرستان ها");
 inline const QString kLargeOnly = QStringLiteral("عدم محاسبه مبالغ زير 5000000 ريال");
 inline const QString kListCode = QStringLiteral("كد فهرست");

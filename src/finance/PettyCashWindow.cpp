@@ -71,6 +71,7 @@ PettyCashWindow::PettyCashWindow(app::AppContext& context, app::Forms& forms, QW
       connection_(forms, {rows_, settings_}) {
     setObjectName(QStringLiteral("TForm30"));
     setWindowTitle(QString());
+    setAccessibleName(texts::kPettyCashHeading.trimmed());
     setLayoutDirection(Qt::RightToLeft);
     rows_->setObjectName(QStringLiteral("ADOTable1"));
     rows_->setFiltered(true);
@@ -116,6 +117,7 @@ void PettyCashWindow::buildContent() {
          {kId, QString()}},
         this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(texts::kPettyCashHeading.trimmed());
     grid_->setEditable(true);
     grid_->setColumnHidden(Balance, true);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -203,9 +205,13 @@ void PettyCashWindow::buildDatePanel() {
     auto* layout = new QHBoxLayout(datePanel_);
     layout->addWidget(new QLabel(texts::kDatePrompt, datePanel_));
     layout->addSpacing(12);
-    layout->addWidget(new QLabel(texts::kFromDate, datePanel_));
+    auto* fromLabel = new QLabel(texts::kFromDate, datePanel_);
+    fromLabel->setBuddy(fromDate_);
+    auto* toLabel = new QLabel(texts::kToDate, datePanel_);
+    toLabel->setBuddy(toDate_);
+    layout->addWidget(fromLabel);
     layout->addWidget(fromDate_);
-    layout->addWidget(new QLabel(texts::kToDate, datePanel_));
+    layout->addWidget(toLabel);
     layout->addWidget(toDate_);
     layout->addWidget(dateAccept_);
     layout->addWidget(dateCancel_);

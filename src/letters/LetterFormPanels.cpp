@@ -31,7 +31,17 @@ struct FormBox {
     const char* column;
     Choices choices = Choices::None;
     bool sameLine = false;  // beside the box before it
+    // What a screen reader calls the box when its label does not say it alone (no label, or the label of
+    // another box of the form); empty: the label.
+    QString spokenName = {};
 };
+
+// What a screen reader calls a box: its spoken name, or else its label, without the colon.
+QString spokenNameOf(const FormBox& b) {
+    QString words = b.spokenName.isEmpty() ? b.label : b.spokenName;
+    words.remove(QLatin1Char(':'));
+    return words.simplified();
+}
 
 struct FormDefinition {
     QString menuText;
@@ -52,9 +62,9 @@ QVector<FormDefinition> definitions() {
          {{kFieldCancelIssue, "ebtal_sodor", Choices::CancelIssue},
           {kFieldInsuranceNumber, "sh_bime"},
           {kFieldTitle, "agha_khanom", Choices::Title},
-          {QString(), "shohrat_nam", Choices::None, true},
+          {QString(), "shohrat_nam", Choices::None, true, kFieldFullName},
           {kFieldDependant, "agha_khanom_2", Choices::Title},
-          {QString(), "name_2", Choices::None, true},
+          {QString(), "name_2", Choices::None, true, kSpokenDependantName},
           {kFieldReason, "elat"}}},
         {kFormNoCertificate, {{kFieldTitle, "agha_khanom", Choices::Title}, {kFieldFullName, "shohrat_nam"}}, false},
         {kFormOpenAccount,
@@ -74,7 +84,7 @@ QVector<FormDefinition> definitions() {
           {kFieldApplicant, "agha_khanom", Choices::Title},
           {kFieldFullName, "shohrat_nam", Choices::None, true},
           {kFieldGuarantor, "agha_khanom_2", Choices::Title},
-          {kFieldFullName, "name_2", Choices::None, true},
+          {kFieldFullName, "name_2", Choices::None, true, kSpokenGuarantorName},
           {kFieldSalaryFund, "mablagh"}}},
     };
 }
@@ -120,8 +130,11 @@ LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& lett
                 ++row;
                 column = 0;
             }
-            if (!b.label.isEmpty())
-                grid->addWidget(new QLabel(b.label, frame), row, column++);
+            QLabel* label = nullptr;
+            if (!b.label.isEmpty()) {
+                label = new QLabel(b.label, frame);
+                grid->addWidget(label, row, column++);
+            }
             QWidget* box = nullptr;
             const QString name = QString::fromLatin1(b.column);
             if (b.choices != Choices::None) {
@@ -146,7 +159,9 @@ LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& lett
                 box = line;
             }
             box->setObjectName(name);
-            box->setAccessibleName(b.label.isEmpty() ? name : b.label);
+            box->setAccessibleName(spokenNameOf(b));
+            if (label)
+                label->setBuddy(box);
             grid->addWidget(box, row, column++);
             panel->boxes_ << box;
         }

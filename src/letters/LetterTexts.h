@@ -19,6 +19,10 @@ inline const QString kImagesIncoming = QStringLiteral("اسکن نامه");
 inline const QString kImagesOutgoing = QStringLiteral("اسكن نامه");
 inline const QString kExit = QStringLiteral("خروج Esc");
 inline const QString kPickerButton = QStringLiteral("F1");
+// What a screen reader calls the code box, the title box and the list button of a row with a lookup.
+inline const QString kCodeOf = QStringLiteral("كد %1");
+inline const QString kTitleOf = QStringLiteral("نام %1");
+inline const QString kPickerOf = QStringLiteral("فهرست %1 F1");
 inline const QString kIssueLetter = QStringLiteral("صدور نامه");
 inline const QString kConvertToOutgoingQuestion = QStringLiteral("آيا ركورد فعلي به نامه صادره تبديل شود ؟");
 inline const QString kConvertToIncomingQuestion = QStringLiteral("آيا ركورد فعلي به نامه وارده تبديل شود ؟");
@@ -71,6 +75,9 @@ inline const QString kFieldDate = QStringLiteral("تاریخ  : ");
 inline const QString kFieldLetterNumber = QStringLiteral("نامه شماره  : ");
 inline const QString kFieldApplicant = QStringLiteral("درخواست کننده وام -  آقا / خانم  : ");
 inline const QString kFieldGuarantor = QStringLiteral("نام ضمانت کننده -  آقا / خانم  : ");
+// What a screen reader calls the name boxes that sit beside another box's label.
+inline const QString kSpokenDependantName = QStringLiteral("نام نام خانوادگی تحت تکفل");
+inline const QString kSpokenGuarantorName = QStringLiteral("نام نام خانوادگی ضمانت کننده");
 inline const QString kChoiceMr = QStringLiteral("آقای ");
 inline const QString kChoiceMrs = QStringLiteral("خانم");
 inline const QString kChoiceEmployed = QStringLiteral("شاغل");

@@ -84,6 +84,13 @@ bool highlighted(F field, bool yearToo) {
     }
 }
 
+// A row's label without its colon and spaces: "فرستنده :" reads "فرستنده".
+QString labelWords(const QString& label) {
+    QString words = label;
+    words.remove(QLatin1Char(':'));
+    return words.simplified();
+}
+
 const QString kHighlight = QStringLiteral("background-color: #ccffcc; color: black;");
 const QString kPlain = QStringLiteral("background-color: white; color: black;");
 const QString kNegative = QStringLiteral("background-color: white; color: red;");
@@ -166,15 +173,17 @@ void LetterWindow::buildContent() {
         if (r.fields.size() == 1) {
             QWidget* box = makeField(r.fields.front());
             label->setBuddy(box);
-            box->setAccessibleName(r.label);
+            box->setAccessibleName(labelWords(r.label));
             box->setMinimumWidth(320);
             form->addWidget(box, row, 1, 1, 2);
         } else {
             QWidget* code = makeField(r.fields[0]);
             QWidget* title = makeField(r.fields[1]);
             label->setBuddy(code);
-            code->setAccessibleName(r.label);
-            title->setAccessibleName(r.label);
+            // Two boxes behind one label: a screen reader tells the code from the title.
+            const QString what = labelWords(r.label);
+            code->setAccessibleName(texts::kCodeOf.arg(what));
+            title->setAccessibleName(texts::kTitleOf.arg(what));
             code->setMaximumWidth(90);
             title->setMinimumWidth(220);
             form->addWidget(code, row, 1);
@@ -183,7 +192,7 @@ void LetterWindow::buildContent() {
         if (r.picker) {
             auto* f1 = new QPushButton(texts::kPickerButton, this);
             f1->setMaximumWidth(40);
-            f1->setAccessibleName(r.label + QLatin1Char(' ') + texts::kPickerButton);
+            f1->setAccessibleName(texts::kPickerOf.arg(labelWords(r.label)));
             pickerButtons_.insert(r.fields.front(), f1);
             editOnly_ << f1;
             form->addWidget(f1, row, 3);

@@ -26,6 +26,8 @@ inline const QString kShowLetter = QStringLiteral("نمايش فرم");
 inline const QString kCancel = QStringLiteral("انصراف Esc");
 inline const QString kEditPage = QStringLiteral("ويرايش صفحه");
 inline const QString kDeleteRecord = QStringLiteral("حذف ركورد");
+// What a screen reader calls the grid of letters found.
+inline const QString kGridName = QStringLiteral("نامه هاي يافت شده");
 inline const QString kCodeTitle = QStringLiteral("رمز عبور را وارد كنيد");
 inline const QString kCodePrompt = QStringLiteral(": رمز عبور");
 inline const QString kWrongCode = QStringLiteral("كد مورد تائيد نيست");

@@ -70,6 +70,7 @@ RecordSearchWindow::RecordSearchWindow(app::AppContext& context, app::Forms& for
     // Nothing is deleted until the page has been opened with the site's code.
     letters_->setReadOnly(true);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(t::kGridName);
     grid_->installEventFilter(this);
     // Typing filters at once, but keys that arrive while a large register is being filtered are taken
     // together: one filter for the text they leave, not one per key.
@@ -227,7 +228,7 @@ void RecordSearchWindow::showLetter() {
 }
 
 void RecordSearchWindow::askForCode() {
-    const std::optional<QString> typed = context_.prompter().input(t::kCodeTitle, t::kCodePrompt, QString());
+    const std::optional<QString> typed = context_.prompter().inputSecret(t::kCodeTitle, t::kCodePrompt);
     if (typed && !typed->isEmpty() && app::login::AccountSettings::load().isSearchCode(*typed)) {
         letters_->setReadOnly(false);
         return;

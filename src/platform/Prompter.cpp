@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -183,9 +184,20 @@ Prompter::Button DialogPrompter::show(const Box& box) {
 
 std::optional<QString> DialogPrompter::input(const QString& title, const QString& prompt,
                                              const QString& defaultText) {
+    return ask(title, prompt, defaultText, false);
+}
+
+std::optional<QString> DialogPrompter::inputSecret(const QString& title, const QString& prompt) {
+    return ask(title, prompt, QString(), true);
+}
+
+std::optional<QString> DialogPrompter::ask(const QString& title, const QString& prompt, const QString& defaultText,
+                                           bool secret) {
     QInputDialog dialog(parentWindow());
     dialog.setLayoutDirection(Qt::RightToLeft);
     dialog.setInputMode(QInputDialog::TextInput);
+    if (secret)
+        dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
@@ -242,6 +254,15 @@ std::optional<QString> ScriptedPrompter::input(const QString& title, const QStri
     if (!inputs_.isEmpty())
         return inputs_.takeFirst();
     return defaultText;
+}
+
+std::optional<QString> ScriptedPrompter::inputSecret(const QString& title, const QString& prompt) {
+    Shown shown{Kind::Input, Icon::None, Buttons::Ok, Button::None, title, prompt, {}};
+    shown.masked = true;
+    shown_.append(shown);
+    if (!inputs_.isEmpty())
+        return inputs_.takeFirst();
+    return QString();
 }
 
 QString ScriptedPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {

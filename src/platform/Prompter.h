@@ -39,6 +39,9 @@ public:
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
     // Modal save-file dialog; empty when cancelled. `folder` may name a suggested file inside it.
     virtual QString saveFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    // Modal input box for a secret (a password, an access code): the box starts empty and shows what is
+    // typed as dots. std::nullopt when cancelled.
+    virtual std::optional<QString> inputSecret(const QString& title, const QString& prompt) = 0;
 
     // Shorthands. An empty title stands for the application's title.
     void warning(const QString& text, const QString& title = {});
@@ -64,16 +67,20 @@ public:
     Button show(const Box& box) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
+    std::optional<QString> inputSecret(const QString& title, const QString& prompt) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
 
 private:
     static QWidget* parentWindow();
+    static std::optional<QString> ask(const QString& title, const QString& prompt, const QString& defaultText,
+                                      bool secret);
 };
 
 // For tests: records every box, input and dialog in order and answers from queues. With an empty queue a
 // box answers as Enter would: with its default button, or its first one (Ok, Yes, Save; None for a box
-// without buttons); an input box with its default text, a file dialog with a cancel.
+// without buttons); an input box with its default text (a secret's box with an empty text), a file dialog
+// with a cancel.
 class ScriptedPrompter : public Prompter {
 public:
     enum class Kind { Box, Input, OpenFile, SaveFile };
@@ -85,11 +92,13 @@ public:
         QString title;
         QString text;         // the box's text, the input box's prompt or the dialog's filter
         QString defaultText;  // the input box's default text or the dialog's folder
+        bool masked = false;  // an input box that showed what was typed as dots
     };
 
     Button show(const Box& box) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
+    std::optional<QString> inputSecret(const QString& title, const QString& prompt) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
 

@@ -109,6 +109,8 @@ ListEditor::ListEditor(app::AppContext& context, app::Forms& forms, ListEditorLa
       settings_(new Dataset(QStringLiteral("masolin"), this)) {
     setObjectName(layout_.objectName);
     setWindowTitle(QString());
+    // Without a caption, a screen reader names the window by the list it edits.
+    setAccessibleName(layout_.heading);
     setLayoutDirection(Qt::RightToLeft);
 
     // The settings table is the one the main window's insert gate applies to.
@@ -144,6 +146,7 @@ void ListEditor::buildContent() {
                                          {QStringLiteral("onvan"), QStringLiteral("عنوان")}},
                                         this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(layout_.heading);
     grid_->setColumnWidth(0, 80);
     grid_->viewport()->installEventFilter(this);
     grid_->installEventFilter(this);

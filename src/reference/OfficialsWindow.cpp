@@ -85,8 +85,8 @@ void OfficialsWindow::buildContent() {
     grid->setHorizontalSpacing(8);
 
     // The organisation's two name lines, full width over the officials.
-    grid->addWidget(addBox(QStringLiteral("nam_dasgah1"), QString()), 0, 0, 1, 3);
-    grid->addWidget(addBox(QStringLiteral("nam_dasgah2"), QString()), 1, 0, 1, 3);
+    grid->addWidget(addBox(QStringLiteral("nam_dasgah1"), QStringLiteral("نام دستگاه، سطر اول")), 0, 0, 1, 3);
+    grid->addWidget(addBox(QStringLiteral("nam_dasgah2"), QStringLiteral("نام دستگاه، سطر دوم")), 1, 0, 1, 3);
 
     // Each official: the label, then the right box and the left box.
     struct Pair {

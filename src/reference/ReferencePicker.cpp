@@ -51,6 +51,7 @@ ReferencePicker::ReferencePicker(app::AppContext& context, app::Forms& forms, Pi
       list_(new Dataset(layout_.table, this)) {
     setObjectName(layout_.objectName);
     setWindowTitle(QString());
+    setAccessibleName(layout_.spokenName);
     setLayoutDirection(Qt::RightToLeft);
     list_->setObjectName(QStringLiteral("ADOTable1"));
     list_->setColumns({layout_.keyColumn, QStringLiteral("cod"), QStringLiteral("onvan")});
@@ -67,6 +68,7 @@ void ReferencePicker::buildContent() {
                                          {QStringLiteral("onvan"), layout_.titleTitle}},
                                         this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(layout_.spokenName);
     grid_->setColumnWidth(0, 80);
     connect(grid_, &app::bound::DatasetGrid::rowActivated, this, context_.guard([this] { acceptChoice(); }));
 

@@ -37,6 +37,8 @@ struct PickerLayout {
     // The companies list: untitled rows are deleted on every show, the typed name stands in for a
     // correspondent not in the list, and the filter outlives the close.
     bool companies = false;
+    // What a screen reader calls the window, which has no caption, and its grid: the list it offers.
+    QString spokenName = {};
 
     bool hasSearch() const { return !codeSearchLabel.isEmpty() || !nameSearchLabel.isEmpty(); }
 };

@@ -36,7 +36,7 @@ const PickerLayout& subjectPicker() {
     static const PickerLayout layout{QStringLiteral("TForm11"), QStringLiteral("goroh_havale"), QStringLiteral("id"),
                                      QStringLiteral("كد"),      QStringLiteral("عنوان گروه"),  {},
                                      {},                        {},                            QStringLiteral("Tform1"),
-                                     false};
+                                     false,                     QStringLiteral("انتخاب گروه موضوعي")};
     return layout;
 }
 
@@ -44,7 +44,7 @@ const PickerLayout& companiesPicker() {
     static const PickerLayout layout{QStringLiteral("TForm13"), QStringLiteral("vahed_girande"), QStringLiteral("ID"),
                                      QStringLiteral("کد"),      QStringLiteral("نام شرکت"),     QStringLiteral("كد "),
                                      QStringLiteral("نام شركت"), QStringLiteral("id"),          QStringLiteral("Tform3"),
-                                     true};
+                                     true,                       QStringLiteral("انتخاب شرکت / شخص")};
     return layout;
 }
 
@@ -53,7 +53,8 @@ const PickerLayout& unitsPicker() {
                                      QStringLiteral("ID"),      QStringLiteral("كد"),
                                      QStringLiteral("واحد گيرنده/فرستنده"), QStringLiteral("كد "),
                                      QStringLiteral("نام واحد"), {},
-                                     QStringLiteral("Tform2"),  false};
+                                     QStringLiteral("Tform2"),  false,
+                                     QStringLiteral("انتخاب واحد گيرنده/فرستنده")};
     return layout;
 }
 

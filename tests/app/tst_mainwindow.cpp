@@ -333,8 +333,10 @@ void MainWindowTest::passwordChange() {
 
     QStringList shownPrompts;
     for (const auto& s : program.prompter.shown())
-        if (s.kind == ScriptedPrompter::Kind::Input)
+        if (s.kind == ScriptedPrompter::Kind::Input) {
             shownPrompts << s.title;
+            QVERIFY2(s.masked, qPrintable(s.title + QStringLiteral(": typed in clear text")));
+        }
     QCOMPARE(shownPrompts, prompts);
     QCOMPARE(program.prompter.boxTexts(), boxes);
     QCOMPARE(program.opened, opened);

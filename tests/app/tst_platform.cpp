@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,6 +49,8 @@ private slots:
     void errorGuard();
     void dialogDefaults_data();
     void dialogDefaults();
+    void inputBoxEcho_data();
+    void inputBoxEcho();
     void singleInstance();
     void staleSocketIsTakenOver();
     void secondStartRaisesTheMinimisedWindow();
@@ -357,6 +360,40 @@ void PlatformTest::dialogDefaults() {
                                                     QStringLiteral("آيا رکورد فعلي حذف شود ؟\nنامه با شماره اندیکاتور 42 سال 05"),
                                                     Prompter::Buttons(buttons), Prompter::Button(defaultButton)});
     QCOMPARE(pressed, Prompter::Button(answer));
+}
+
+void PlatformTest::inputBoxEcho_data() {
+    QTest::addColumn<bool>("secret");
+    QTest::addColumn<int>("echo");
+    QTest::newRow("plain input shows what is typed") << false << int(QLineEdit::Normal);
+    QTest::newRow("a secret shows dots") << true << int(QLineEdit::Password);
+}
+
+// The real input box shows a secret (a password, an access code) as dots and still hands back what was typed.
+void PlatformTest::inputBoxEcho() {
+    QFETCH(bool, secret);
+    QFETCH(int, echo);
+    dabir::platform::DialogPrompter prompter;
+    const QString typed = QStringLiteral("k527x");
+    int shownEcho = -1;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* box = QApplication::activeModalWidget();
+        auto* line = box->findChild<QLineEdit*>();
+        if (!line) {
+            box->close();
+            return;
+        }
+        shownEcho = line->echoMode();
+        QTest::keyClicks(line, typed);
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    const QString title = QStringLiteral("رمز عبور را وارد كنيد");
+    const QString prompt = QStringLiteral(": رمز عبور");
+    const std::optional<QString> answer =
+        secret ? prompter.inputSecret(title, prompt) : prompter.input(title, prompt, QString());
+    QCOMPARE(shownEcho, echo);
+    QCOMPARE(answer.value_or(QStringLiteral("<cancelled>")), typed);
 }
 
 QTEST_MAIN(PlatformTest)

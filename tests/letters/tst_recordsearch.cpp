@@ -308,6 +308,7 @@ private slots:
         s.menu(st::kEditPage);
         QCOMPARE(prompter.shown().front().title, st::kCodeTitle);
         QCOMPARE(prompter.shown().front().text, st::kCodePrompt);
+        QVERIFY(prompter.shown().front().masked);  // the code shows as dots while it is typed
         QCOMPARE(prompter.boxTexts(), QStringList{st::kWrongCode});
         QVERIFY(!s.window->deletionAllowed());
 

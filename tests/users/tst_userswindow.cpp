@@ -405,6 +405,7 @@ void UsersWindowTest::passwordCell() {
     auto* line = qobject_cast<QLineEdit*>(editor);
     QVERIFY2(line, "the password cell opens a text editor");
     QCOMPARE(line->text(), QString());
+    QCOMPARE(line->echoMode(), QLineEdit::Password);
     typeInto(line, typed);
     enterInCell(w);
     QTest::keyClick(w->grid(), Qt::Key_F2);

@@ -49,6 +49,10 @@ void ChoiceDelegate::dressLineEditor(QLineEdit& line, const QModelIndex& index) 
     const GridColumn* column = columnOf(index);
     if (!column)
         return;
+    line.setAccessibleName(column->title);
+    // A secret's cell shows what is typed as dots, as the login window's password box does.
+    if (column->seal)
+        line.setEchoMode(QLineEdit::Password);
     if (!column->inputMask.isEmpty())
         line.setInputMask(column->inputMask);
     else

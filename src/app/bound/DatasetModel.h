@@ -15,8 +15,8 @@ namespace dabir::app::bound {
 // texts its drop-down offers (empty: a plain text cell).
 //
 // A column with a `seal` is secret (a password): the grid never reads its stored text out. A cell holding a
-// value shows kSecretMask, editing starts from an empty box, and a typed text reaches the row as what `seal`
-// makes of it (a hash); an empty text leaves the stored value as it was.
+// value shows kSecretMask, editing starts from an empty box that shows the typing as dots, and a typed text
+// reaches the row as what `seal` makes of it (a hash); an empty text leaves the stored value as it was.
 struct GridColumn {
     QString column;
     QString title;

@@ -30,9 +30,12 @@ CategoryPanel::CategoryPanel(const QString& caption, QWidget* parent) : QWidget(
     // As tall as its header and shown entries, never taller: the panel group's spare room stays below.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
-    connect(header_, &QToolButton::clicked, this, [this](bool on) {
+    // The entries follow the header's checked state, whatever changed it: a click, a key, or a screen
+    // reader's toggle action, which checks the header without clicking it.
+    connect(header_, &QToolButton::toggled, this, [this](bool on) {
         body_->setVisible(on);
-        emit headerClicked();
+        if (on)
+            emit opened();
     });
     setExpanded(false);
 }

@@ -24,8 +24,9 @@ public:
     void setExpanded(bool expanded);
 
 signals:
-    // The user opened the panel, or clicked its header.
-    void headerClicked();
+    // The panel opened: by a click on its header, by the header's accessibility action (a screen reader's
+    // press or toggle) or by setExpanded.
+    void opened();
 
 private:
     QToolButton* header_;
