@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace dabir::test {
+
+// `text` with each ASCII digit written as the Persian digit a printed page shows (U+06F0..U+06F9); every
+// other character as it is.
+inline QString persianDigits(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            c = QChar(char16_t(0x06F0 + (c.unicode() - u'0')));
+    return text;
+}
+
+// True when some character of `text` is an ASCII digit.
+inline bool hasAsciiDigit(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            return true;
+    return false;
+}
+
+// True when some character of `text` is a Persian digit.
+inline bool hasPersianDigit(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9)
+            return true;
+    return false;
+}
+
+}  // namespace dabir::test
