@@ -107,8 +107,8 @@ QString negative(const QString& number) {
 QString grouped(qint64 value) {
     if (!value)
         return {};
-    const QString digits = persianDigits(QLocale(QLocale::English).toString(value)).replace(QLatin1Char(','), QChar(0x066C));
-    return value < 0 ? negative(digits) : digits;
+    return value < 0 ? negative(QStringLiteral("-") + dabir::test::persianGrouped(-value))
+                     : dabir::test::persianGrouped(value);
 }
 
 bool hasPicture(const Page& page, const QByteArray& bytes) {

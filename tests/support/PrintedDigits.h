@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace dabir::test {
@@ -11,6 +12,12 @@ inline QString persianDigits(QString text) {
         if (c.unicode() >= u'0' && c.unicode() <= u'9')
             c = QChar(char16_t(0x06F0 + (c.unicode() - u'0')));
     return text;
+}
+
+// A whole amount as a page prints it grouped: Persian digits, thousands set apart by the Arabic thousands
+// separator (U+066C).
+inline QString persianGrouped(qint64 value) {
+    return persianDigits(QLocale(QLocale::English).toString(value)).replace(QLatin1Char(','), QChar(0x066C));
 }
 
 // True when some character of `text` is an ASCII digit.
