@@ -23,8 +23,9 @@ public:
     // Where reports go: the modal preview unless a test put a recorder in its place.
     reports::Viewer& reportViewer() const;
     void setReportViewer(reports::Viewer& viewer) { viewer_ = &viewer; }
-    // Runs a template over the window's sources with the clock's time and the locale's separator; false
-    // when the input dialog was cancelled.
+    // Runs a template over the window's sources with the clock's time, the digits the site prints (the
+    // [reports] section of its settings file) and the locale's separator; false when the input dialog was
+    // cancelled.
     bool showReport(const reports::Template& report, const reports::Sources& sources) const;
 
     // Runs one handler under the error guard; false when it ended on an error.

@@ -1,6 +1,8 @@
-// Reading the site folder: whole-file text, the connection settings file and the organisation title.
+// Reading the site folder: whole-file text, the connection settings file, the organisation title and the
+// digits printed pages show.
 
 #include "data/DataError.h"
+#include "data/site/ReportSettings.h"
 #include "data/site/SiteConfig.h"
 
 #include <QDir>
@@ -26,6 +28,8 @@ private slots:
     void settingsFileFailures();
     void siteTitle_data();
     void siteTitle();
+    void printedDigits_data();
+    void printedDigits();
 
 private:
     QString write(const QString& relative, const QByteArray& bytes) {
@@ -224,6 +228,28 @@ void SiteConfigTest::siteTitle() {
     if (!ini.isEmpty())
         write(QStringLiteral("data/site.ini"), ini);
     QCOMPARE(site::readSiteTitle(dir_.path()), title);
+}
+
+// Pages print Persian digits unless the site asks for Latin ones in so many words.
+void SiteConfigTest::printedDigits_data() {
+    QTest::addColumn<QByteArray>("ini");  // empty: no file
+    QTest::addColumn<bool>("latin");
+    QTest::newRow("no file") << QByteArray() << false;
+    QTest::newRow("no section") << QByteArray("[site]\ntitle=x\n") << false;
+    QTest::newRow("latin") << QByteArray("[reports]\ndigits=latin\n") << true;
+    QTest::newRow("latin, other case and blanks") << QByteArray("[reports]\ndigits = Latin \n") << true;
+    QTest::newRow("persian") << QByteArray("[reports]\ndigits=persian\n") << false;
+    QTest::newRow("a value it does not know") << QByteArray("[reports]\ndigits=ascii\n") << false;
+    QTest::newRow("the key in another section") << QByteArray("[dates]\ndigits=latin\n") << false;
+}
+
+void SiteConfigTest::printedDigits() {
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, latin);
+    removeSettings();
+    if (!ini.isEmpty())
+        write(QStringLiteral("data/site.ini"), ini);
+    QCOMPARE(site::readReportSettings(dir_.path()).latinDigits, latin);
 }
 
 QTEST_MAIN(SiteConfigTest)

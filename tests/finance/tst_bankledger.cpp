@@ -120,7 +120,8 @@ private slots:
     void initTestCase() { dabir::app::configureApplication(*qApp); }
 
     // The totals before the period go into atbar and takhsis as plain digits, the period as typed into t and
-    // t2; the ledger prints the period's lines of that account alone and the balance over both.
+    // t2; the ledger prints the period's lines of that account alone and the balance over both (in the
+    // Persian digits of the printed page).
     void openingTotalsAndPeriod_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("account");
@@ -133,12 +134,12 @@ private slots:
         for (const QString& engine : dabir::test::engines()) {
             auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
             *row("period with earlier lines") << engine << "0102" << "89/07/01" << "89/07/30" << "1000000" << "400000"
-                                              << QStringList{"period deposit", "period cheque"} << "750,000";
+                                              << QStringList{"period deposit", "period cheque"} << "۷۵۰٬۰۰۰";
             *row("both ends of the period") << engine << "0103" << "89/07/01" << "89/07/30" << "700000" << "0"
                                             << QStringList{"other first day", "other period", "other last day"}
-                                            << "990,000";
+                                            << "۹۹۰٬۰۰۰";
             *row("account without earlier lines") << engine << "0200" << "89/07/01" << "89/07/30" << "0" << "0"
-                                                  << QStringList{"new account"} << "90,000";
+                                                  << QStringList{"new account"} << "۹۰٬۰۰۰";
         }
     }
     void openingTotalsAndPeriod() {

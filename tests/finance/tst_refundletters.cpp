@@ -1,6 +1,7 @@
 // The letters that go out with refund lists: to one township office (its refund beneficiaries or its petty
 // cash of one list code) and to the provincial treasury (every refund of one list code). Each selects the
 // rows, writes their total into the settings row and prints it.
+#include "support/PrintedDigits.h"
 #include "support/RunningProgram.h"
 
 #include "data/entry/Digits.h"
@@ -57,12 +58,12 @@ struct Letters {
         return q.next() ? q.value(0).toString() : QStringLiteral("(no row)");
     }
 
-    // Which of the amounts were printed, by their grouped text.
+    // Which of the amounts were printed, by their grouped text in Persian digits.
     QStringList printedAmounts() const {
         QStringList found;
         for (const auto& page : program.printed.last().pages)
-            for (const QString& amount : {QStringLiteral("5,000,000"), QStringLiteral("7,000,000"),
-                                          QStringLiteral("5,000,001"), QStringLiteral("300"), QStringLiteral("900")})
+            for (const QString& amount : {QStringLiteral("۵٬۰۰۰٬۰۰۰"), QStringLiteral("۷٬۰۰۰٬۰۰۰"),
+                                          QStringLiteral("۵٬۰۰۰٬۰۰۱"), QStringLiteral("۳۰۰"), QStringLiteral("۹۰۰")})
                 if (page.hasText(amount) && !found.contains(amount))
                     found << amount;
         return found;
@@ -138,7 +139,7 @@ private slots:
             QCOMPARE(l.settingsT(), total);
             QCOMPARE(l.program.printed.documents.size(), 1);
             const qint64 sum = total.toLongLong();
-            const QString grouped = sum == 0 ? QString() : QLocale(QLocale::English).toString(sum);
+            const QString grouped = sum == 0 ? QString() : dabir::test::persianGrouped(sum);
             if (!grouped.isEmpty())
                 QVERIFY2(l.program.printed.last().pages.constLast().hasText(grouped), qPrintable(grouped));
             const auto dialog = l.program.printed.dialogs.constFirst();
@@ -226,13 +227,13 @@ private slots:
                     << engine << QString::fromUtf8(code) << cancel << QString::fromLatin1(total) << amounts;
             };
             row("12", "12", false, "22000001",
-                {QStringLiteral("5,000,000"), QStringLiteral("7,000,000"), QStringLiteral("5,000,001")});
-            row("12.5", "12.5", false, "300", {QStringLiteral("300")});
+                {QStringLiteral("۵٬۰۰۰٬۰۰۰"), QStringLiteral("۷٬۰۰۰٬۰۰۰"), QStringLiteral("۵٬۰۰۰٬۰۰۱")});
+            row("12.5", "12.5", false, "300", {QStringLiteral("۳۰۰")});
             row("none", "99", false, "0", {});
             row("cancelled", "13", true, "900", {});
             row("not a number", "1x", false, "", {});
             row("Persian digits", "۱۲", false, "22000001",
-                {QStringLiteral("5,000,000"), QStringLiteral("7,000,000"), QStringLiteral("5,000,001")});
+                {QStringLiteral("۵٬۰۰۰٬۰۰۰"), QStringLiteral("۷٬۰۰۰٬۰۰۰"), QStringLiteral("۵٬۰۰۰٬۰۰۱")});
         }
     }
     void treasuryRequest() {

@@ -1,5 +1,6 @@
 // The bank remittance: the petty-cash deposits of one list code added up per township account, stored in
 // the accounts, totalled into the settings row, and the accounts with an amount printed as the order.
+#include "support/PrintedDigits.h"
 #include "support/RunningProgram.h"
 
 #include "finance/BankRemittanceWindow.h"
@@ -73,7 +74,8 @@ private slots:
     void initTestCase() { dabir::app::configureApplication(*qApp); }
 
     // Every account gets the sum of its township's deposits with the typed code, compared as text; an account
-    // without any loses its earlier amount; only accounts with an amount are printed, numbered from 1.
+    // without any loses its earlier amount; only accounts with an amount are printed (in Persian digits),
+    // numbered from 1.
     void amountsPerAccount_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("code");
@@ -110,8 +112,8 @@ private slots:
         const auto& page = r.program.printed.last().pages.constFirst();
         for (const QString& account : {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003"),
                                        QStringLiteral("1004")})
-            QCOMPARE(page.hasText(account), printedAccounts.contains(account));
-        QCOMPARE(page.hasText(QStringLiteral("2")), printedAccounts.size() >= 2);  // row numbers of listed rows
+            QCOMPARE(page.hasText(dabir::test::persianDigits(account)), printedAccounts.contains(account));
+        QCOMPARE(page.hasText(QStringLiteral("۲")), printedAccounts.size() >= 2);  // row numbers of listed rows
         QVERIFY(!r.window->isVisible());
         QCOMPARE(r.window->accountsTable()->isOpen(), false);
     }

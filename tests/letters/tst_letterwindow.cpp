@@ -1017,11 +1017,31 @@ private slots:
         QCOMPARE(r.stored(42, QStringLiteral("shomare_name")).toString(), QStringLiteral("9/1"));
     }
 
-    void letterFormPrintsTheTypedLetter_data() { dabir::test::addEngineRows(); }
+    // The letter prints the typed salary and the letter's number in Persian digits, or in Latin ones when
+    // the site's settings ask for them; the register keeps the digits as typed.
+    void letterFormPrintsTheTypedLetter_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("latin");
+        QTest::addColumn<QString>("printedSalary");
+        QTest::addColumn<QString>("printedNumber");
+        for (const QString& engine : dabir::test::engines()) {
+            QTest::newRow(qPrintable(engine)) << engine << false << QStringLiteral("۱٬۲۳۴٬۵۶۷")
+                                              << QStringLiteral("۱۱۰/۲۱/۴۲");
+            QTest::newRow(qPrintable(engine + QStringLiteral(" latin digits")))
+                << engine << true << QStringLiteral("1,234,567") << QStringLiteral("110/21/42");
+        }
+    }
     void letterFormPrintsTheTypedLetter() {
         QFETCH(QString, engine);
+        QFETCH(bool, latin);
+        QFETCH(QString, printedSalary);
+        QFETCH(QString, printedNumber);
         Register r(engine);
         QVERIFY(r.started);
+        if (latin) {
+            QSettings ini(r.program.site.filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("reports/digits"), QStringLiteral("latin"));
+        }
         LetterWindow* w = r.open(kOutgoing);
         r.registerLetter(w, QString());
         auto* panels = w->formPanels();
@@ -1039,9 +1059,10 @@ private slots:
         QCOMPARE(doc.title, QStringLiteral("گواهی کسر از حقوق"));
         QCOMPARE(doc.preview.zoomPercent, 150);
         const QString body = doc.pages[0].texts().filter(QStringLiteral("رضا")).value(0);
-        QVERIFY2(body.contains(QStringLiteral("مستمر  1,234,567  ریال")), qPrintable(body));
-        QVERIFY(doc.pages[0].hasText(QStringLiteral("110/21/42")));
+        QVERIFY2(body.contains(QStringLiteral("مستمر  ") + printedSalary + QStringLiteral("  ریال")), qPrintable(body));
+        QVERIFY(doc.pages[0].hasText(printedNumber));
         QCOMPARE(r.stored(42, QStringLiteral("shohrat_nam")).toString(), QStringLiteral("رضا"));
+        QCOMPARE(r.stored(42, QStringLiteral("mablagh")).toString(), QStringLiteral("1234567"));
         w->closeWindow();
     }
 

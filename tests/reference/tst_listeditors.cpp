@@ -735,7 +735,8 @@ void ListEditorsTest::printHandsTheListToThePreview() {
     const QStringList texts = doc.pages[0].texts();
     QVERIFY(texts.contains(QStringLiteral("ليست گروه های موضوعی")));
     const QStringList rows = texts.mid(texts.indexOf(QStringLiteral("عنوان")) + 1, 6);
-    QCOMPARE(rows, (QStringList{"2", QStringLiteral("الف"), "3", QStringLiteral("ب"), "1", QStringLiteral("ج")}));
+    QCOMPARE(rows, (QStringList{QStringLiteral("۲"), QStringLiteral("الف"), QStringLiteral("۳"), QStringLiteral("ب"),
+                                QStringLiteral("۱"), QStringLiteral("ج")}));
 
     // The report leaves the list read again from its first row.
     QVERIFY(e->listTable()->isOpen());

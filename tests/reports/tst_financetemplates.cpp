@@ -1,13 +1,16 @@
 // The money templates laid out over small fixtures: what each prints, in which column, on which pages.
+#include "data/entry/Digits.h"
 #include "reports/layout/Layout.h"
 #include "reports/templates/FinanceTemplates.h"
 #include "reports/templates/Templates.h"
+#include "support/PrintedDigits.h"
 
 #include <QTest>
 #include <functional>
 
 using namespace dabir::reports;
 namespace tpl = dabir::reports::templates;
+using dabir::test::persianDigits;
 
 namespace {
 
@@ -95,8 +98,17 @@ QString besideOf(const Page& page, const QString& label) {
     return nearest ? nearest->text : QStringLiteral("<nothing>");
 }
 
+// A negative number as a page prints it: kept apart left to right, so that the minus stands on its left.
+QString negative(const QString& number) {
+    return QChar(0x2066) + number + QChar(0x2069);
+}
+
+// A sum as a page prints it: Persian digits grouped with the Arabic thousands separator.
 QString grouped(qint64 value) {
-    return value ? QLocale(QLocale::English).toString(value) : QString();
+    if (!value)
+        return {};
+    return value < 0 ? negative(QStringLiteral("-") + dabir::test::persianGrouped(-value))
+                     : dabir::test::persianGrouped(value);
 }
 
 bool hasPicture(const Page& page, const QByteArray& bytes) {
@@ -184,19 +196,19 @@ private slots:
         const QString none;
         QTest::newRow("opening and period")
             << QVariant(QStringLiteral("1000000")) << QVariant(QStringLiteral("400000")) << true
-            << QStringList{"250,000", "100,000"} << QStringList{"1,000,000", "400,000"}
-            << QStringList{"1,250,000", "500,000"} << QStringLiteral("750,000");
+            << QStringList{"۲۵۰٬۰۰۰", "۱۰۰٬۰۰۰"} << QStringList{"۱٬۰۰۰٬۰۰۰", "۴۰۰٬۰۰۰"}
+            << QStringList{"۱٬۲۵۰٬۰۰۰", "۵۰۰٬۰۰۰"} << QStringLiteral("۷۵۰٬۰۰۰");
         QTest::newRow("no opening yet")
-            << QVariant(QString()) << QVariant() << true << QStringList{"250,000", "100,000"}
-            << QStringList{none, none} << QStringList{"250,000", "100,000"} << QStringLiteral("150,000");
+            << QVariant(QString()) << QVariant() << true << QStringList{"۲۵۰٬۰۰۰", "۱۰۰٬۰۰۰"}
+            << QStringList{none, none} << QStringList{"۲۵۰٬۰۰۰", "۱۰۰٬۰۰۰"} << QStringLiteral("۱۵۰٬۰۰۰");
         QTest::newRow("nothing in the period")
             << QVariant(QStringLiteral("1000000")) << QVariant(QStringLiteral("400000")) << false
-            << QStringList{none, none} << QStringList{"1,000,000", "400,000"}
-            << QStringList{"1,000,000", "400,000"} << QStringLiteral("600,000");
+            << QStringList{none, none} << QStringList{"۱٬۰۰۰٬۰۰۰", "۴۰۰٬۰۰۰"}
+            << QStringList{"۱٬۰۰۰٬۰۰۰", "۴۰۰٬۰۰۰"} << QStringLiteral("۶۰۰٬۰۰۰");
         QTest::newRow("more out than in")
             << QVariant(QStringLiteral("0")) << QVariant(QStringLiteral("900000")) << true
-            << QStringList{"250,000", "100,000"} << QStringList{none, "900,000"}
-            << QStringList{"250,000", "1,000,000"} << QStringLiteral("-750,000");
+            << QStringList{"۲۵۰٬۰۰۰", "۱۰۰٬۰۰۰"} << QStringList{none, "۹۰۰٬۰۰۰"}
+            << QStringList{"۲۵۰٬۰۰۰", "۱٬۰۰۰٬۰۰۰"} << negative(QStringLiteral("-۷۵۰٬۰۰۰"));
     }
     void ledgerTotals() {
         QFETCH(QVariant, atbar);
@@ -227,7 +239,7 @@ private slots:
         QCOMPARE(saldo->rect.center().y(), caption->rect.center().y());
         QVERIFY(saldo->rect.left() > caption->rect.right());
         QCOMPARE(saldo->align, Align::Right);
-        QVERIFY(page.hasText(QStringLiteral("05/09/21")));
+        QVERIFY(page.hasText(QStringLiteral("۰۵/۰۹/۲۱")));
     }
 
     // One ledger row: deposits under the debit column, cheques under the credit column, the row number at
@@ -236,20 +248,20 @@ private slots:
         const Document doc =
             run(tpl::bankLedger(), {ledgerRow(1, 250000, QVariant()), ledgerRow(2, QVariant(), 1234567)});
         const Page& page = doc.pages[0];
-        const PageItem* first = page.findText(QStringLiteral("901"));
-        const PageItem* second = page.findText(QStringLiteral("902"));
+        const PageItem* first = page.findText(QStringLiteral("۹۰۱"));
+        const PageItem* second = page.findText(QStringLiteral("۹۰۲"));
         QVERIFY(first && second && first->rect.top() < second->rect.top());
-        QCOMPARE(cellUnder(page, first, QStringLiteral("بدهكار")), QStringLiteral("250,000"));
+        QCOMPARE(cellUnder(page, first, QStringLiteral("بدهكار")), QStringLiteral("۲۵۰٬۰۰۰"));
         QCOMPARE(cellUnder(page, first, QStringLiteral("بستانكار")), QString());
         QCOMPARE(cellUnder(page, second, QStringLiteral("بدهكار")), QString());
-        QCOMPARE(cellUnder(page, second, QStringLiteral("بستانكار")), QStringLiteral("1,234,567"));
-        QCOMPARE(cellUnder(page, second, QStringLiteral("رديف")), QStringLiteral("2"));
-        QCOMPARE(cellUnder(page, second, QStringLiteral("تاريخ")), QStringLiteral("05/07/03"));
+        QCOMPARE(cellUnder(page, second, QStringLiteral("بستانكار")), QStringLiteral("۱٬۲۳۴٬۵۶۷"));
+        QCOMPARE(cellUnder(page, second, QStringLiteral("رديف")), QStringLiteral("۲"));
+        QCOMPARE(cellUnder(page, second, QStringLiteral("تاريخ")), QStringLiteral("۰۵/۰۷/۰۳"));
         QCOMPARE(cellUnder(page, second, QStringLiteral("شماره") + QLatin1Char('\n') + QStringLiteral("سند")),
-                 QStringLiteral("2"));
-        const PageItem* description = page.findText(QStringLiteral("شرح 2"));
+                 QStringLiteral("۲"));
+        const PageItem* description = page.findText(QStringLiteral("شرح ۲"));
         QCOMPARE(description->align, Align::Right);
-        QCOMPARE(cellUnder(page, second, QStringLiteral("شرح")), QStringLiteral("شرح 2"));
+        QCOMPARE(cellUnder(page, second, QStringLiteral("شرح")), QStringLiteral("شرح ۲"));
     }
 
     // A period over several pages: every page repeats the heading, the period between its brackets (in
@@ -266,27 +278,27 @@ private slots:
         QVERIFY(doc.pageCount() >= 3);
         QCOMPARE(doc.paper, QSizeF(210, 297));
         const QString period = QStringLiteral("(") + QStringLiteral("از تاريخ") +
-                               QStringLiteral(" 05/07/01 ") + QStringLiteral("لغايت") +
-                               QStringLiteral(" 05/07/30") + QStringLiteral(")");
+                               QStringLiteral(" ۰۵/۰۷/۰۱ ") + QStringLiteral("لغايت") +
+                               QStringLiteral(" ۰۵/۰۷/۳۰") + QStringLiteral(")");
         for (int p = 0; p < doc.pageCount(); ++p) {
             const Page& page = doc.pages[p];
             QVERIFY(page.hasText(QStringLiteral("دفتر بانك")));
             const PageItem* between = page.findText(period);
             QVERIFY2(between && between->rightToLeft, qPrintable(page.texts().join(QLatin1Char('|'))));
-            QVERIFY(page.hasText(QStringLiteral("شماره حساب") + QStringLiteral(" 0101234567")));
+            QVERIFY(page.hasText(QStringLiteral("شماره حساب") + QStringLiteral(" ۰۱۰۱۲۳۴۵۶۷")));
             QVERIFY(page.hasText(QStringLiteral("عنوان") + QStringLiteral(" حساب استرداد")));
             QVERIFY(page.hasText(QStringLiteral(": صفحه")));
             QVERIFY(page.hasText(
-                QStringLiteral("%1 %2 %3").arg(p + 1).arg(QStringLiteral("از")).arg(doc.pageCount())));
+                persianDigits(QStringLiteral("%1 %2 %3").arg(p + 1).arg(QStringLiteral("از")).arg(doc.pageCount()))));
             QVERIFY(page.hasText(QStringLiteral("بدهكار")) && page.hasText(QStringLiteral("بستانكار")));
             QCOMPARE(hasPicture(page, "SETTINGS-LOGO"), p == 0);
         }
         // The row numbers run on over the pages; the totals close the last one.
         const Page& last = doc.pages.last();
-        QVERIFY(last.hasText(QStringLiteral("80")));
+        QVERIFY(last.hasText(QStringLiteral("۸۰")));
         const PageItem* month = last.findText(QStringLiteral("جمع ماه جاري"));
-        QCOMPARE(cellUnder(last, month, QStringLiteral("بدهكار")), QStringLiteral("16,000,000"));
-        QCOMPARE(cellUnder(last, month, QStringLiteral("بستانكار")), QStringLiteral("8,200,000"));
+        QCOMPARE(cellUnder(last, month, QStringLiteral("بدهكار")), QStringLiteral("۱۶٬۰۰۰٬۰۰۰"));
+        QCOMPARE(cellUnder(last, month, QStringLiteral("بستانكار")), QStringLiteral("۸٬۲۰۰٬۰۰۰"));
     }
 
     // The two letters to a township office: the letter, the page number and the headings on every page, the
@@ -307,12 +319,12 @@ private slots:
         for (int n = 1; n <= 40; ++n) rows.append(refundRow(n, n == 3 ? QVariant() : QVariant(1000 * n)));
         const Document doc = run(templateNo(which), rows);
         QCOMPARE(doc.pageCount(), 2);
-        const QString line1 = QStringLiteral("احترامآ قسمتي از چك شماره") + QStringLiteral(" 778899 ") +
-                              QStringLiteral("به مبلغ") + QStringLiteral(" 1,250,000 ") +
+        const QString line1 = QStringLiteral("احترامآ قسمتي از چك شماره") + QStringLiteral(" ۷۷۸۸۹۹ ") +
+                              QStringLiteral("به مبلغ") + QStringLiteral(" ۱٬۲۵۰٬۰۰۰ ") +
                               QStringLiteral("ريال مربوط به ") + QStringLiteral("مهر ") +
                               QStringLiteral("ماه");
         const QString line2 =
-            QStringLiteral("سال") + QStringLiteral(" 1405 ") +
+            QStringLiteral("سال") + QStringLiteral(" ۱۴۰۵ ") +
             QStringLiteral(
                 "ارسال . خواهشمند است مطابق ليست زير پرداخت و نتيجه را به اين ذيحسابي اعلام فرمائيد ");
         for (int p = 0; p < doc.pageCount(); ++p) {
@@ -320,32 +332,32 @@ private slots:
             QVERIFY(hasPicture(page, "EMBLEM"));
             QVERIFY(page.hasText(QStringLiteral("سازمان امور مالياتي")));
             QVERIFY(page.hasText(QStringLiteral("اداره كل امور مالياتي استان")));
-            QCOMPARE(besideOf(page, QStringLiteral(": تاريخ")), QStringLiteral("1405/09/21"));
-            QCOMPARE(besideOf(page, QStringLiteral(": شماره")), QStringLiteral("482/21"));
+            QCOMPARE(besideOf(page, QStringLiteral(": تاريخ")), QStringLiteral("۱۴۰۵/۰۹/۲۱"));
+            QCOMPARE(besideOf(page, QStringLiteral(": شماره")), QStringLiteral("۴۸۲/۲۱"));
             QVERIFY(page.hasText(QStringLiteral("اداره امور مالياتي شهرستان") + QLatin1Char(' ') + township));
             QVERIFY(page.hasText(QStringLiteral("با سلام")));
             QVERIFY2(page.hasText(line1), qPrintable(page.texts().join(QLatin1Char('|'))));
             QVERIFY(page.hasText(line2));
-            QCOMPARE(besideOf(page, QStringLiteral(": صفحه")), QString::number(p + 1));
+            QCOMPARE(besideOf(page, QStringLiteral(": صفحه")), persianDigits(QString::number(p + 1)));
             QVERIFY(page.hasText(QStringLiteral("نام ذينفع")) && page.hasText(QStringLiteral("مبلغ")));
         }
         const Page& first = doc.pages[0];
-        const PageItem* row2 = first.findText(QStringLiteral("2,000"));
+        const PageItem* row2 = first.findText(QStringLiteral("۲٬۰۰۰"));
         QVERIFY(row2);
-        QCOMPARE(cellUnder(first, row2, QStringLiteral("رديف")), QStringLiteral("2"));
+        QCOMPARE(cellUnder(first, row2, QStringLiteral("رديف")), QStringLiteral("۲"));
         QCOMPARE(cellUnder(first, row2, QStringLiteral("نام ذينفع")),
-                 beneficiaries ? QStringLiteral("n2") : QString());
-        QVERIFY(first.hasText(QStringLiteral("n7")) == beneficiaries);
+                 beneficiaries ? QStringLiteral("n۲") : QString());
+        QVERIFY(first.hasText(QStringLiteral("n۷")) == beneficiaries);
         // The empty amount of row 3 prints nothing and adds nothing.
-        const PageItem* row4 = first.findText(QStringLiteral("4,000"));
-        QCOMPARE(cellUnder(first, row4, QStringLiteral("رديف")), QStringLiteral("4"));
+        const PageItem* row4 = first.findText(QStringLiteral("۴٬۰۰۰"));
+        QCOMPARE(cellUnder(first, row4, QStringLiteral("رديف")), QStringLiteral("۴"));
 
         const Page& last = doc.pages.last();
         const PageItem* total = last.findText(QStringLiteral("جمع"));
-        QCOMPARE(cellUnder(last, total, QStringLiteral("مبلغ")), QStringLiteral("817,000"));
-        QVERIFY(last.hasText(QStringLiteral("كد فهرست") + QStringLiteral(" 12.5")));
-        QVERIFY(last.hasText(QStringLiteral("05/09/21")));
-        QVERIFY(last.hasText(QStringLiteral("شماره گزارش 2")));
+        QCOMPARE(cellUnder(last, total, QStringLiteral("مبلغ")), QStringLiteral("۸۱۷٬۰۰۰"));
+        QVERIFY(last.hasText(QStringLiteral("كد فهرست") + QStringLiteral(" ۱۲٫۵")));
+        QVERIFY(last.hasText(QStringLiteral("۰۵/۰۹/۲۱")));
+        QVERIFY(last.hasText(QStringLiteral("شماره گزارش ۲")));
         const PageItem* officer = last.findText(QStringLiteral("مريم كريمي"));
         const PageItem* officerCaption = last.findText(QStringLiteral("مسئول استردادي ها"));
         const PageItem* comptroller = last.findText(QStringLiteral("حسن احمدي"));
@@ -365,14 +377,14 @@ private slots:
         const Document doc = run(tpl::treasuryRequest(letterhead()), rows);
         QCOMPARE(doc.pageCount(), 3);
         const double bottom = 297 - 10;
-        const QString line2 = QStringLiteral("مبلغ") + QStringLiteral(" 1,250,000 ") +
+        const QString line2 = QStringLiteral("مبلغ") + QStringLiteral(" ۱٬۲۵۰٬۰۰۰ ") +
                               QStringLiteral("ريال بشرح ذيل بابت استرداد ماليات اضافه دريافتي مربوط به") +
-                              QStringLiteral(" مهر ") + QStringLiteral("ماه سال") + QStringLiteral(" 1405");
+                              QStringLiteral(" مهر ") + QStringLiteral("ماه سال") + QStringLiteral(" ۱۴۰۵");
         const QString line3 =
             QStringLiteral("ارسال خواهشمند است دستور فرمائيد ضمن صدور مجوز مبلغ فوق را از حساب") +
-            QStringLiteral(" 1111111111111 ") + QStringLiteral("مالياتي برداشت و به حساب");
+            QStringLiteral(" ۱۱۱۱۱۱۱۱۱۱۱۱۱ ") + QStringLiteral("مالياتي برداشت و به حساب");
         const QString line4 =
-            QStringLiteral("2222222222222 ") +
+            QStringLiteral("۲۲۲۲۲۲۲۲۲۲۲۲۲ ") +
             QStringLiteral("تحت عنوان رد وجوه اضافه دريافتي نزد بانك ملي شعبه دارائي واريز نمائيد");
         int seenRows = 0;
         for (int p = 0; p < doc.pageCount(); ++p) {
@@ -380,11 +392,11 @@ private slots:
             const bool first = p == 0;
             QVERIFY(hasPicture(page, "EMBLEM"));
             QVERIFY(page.hasText(QStringLiteral("اداره كل امور مالياتي استان")));
-            QVERIFY(page.hasText(QStringLiteral("482/21")));
+            QVERIFY(page.hasText(QStringLiteral("۴۸۲/۲۱")));
             QCOMPARE(page.hasText(QStringLiteral("معاونت محترم هزينه و رئيس خزانه معين استان")), first);
             QCOMPARE(page.hasText(QStringLiteral("سلام عليكم")), first);
-            QCOMPARE(page.hasText(QStringLiteral("احترامآ با توجه به دستور العمل شماره 54/9424/2039 مورخ "
-                                                 "1372/6/11 معاونت محترم هزينه و خزانه دار كل كشور")),
+            QCOMPARE(page.hasText(QStringLiteral("احترامآ با توجه به دستور العمل شماره ۵۴/۹۴۲۴/۲۰۳۹ مورخ "
+                                                 "۱۳۷۲/۶/۱۱ معاونت محترم هزينه و خزانه دار كل كشور")),
                      first);
             QCOMPARE(page.hasText(line2), first);
             QCOMPARE(page.hasText(line3), first);
@@ -396,7 +408,7 @@ private slots:
             qint64 expected = 0;
             for (const QString& text : page.texts())
                 if (text.startsWith(QLatin1Char('n'))) {
-                    expected += 1000 * text.mid(1).toInt();
+                    expected += 1000 * dabir::entry::asciiDigits(text.mid(1)).toInt();
                     ++seenRows;
                 }
             const PageItem* label = page.findText(QStringLiteral(": جمع اين صفحه"));
@@ -409,9 +421,9 @@ private slots:
         const Page& last = doc.pages[2];
         const PageItem* grand = last.findText(QStringLiteral(": جمع كل"));
         QVERIFY(grand->rect.bottom() < bottom - 10);
-        QCOMPARE(besideOf(last, QStringLiteral(": جمع كل")), QStringLiteral("1,830,000"));
-        QVERIFY(last.hasText(QStringLiteral("كد فهرست") + QStringLiteral(" 12.5")));
-        QVERIFY(last.hasText(QStringLiteral("گزارش شماره 1")));
+        QCOMPARE(besideOf(last, QStringLiteral(": جمع كل")), QStringLiteral("۱٬۸۳۰٬۰۰۰"));
+        QVERIFY(last.hasText(QStringLiteral("كد فهرست") + QStringLiteral(" ۱۲٫۵")));
+        QVERIFY(last.hasText(QStringLiteral("گزارش شماره ۱")));
         QVERIFY(last.hasText(QStringLiteral("ذيحساب اداره كل")));
         QVERIFY(last.hasText(QStringLiteral("مسئول استردادي ها")));
     }
@@ -420,22 +432,22 @@ private slots:
     void treasuryRowColumns() {
         const Document doc = run(tpl::treasuryRequest(letterhead()), {refundRow(1, 4500000)});
         const Page& page = doc.pages[0];
-        const PageItem* name = page.findText(QStringLiteral("n1"));
+        const PageItem* name = page.findText(QStringLiteral("n۱"));
         QVERIFY(name);
-        QCOMPARE(cellUnder(page, name, QStringLiteral("رديف")), QStringLiteral("1"));
+        QCOMPARE(cellUnder(page, name, QStringLiteral("رديف")), QStringLiteral("۱"));
         QCOMPARE(cellUnder(page, name, QStringLiteral("شهرستان")), QStringLiteral("تبريز"));
         QCOMPARE(
             cellUnder(page, name, QStringLiteral("منبع") + QLatin1Char('\n') + QStringLiteral(" استردادي")),
             QStringLiteral("عملكرد"));
         QCOMPARE(cellUnder(page, name, QStringLiteral("كد") + QLatin1Char('\n') + QStringLiteral("حوزه")),
-                 QStringLiteral("12"));
+                 QStringLiteral("۱۲"));
         QCOMPARE(cellUnder(page, name,
                            QStringLiteral("شماره نامه") + QLatin1Char('\n') + QStringLiteral("حوزه مالياتي")),
-                 QStringLiteral("3345"));
-        QCOMPARE(cellUnder(page, name, QStringLiteral("برگ استرداد")), QStringLiteral("881|05/06/11"));
-        QCOMPARE(cellUnder(page, name, QStringLiteral("شماره")), QStringLiteral("881"));
-        QCOMPARE(cellUnder(page, name, QStringLiteral("تاريخ")), QStringLiteral("05/06/11"));
-        QCOMPARE(cellUnder(page, name, QStringLiteral("مبلغ استرداد")), QStringLiteral("4,500,000"));
+                 QStringLiteral("۳۳۴۵"));
+        QCOMPARE(cellUnder(page, name, QStringLiteral("برگ استرداد")), QStringLiteral("۸۸۱|۰۵/۰۶/۱۱"));
+        QCOMPARE(cellUnder(page, name, QStringLiteral("شماره")), QStringLiteral("۸۸۱"));
+        QCOMPARE(cellUnder(page, name, QStringLiteral("تاريخ")), QStringLiteral("۰۵/۰۶/۱۱"));
+        QCOMPARE(cellUnder(page, name, QStringLiteral("مبلغ استرداد")), QStringLiteral("۴٬۵۰۰٬۰۰۰"));
         const PageItem* slip = page.findText(QStringLiteral("برگ استرداد"));
         QVERIFY(slip->rect.bottom() <= page.findText(QStringLiteral("شماره"))->rect.top() + 0.01);
     }
@@ -454,16 +466,16 @@ private slots:
         QVERIFY(doc.pageCount() >= 2);
         const Page& first = doc.pages[0];
         QVERIFY(first.hasText(QStringLiteral("بيلان اطلاعات وارد شده توسط كاربر ") +
-                              QStringLiteral("از تاريخ") + QStringLiteral(" 05/07/01 ") +
-                              QStringLiteral("لغايت") + QStringLiteral(" 05/07/30")));
-        QVERIFY(first.hasText(QStringLiteral("1 %1 %2").arg(QStringLiteral("از")).arg(doc.pageCount())));
+                              QStringLiteral("از تاريخ") + QStringLiteral(" ۰۵/۰۷/۰۱ ") +
+                              QStringLiteral("لغايت") + QStringLiteral(" ۰۵/۰۷/۳۰")));
+        QVERIFY(first.hasText(persianDigits(QStringLiteral("1 %1 %2").arg(QStringLiteral("از")).arg(doc.pageCount()))));
         QVERIFY(hasPicture(first, "SETTINGS-LOGO"));
-        const PageItem* name = first.findText(QStringLiteral("n1"));
+        const PageItem* name = first.findText(QStringLiteral("n۱"));
         const QStringList expected{
-            QStringLiteral("تبريز"),    QStringLiteral("250,000"), QStringLiteral("عملكرد"),
-            QStringLiteral("n1"),       QStringLiteral("karbar"),  QStringLiteral("05/07/02"),
-            QStringLiteral("09:05:03"), QStringLiteral("3345"),    QStringLiteral("881"),
-            QStringLiteral("05/06/11"), QStringLiteral("12.50")};
+            QStringLiteral("تبريز"),    QStringLiteral("۲۵۰٬۰۰۰"), QStringLiteral("عملكرد"),
+            QStringLiteral("n۱"),       QStringLiteral("karbar"),  QStringLiteral("۰۵/۰۷/۰۲"),
+            QStringLiteral("۰۹:۰۵:۰۳"), QStringLiteral("۳۳۴۵"),    QStringLiteral("۸۸۱"),
+            QStringLiteral("۰۵/۰۶/۱۱"), QStringLiteral("۱۲٫۵۰")};
         const QStringList headings{QStringLiteral("نام شهرستان"),
                                    QStringLiteral("مبلغ استرداد"),
                                    QStringLiteral("منبع استرداد"),
@@ -483,17 +495,17 @@ private slots:
             right = heading->rect.right();
             QCOMPARE(c == 3 ? expected[3] : cellUnder(first, name, headings[c]), expected[c]);
         }
-        QCOMPARE(first.findText(QStringLiteral("250,000"))->align, Align::Right);
+        QCOMPARE(first.findText(QStringLiteral("۲۵۰٬۰۰۰"))->align, Align::Right);
         for (const Page& page : doc.pages) QVERIFY(page.hasText(QStringLiteral("ساعت ثبت")));
         QVERIFY(!doc.pages[1].hasText(QStringLiteral("بيلان اطلاعات وارد شده توسط كاربر ") +
-                                      QStringLiteral("از تاريخ") + QStringLiteral(" 05/07/01 ") +
-                                      QStringLiteral("لغايت") + QStringLiteral(" 05/07/30")));
+                                      QStringLiteral("از تاريخ") + QStringLiteral(" ۰۵/۰۷/۰۱ ") +
+                                      QStringLiteral("لغايت") + QStringLiteral(" ۰۵/۰۷/۳۰")));
         const Page& last = doc.pages.last();
         const PageItem* total = last.findText(QStringLiteral(": جمع"));
         QVERIFY(total);
-        QCOMPARE(cellUnder(last, total, QStringLiteral("مبلغ استرداد")), QStringLiteral("10,000,000"));
-        QCOMPARE(besideOf(last, QStringLiteral(": ساعت")), QStringLiteral("14:30:05"));
-        QCOMPARE(besideOf(last, QStringLiteral(": تاريخ")), QStringLiteral("05/09/21"));
+        QCOMPARE(cellUnder(last, total, QStringLiteral("مبلغ استرداد")), QStringLiteral("۱۰٬۰۰۰٬۰۰۰"));
+        QCOMPARE(besideOf(last, QStringLiteral(": ساعت")), QStringLiteral("۱۴:۳۰:۰۵"));
+        QCOMPARE(besideOf(last, QStringLiteral(": تاريخ")), QStringLiteral("۰۵/۰۹/۲۱"));
     }
 
     // Each petty-cash row: deposit and settlement grouped, nothing for a zero or empty one, the row's
@@ -503,11 +515,11 @@ private slots:
         QTest::addColumn<QVariant>("settlement");
         QTest::addColumn<QStringList>("printed");
         QTest::newRow("deposit and settlement")
-            << QVariant(3000000) << QVariant(1200000) << QStringList{"3,000,000", "1,200,000", "1800000"};
+            << QVariant(3000000) << QVariant(1200000) << QStringList{"۳٬۰۰۰٬۰۰۰", "۱٬۲۰۰٬۰۰۰", "۱۸۰۰۰۰۰"};
         QTest::newRow("zero settlement")
-            << QVariant(500000) << QVariant(0) << QStringList{"500,000", "", "500000"};
+            << QVariant(500000) << QVariant(0) << QStringList{"۵۰۰٬۰۰۰", "", "۵۰۰۰۰۰"};
         QTest::newRow("settlement only")
-            << QVariant() << QVariant(200000) << QStringList{"", "200,000", "-200000"};
+            << QVariant() << QVariant(200000) << QStringList{"", "۲۰۰٬۰۰۰", negative(QStringLiteral("-۲۰۰۰۰۰"))};
         QTest::newRow("nothing") << QVariant() << QVariant() << QStringList{"", "", ""};
     }
     void pettyCashRow() {
@@ -519,21 +531,21 @@ private slots:
                 {pettyRow(QStringLiteral("05/07/09"), QStringLiteral("اهر"), deposit, settlement),
                  pettyRow(QStringLiteral("05/07/10"), QStringLiteral("اهر"), 1000000, 250000)});
         const Page& page = doc.pages[0];
-        const PageItem* row = page.findText(QStringLiteral("05/07/09"));
+        const PageItem* row = page.findText(QStringLiteral("۰۵/۰۷/۰۹"));
         QVERIFY(row);
         QCOMPARE((QStringList{cellUnder(page, row, QStringLiteral("تنخواه واريزي")),
                               cellUnder(page, row, QStringLiteral("تسويه تنخواه")),
                               cellUnder(page, row, QStringLiteral("مانده"))}),
                  printed);
         QCOMPARE(cellUnder(page, row, QStringLiteral("نام شهرستان")), QStringLiteral("اهر"));
-        QCOMPARE(cellUnder(page, row, QStringLiteral("چك / فيش")), QStringLiteral("4411"));
+        QCOMPARE(cellUnder(page, row, QStringLiteral("چك / فيش")), QStringLiteral("۴۴۱۱"));
         const PageItem* total = page.findText(QStringLiteral("جمع"));
         const qint64 in = deposit.toLongLong() + 1000000, out = settlement.toLongLong() + 250000;
         QCOMPARE((QStringList{cellUnder(page, total, QStringLiteral("تنخواه واريزي")),
                               cellUnder(page, total, QStringLiteral("تسويه تنخواه")),
                               cellUnder(page, total, QStringLiteral("مانده"))}),
                  (QStringList{grouped(in), grouped(out), grouped(in - out)}));
-        QVERIFY(page.hasText(QStringLiteral("1 %1 1").arg(QStringLiteral("از"))));
+        QVERIFY(page.hasText(persianDigits(QStringLiteral("1 %1 1").arg(QStringLiteral("از")))));
         QVERIFY(page.hasText(QStringLiteral("تنخواه و تسويه تنخواه استردادي")));
     }
 
@@ -565,7 +577,7 @@ private slots:
         const Document doc = run(tpl::pettyCashTotals(QByteArray("OWN-LOGO")), rows);
         QCOMPARE(doc.pageCount(), 1);
         const Page& page = doc.pages[0];
-        QVERIFY(!page.hasText(QStringLiteral("05/07/01")) && !page.hasText(QStringLiteral("4411")));
+        QVERIFY(!page.hasText(QStringLiteral("۰۵/۰۷/۰۱")) && !page.hasText(QStringLiteral("۴۴۱۱")));
         const PageItem* first = page.findText(ahar);
         const PageItem* second = page.findText(tabriz);
         QVERIFY(first && second);
@@ -575,10 +587,10 @@ private slots:
                                cellUnder(page, anchor, QStringLiteral("تسويه تنخواه")),
                                cellUnder(page, anchor, QStringLiteral("مانده"))};
         };
-        QCOMPARE(line(first), (QStringList{"4,000,000", "1,200,000", "2800000"}));
-        QCOMPARE(line(second), (QStringList{"2,000,000", "3,000,000", "-1000000"}));
+        QCOMPARE(line(first), (QStringList{"۴٬۰۰۰٬۰۰۰", "۱٬۲۰۰٬۰۰۰", "۲۸۰۰۰۰۰"}));
+        QCOMPARE(line(second), (QStringList{"۲٬۰۰۰٬۰۰۰", "۳٬۰۰۰٬۰۰۰", negative(QStringLiteral("-۱۰۰۰۰۰۰"))}));
         QCOMPARE(line(page.findText(QStringLiteral("جمع"))),
-                 (QStringList{"6,000,000", "4,200,000", "1,800,000"}));
+                 (QStringList{"۶٬۰۰۰٬۰۰۰", "۴٬۲۰۰٬۰۰۰", "۱٬۸۰۰٬۰۰۰"}));
         QCOMPARE(page.texts().count(ahar), 1);
         QVERIFY(page.hasText(QStringLiteral("نماينده تنخواه واگذاري و تسويه استردادي")));
     }
@@ -601,20 +613,20 @@ private slots:
         QVERIFY(hasPicture(page, "EMBLEM"));
         QVERIFY(page.hasText(QStringLiteral("بانك ملي شعبه مركزي")));
         QVERIFY(page.hasText(QStringLiteral("سلام عليكم")));
-        QVERIFY2(page.hasText(QStringLiteral("احترامآ بپيوست چك شماره ") + QStringLiteral("5566 ") +
-                              QStringLiteral("عهده جاري ") + QStringLiteral("2222222222222 ") +
-                              QStringLiteral("به مبلغ ") + QStringLiteral("1,250,000 ") +
+        QVERIFY2(page.hasText(QStringLiteral("احترامآ بپيوست چك شماره ") + QStringLiteral("۵۵۶۶ ") +
+                              QStringLiteral("عهده جاري ") + QStringLiteral("۲۲۲۲۲۲۲۲۲۲۲۲۲ ") +
+                              QStringLiteral("به مبلغ ") + QStringLiteral("۱٬۲۵۰٬۰۰۰ ") +
                               QStringLiteral(". ريال ارسال")),
                  qPrintable(page.texts().join(QLatin1Char('|'))));
         QVERIFY(page.hasText(QStringLiteral(" . خواهشمند است دستور فرمائيد به شرح زير حواله گردد ") +
                              QStringLiteral("ضمنآ كارمزد مربوطه را از حساب جاري ") +
-                             QStringLiteral("3333333333333 ") + QStringLiteral("نزد خودتان")));
+                             QStringLiteral("۳۳۳۳۳۳۳۳۳۳۳۳۳ ") + QStringLiteral("نزد خودتان")));
         QVERIFY(page.hasText(QStringLiteral(" برداشت نمائيد")));
-        const QStringList numbers{"0101", "0202", "0303"};
+        const QStringList numbers{"۰۱۰۱", "۰۲۰۲", "۰۳۰۳"};
         const QStringList expected[] = {
-            {"1", "ملي اهر", "1,500,000", QStringLiteral("اداره امور مالياتي") + QStringLiteral(" اهر")},
-            {"2", "ملي مراغه", "2,500,000", QStringLiteral("اداره امور مالياتي") + QStringLiteral(" مراغه")},
-            {"3", "ملي مرند", "300,000", QStringLiteral("اداره امور مالياتي") + QStringLiteral(" مرند")}};
+            {"۱", "ملي اهر", "۱٬۵۰۰٬۰۰۰", QStringLiteral("اداره امور مالياتي") + QStringLiteral(" اهر")},
+            {"۲", "ملي مراغه", "۲٬۵۰۰٬۰۰۰", QStringLiteral("اداره امور مالياتي") + QStringLiteral(" مراغه")},
+            {"۳", "ملي مرند", "۳۰۰٬۰۰۰", QStringLiteral("اداره امور مالياتي") + QStringLiteral(" مرند")}};
         for (int r = 0; r < 3; ++r) {
             const PageItem* anchor = page.findText(numbers[r]);
             QVERIFY(anchor);
@@ -625,9 +637,9 @@ private slots:
                      expected[r]);
         }
         QCOMPARE(cellUnder(page, page.findText(QStringLiteral("جمع")), QStringLiteral("مبلغ")),
-                 QStringLiteral("4,300,000"));
-        QVERIFY(page.hasText(QStringLiteral("شماره گزارش 4")));
-        QVERIFY(page.hasText(QStringLiteral("05/09/21")));
+                 QStringLiteral("۴٬۳۰۰٬۰۰۰"));
+        QVERIFY(page.hasText(QStringLiteral("شماره گزارش ۴")));
+        QVERIFY(page.hasText(QStringLiteral("۰۵/۰۹/۲۱")));
         const PageItem* comptroller = page.findText(QStringLiteral("حسن احمدي"));
         const PageItem* caption = page.findText(QStringLiteral("ذيحساب اداره كل"));
         QVERIFY(comptroller && caption && comptroller->rect.top() < caption->rect.top());
@@ -644,12 +656,12 @@ private slots:
         QTest::newRow("bank ledger") << 0
                                      << QStringList{QStringLiteral("دفتر بانك"),
                                                     QStringLiteral("جمع ماه جاري"), QStringLiteral("جمع كل"),
-                                                    QStringLiteral("مانده") + QStringLiteral(" 600,000"),
-                                                    QStringLiteral("05/09/21")};
+                                                    QStringLiteral("مانده") + QStringLiteral(" ۶۰۰٬۰۰۰"),
+                                                    QStringLiteral("۰۵/۰۹/۲۱")};
         const QStringList letter{QStringLiteral("با سلام"),
                                  QStringLiteral("اداره امور مالياتي شهرستان") + QLatin1Char(' '),
                                  QStringLiteral("جمع"),
-                                 QStringLiteral("شماره گزارش 2"),
+                                 QStringLiteral("شماره گزارش ۲"),
                                  QStringLiteral("مسئول استردادي ها"),
                                  QStringLiteral("نام ذينفع")};
         QTest::newRow("township refunds") << 1 << letter;
@@ -657,11 +669,11 @@ private slots:
         QTest::newRow("treasury request")
             << 3
             << QStringList{QStringLiteral("معاونت محترم هزينه و رئيس خزانه معين استان"),
-                           QStringLiteral("احترامآ با توجه به دستور العمل شماره 54/9424/2039 مورخ 1372/6/11 "
+                           QStringLiteral("احترامآ با توجه به دستور العمل شماره ۵۴/۹۴۲۴/۲۰۳۹ مورخ ۱۳۷۲/۶/۱۱ "
                                           "معاونت محترم هزينه و خزانه دار كل كشور"),
                            QStringLiteral(": جمع اين صفحه"),
                            QStringLiteral(": جمع كل"),
-                           QStringLiteral("گزارش شماره 1"),
+                           QStringLiteral("گزارش شماره ۱"),
                            QStringLiteral("برگ استرداد")};
         QTest::newRow("data-entry balance")
             << 4
@@ -676,7 +688,7 @@ private slots:
         QTest::newRow("bank remittance")
             << 7
             << QStringList{QStringLiteral("سلام عليكم"), QStringLiteral(" برداشت نمائيد"),
-                           QStringLiteral("جمع"), QStringLiteral("شماره گزارش 4")};
+                           QStringLiteral("جمع"), QStringLiteral("شماره گزارش ۴")};
     }
     void emptySource() {
         QFETCH(int, which);
@@ -687,7 +699,7 @@ private slots:
             QVERIFY2(doc.pages[0].hasText(text),
                      qPrintable(text + QStringLiteral(" in ") + doc.pages[0].texts().join(QLatin1Char('|'))));
         for (const QString& text : doc.pages[0].texts())
-            QVERIFY2(text != QLatin1String("0"), qPrintable(text));
+            QVERIFY2(text != QStringLiteral("۰"), qPrintable(text));
     }
 
     // What a run starts with: the paper, the input dialog's caption and fields in Enter order with the

@@ -1,9 +1,13 @@
 // The layout pass on small templates: band printing rules, page breaks, sums by scope, formats.
 #include "reports/layout/Layout.h"
+#include "support/PrintedDigits.h"
 
 #include <QTest>
 
 using namespace dabir::reports;
+using dabir::test::hasAsciiDigit;
+using dabir::test::hasPersianDigit;
+using dabir::test::persianDigits;
 
 namespace {
 
@@ -68,42 +72,65 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each format with the page's digits: Persian digits take the Arabic thousands and decimal separators
+    // whatever the workstation's separator; Latin digits the workstation's separator and a point. A negative
+    // number is kept apart left to right so that its minus stands on its left among Persian words.
     void formats_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("latin");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("expected");
         const int grouped = int(NumberFormat::Grouped), list = int(NumberFormat::UpToTwoDecimals),
-                  plain = int(NumberFormat::Plain), time = int(NumberFormat::Time);
+                  plain = int(NumberFormat::Plain), time = int(NumberFormat::Time), stored = int(NumberFormat::AsStored);
         const QString comma = QStringLiteral(",");
-        QTest::newRow("grouped") << QVariant(1234567) << grouped << comma << QStringLiteral("1,234,567");
-        QTest::newRow("grouped locale separator") << QVariant(1234567) << grouped << QStringLiteral("٬")
-                                                  << QStringLiteral("1٬234٬567");
-        QTest::newRow("grouped three digits") << QVariant(999) << grouped << comma << QStringLiteral("999");
-        QTest::newRow("grouped zero prints nothing") << QVariant(0) << grouped << comma << QString();
-        QTest::newRow("grouped null prints nothing") << QVariant() << grouped << comma << QString();
-        QTest::newRow("grouped negative") << QVariant(-1500) << grouped << comma << QStringLiteral("-1,500");
-        QTest::newRow("grouped rounds") << QVariant(1234.6) << grouped << comma << QStringLiteral("1,235");
-        QTest::newRow("grouped from text") << QVariant(QStringLiteral("1000000")) << grouped << comma
-                                           << QStringLiteral("1,000,000");
-        QTest::newRow("list code decimals") << QVariant(12.5) << list << comma << QStringLiteral("12.5");
-        QTest::newRow("list code whole") << QVariant(12.0) << list << comma << QStringLiteral("12");
-        QTest::newRow("list code two places") << QVariant(12.346) << list << comma << QStringLiteral("12.35");
-        QTest::newRow("list code below one") << QVariant(0.5) << list << comma << QStringLiteral(".5");
-        QTest::newRow("plain") << QVariant(1800000.0) << plain << comma << QStringLiteral("1800000");
-        QTest::newRow("time") << QVariant(QTime(9, 5, 3)) << time << comma << QStringLiteral("09:05:03");
-        QTest::newRow("time from text") << QVariant(QStringLiteral("9:5:3")) << time << comma
-                                        << QStringLiteral("09:05:03");
-        QTest::newRow("text that is no number stays") << QVariant(QStringLiteral("abc")) << grouped << comma
+        const QString point = QStringLiteral(".");
+        const QString lri = QStringLiteral("\u2066"), pdi = QStringLiteral("\u2069");
+        QTest::newRow("grouped") << QVariant(1234567) << grouped << false << comma << QStringLiteral("۱٬۲۳۴٬۵۶۷");
+        QTest::newRow("grouped ignores the workstation's separator")
+            << QVariant(1234567) << grouped << false << point << QStringLiteral("۱٬۲۳۴٬۵۶۷");
+        QTest::newRow("grouped latin") << QVariant(1234567) << grouped << true << comma << QStringLiteral("1,234,567");
+        QTest::newRow("grouped latin workstation separator")
+            << QVariant(1234567) << grouped << true << point << QStringLiteral("1.234.567");
+        QTest::newRow("grouped three digits") << QVariant(999) << grouped << false << comma << QStringLiteral("۹۹۹");
+        QTest::newRow("grouped zero prints nothing") << QVariant(0) << grouped << false << comma << QString();
+        QTest::newRow("grouped null prints nothing") << QVariant() << grouped << false << comma << QString();
+        QTest::newRow("grouped negative") << QVariant(-1500) << grouped << false << comma
+                                          << lri + QStringLiteral("-۱٬۵۰۰") + pdi;
+        QTest::newRow("grouped negative latin") << QVariant(-1500) << grouped << true << comma
+                                                << lri + QStringLiteral("-1,500") + pdi;
+        QTest::newRow("grouped rounds") << QVariant(1234.6) << grouped << false << comma << QStringLiteral("۱٬۲۳۵");
+        QTest::newRow("grouped from text") << QVariant(QStringLiteral("1000000")) << grouped << false << comma
+                                           << QStringLiteral("۱٬۰۰۰٬۰۰۰");
+        QTest::newRow("list code decimals") << QVariant(12.5) << list << false << comma << QStringLiteral("۱۲٫۵");
+        QTest::newRow("list code decimals latin") << QVariant(12.5) << list << true << comma << QStringLiteral("12.5");
+        QTest::newRow("list code whole") << QVariant(12.0) << list << false << comma << QStringLiteral("۱۲");
+        QTest::newRow("list code two places") << QVariant(12.346) << list << false << comma << QStringLiteral("۱۲٫۳۵");
+        QTest::newRow("list code below one") << QVariant(0.5) << list << false << comma << QStringLiteral("٫۵");
+        QTest::newRow("list code below one latin") << QVariant(0.5) << list << true << comma << QStringLiteral(".5");
+        QTest::newRow("plain") << QVariant(1800000.0) << plain << false << comma << QStringLiteral("۱۸۰۰۰۰۰");
+        QTest::newRow("plain fraction") << QVariant(2.25) << plain << false << comma << QStringLiteral("۲٫۲۵");
+        QTest::newRow("plain negative") << QVariant(-7) << plain << false << comma << lri + QStringLiteral("-۷") + pdi;
+        QTest::newRow("time") << QVariant(QTime(9, 5, 3)) << time << false << comma << QStringLiteral("۰۹:۰۵:۰۳");
+        QTest::newRow("time latin") << QVariant(QTime(9, 5, 3)) << time << true << comma << QStringLiteral("09:05:03");
+        QTest::newRow("time from text") << QVariant(QStringLiteral("9:5:3")) << time << false << comma
+                                        << QStringLiteral("۰۹:۰۵:۰۳");
+        QTest::newRow("stored date") << QVariant(QStringLiteral("05/09/21")) << stored << false << comma
+                                     << QStringLiteral("۰۵/۰۹/۲۱");
+        QTest::newRow("stored date latin") << QVariant(QStringLiteral("05/09/21")) << stored << true << comma
+                                           << QStringLiteral("05/09/21");
+        QTest::newRow("text that is no number stays") << QVariant(QStringLiteral("abc")) << grouped << false << comma
                                                       << QStringLiteral("abc");
     }
 
     void formats() {
         QFETCH(QVariant, value);
         QFETCH(int, format);
+        QFETCH(bool, latin);
         QFETCH(QString, separator);
         QFETCH(QString, expected);
-        QCOMPARE(formatValue(value, NumberFormat(format), separator.at(0)), expected);
+        QCOMPARE(formatValue(value, NumberFormat(format), latin ? Digits::Latin : Digits::Persian, separator.at(0)),
+                 expected);
     }
 
     // 40 rows at 16 a page: three pages, the header and its page count on each, the page sums at the
@@ -117,7 +144,8 @@ private slots:
         QVERIFY(doc.pages[0].hasText(QStringLiteral("TITLE")));
         QVERIFY(!doc.pages[1].hasText(QStringLiteral("TITLE")));
         for (int p = 0; p < 3; ++p)
-            QVERIFY2(doc.pages[p].hasText(QStringLiteral("page %1 of 3").arg(p + 1)), qPrintable(QString::number(p)));
+            QVERIFY2(doc.pages[p].hasText(persianDigits(QStringLiteral("page %1 of 3").arg(p + 1))),
+                     qPrintable(QString::number(p)));
 
         // Page 1 holds the title (30 mm), so 13 rows; page 2 the next 16; page 3 the rest.
         const QStringList first = startingWith(doc.pages[0], QStringLiteral("#"));
@@ -126,8 +154,8 @@ private slots:
         QCOMPARE(first.size(), 13);
         QCOMPARE(second.size(), 16);
         QCOMPARE(third.size(), 11);
-        QCOMPARE(second.first(), QStringLiteral("#14 n14 14,000"));
-        QCOMPARE(third.last(), QStringLiteral("#40 n40 40,000"));
+        QCOMPARE(second.first(), QStringLiteral("#۱۴ n۱۴ ۱۴٬۰۰۰"));
+        QCOMPARE(third.last(), QStringLiteral("#۴۰ n۴۰ ۴۰٬۰۰۰"));
 
         auto pageSum = [](int from, int to) { return qint64(1000) * (from + to) * (to - from + 1) / 2; };
         QCOMPARE(startingWith(doc.pages[0], QStringLiteral("page sum")),
@@ -136,7 +164,7 @@ private slots:
                  QStringList{QStringLiteral("page sum ") + formatValue(pageSum(14, 29), NumberFormat::Grouped)});
         QCOMPARE(startingWith(doc.pages[2], QStringLiteral("page sum")),
                  QStringList{QStringLiteral("page sum ") + formatValue(pageSum(30, 40), NumberFormat::Grouped)});
-        QCOMPARE(startingWith(doc.pages[2], QStringLiteral("total")), QStringList{QStringLiteral("total 820,000")});
+        QCOMPARE(startingWith(doc.pages[2], QStringLiteral("total")), QStringList{QStringLiteral("total ۸۲۰٬۰۰۰")});
         QVERIFY(startingWith(doc.pages[1], QStringLiteral("total")).isEmpty());
 
         // The column footer stands at the bottom of the page, below the last row.
@@ -153,8 +181,8 @@ private slots:
         const RowsSource rows = rowsOf(13);  // fills page 1 exactly
         const Document doc = layOut(ledger(), {{QStringLiteral("rows"), &rows}}, {});
         QCOMPARE(doc.pageCount(), 2);
-        QVERIFY(doc.pages[1].hasText(QStringLiteral("page 2 of 2")));
-        QVERIFY(doc.pages[1].hasText(QStringLiteral("total 91,000")));
+        QVERIFY(doc.pages[1].hasText(QStringLiteral("page ۲ of ۲")));
+        QVERIFY(doc.pages[1].hasText(QStringLiteral("total ۹۱٬۰۰۰")));
         QVERIFY(startingWith(doc.pages[1], QStringLiteral("#")).isEmpty());
     }
 
@@ -167,7 +195,7 @@ private slots:
         for (const Sources& sources : {Sources{{QStringLiteral("rows"), &none}}, Sources{}}) {
             const Document doc = layOut(t, sources, {});
             QCOMPARE(doc.pageCount(), 1);
-            QCOMPARE(doc.pages[0].texts(), (QStringList{QStringLiteral("TITLE"), QStringLiteral("page 1 of 1"),
+            QCOMPARE(doc.pages[0].texts(), (QStringList{QStringLiteral("TITLE"), QStringLiteral("page ۱ of ۱"),
                                                         QStringLiteral("HEADS"), QStringLiteral("total "),
                                                         QStringLiteral("page sum ")}));
         }
@@ -198,7 +226,7 @@ private slots:
         const RowsSource rows({row("الف", 1000, 400), row("الف", 2000, QVariant()), row("ب", 5000, 5000)});
         const Document doc = layOut(t, {{QStringLiteral("rows"), &rows}}, {});
         QCOMPARE(doc.pages[0].texts(),
-                 (QStringList{QStringLiteral("الف 3,000 2600"), QStringLiteral("ب 5,000 0"), QStringLiteral("8,000")}));
+                 (QStringList{QStringLiteral("الف ۳٬۰۰۰ ۲۶۰۰"), QStringLiteral("ب ۵٬۰۰۰ ۰"), QStringLiteral("۸٬۰۰۰")}));
     }
 
     // Arithmetic over columns of the current row; nothing when every term is empty. Text columns read as
@@ -228,7 +256,7 @@ private slots:
         context.dialog = {{QStringLiteral("month"), QStringLiteral("مهر")}};
         Document doc = layOut(t, {{QStringLiteral("one"), &one}}, context);
         QCOMPARE(doc.pages[0].texts(),
-                 (QStringList{QStringLiteral("750,000"), QStringLiteral("05/09/21|14:03:09|مهر")}));
+                 (QStringList{QStringLiteral("۷۵۰٬۰۰۰"), QStringLiteral("۰۵/۰۹/۲۱|۱۴:۰۳:۰۹|مهر")}));
         QCOMPARE(doc.pages[0].items.last().picture, QByteArray("JPEG"));
         QCOMPARE(doc.pages[0].items.last().rect, QRectF(10, 20, 50, 50));
 
@@ -248,13 +276,44 @@ private slots:
         const RowsSource rows = rowsOf(20);
         const Document doc = layOut(t, {{QStringLiteral("rows"), &rows}}, {});
         QCOMPARE(doc.pageCount(), 2);
-        QVERIFY(doc.pages[0].hasText(QStringLiteral("n1")));
-        QVERIFY(doc.pages[0].hasText(QStringLiteral("from n1")));
+        QVERIFY(doc.pages[0].hasText(QStringLiteral("n۱")));
+        QVERIFY(doc.pages[0].hasText(QStringLiteral("from n۱")));
         const QString first = startingWith(doc.pages[1], QStringLiteral("#")).constFirst();
         QVERIFY(doc.pages[1].hasText(QStringLiteral("from n") + first.mid(1, first.indexOf(QLatin1Char(' ')) - 1)));
 
         const RowsSource none;
         QVERIFY(layOut(t, {{QStringLiteral("rows"), &none}}, {}).pages[0].hasText(QStringLiteral("from ")));
+    }
+
+    // Every digit a page shows follows the site's choice, whatever brought it there: fixed text, a stored
+    // column, a sum, page and row numbers, the time and a typed dialog field.
+    void digitsOfEveryPiece_data() {
+        QTest::addColumn<bool>("latin");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("pageLine");
+        QTest::newRow("persian") << false << QStringLiteral("#۲ n۲ ۲٬۰۰۰") << QStringLiteral("page ۱ of ۱");
+        QTest::newRow("latin") << true << QStringLiteral("#2 n2 2,000") << QStringLiteral("page 1 of 1");
+    }
+    void digitsOfEveryPiece() {
+        QFETCH(bool, latin);
+        QFETCH(QString, line);
+        QFETCH(QString, pageLine);
+        Template t = ledger();
+        t.bands[0].objects.append(ReportObject::of(
+            text({Piece::fixed(QStringLiteral("110/21/")), Piece::dialogField(QStringLiteral("number")),
+                  Piece::fixed(QStringLiteral(" ")), Piece::timeNow()})));
+        const RowsSource rows = rowsOf(3);
+        LayoutContext context;
+        context.now = QTime(8, 30, 0);
+        context.dialog = {{QStringLiteral("number"), QStringLiteral("1234")}};
+        context.digits = latin ? Digits::Latin : Digits::Persian;
+        const Page page = layOut(t, {{QStringLiteral("rows"), &rows}}, context).pages.value(0);
+        QVERIFY(page.hasText(line));
+        QVERIFY(page.hasText(pageLine));
+        const QString fixed = QStringLiteral("110/21/1234 08:30:00");
+        QVERIFY(page.hasText(latin ? fixed : persianDigits(fixed)));
+        for (const QString& printed : page.texts())
+            QVERIFY2(latin ? !hasPersianDigit(printed) : !hasAsciiDigit(printed), qPrintable(printed));
     }
 
     // A page source repeats the whole report once per row of it.

@@ -321,6 +321,13 @@ void PreviewTest::findsText_data() {
     QTest::newRow("Arabic yeh typed for Persian yeh")
         << QStringLiteral("شرکت ها / اشخاص") << QStringLiteral("شركت");
     QTest::newRow("Latin in another case") << QStringLiteral("Total ABC") << QStringLiteral("abc");
+    // Pages print Persian digits and separators; the clerk may type either kind of digit.
+    QTest::newRow("ASCII digits typed for printed ones")
+        << QStringLiteral("تاريخ ۱۴۰۵/۰۹/۲۱") << QStringLiteral("1405/09/21");
+    QTest::newRow("amount typed with a comma") << QStringLiteral("مبلغ ۱٬۲۵۰٬۰۰۰ ريال") << QStringLiteral("1,250,000");
+    QTest::newRow("negative amount typed plainly")
+        << QStringLiteral("مانده \u2066-۷۵۰٬۰۰۰\u2069") << QStringLiteral("-750,000");
+    QTest::newRow("Persian digits typed for Latin ones") << QStringLiteral("شماره 482/21") << QStringLiteral("۴۸۲/۲۱");
 }
 
 void PreviewTest::findsText() {

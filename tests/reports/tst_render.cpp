@@ -1,11 +1,16 @@
 // The render pass: positioned items painted from millimetres onto images, PDF files and printers, and the
 // Persian faces the template families resolve to.
 #include "reports/layout/Document.h"
+#include "reports/layout/Layout.h"
 #include "reports/render/Fonts.h"
 #include "reports/render/Renderer.h"
+#include "reports/templates/FinanceTemplates.h"
+#include "reports/templates/Templates.h"
+#include "support/PrintedDigits.h"
 
 #include <QBuffer>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -14,12 +19,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
+#include <algorithm>
 
 using dabir::reports::Align;
+using dabir::reports::Digits;
 using dabir::reports::Document;
 using dabir::reports::Font;
+using dabir::reports::NumberFormat;
 using dabir::reports::Page;
 using dabir::reports::PageItem;
+using dabir::reports::formatValue;
+using dabir::reports::printedDigits;
 
 Q_DECLARE_METATYPE(PageItem)
 
@@ -138,6 +149,51 @@ QString plainLetters(QString text) {
     return text.remove(marks);
 }
 
+// The characters of a one-line text from left to right, as its line places their glyphs: direction marks
+// left out, and each Persian word written "w", so that what is left shows where numbers and their parts
+// stand.
+QString leftToRight(const QString& words, bool rightToLeft) {
+    QTextLayout layout(words, dabir::reports::fontFor(Font{QStringLiteral("B Nazanin"), 12, true}));
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    QList<QPair<double, int>> placed;  // x of the glyph, index in the text
+    for (int i = 0; i < words.size(); ++i) {
+        if (words.at(i).category() == QChar::Other_Format)
+            continue;
+        for (const QGlyphRun& run : line.glyphRuns(i, 1))
+            if (!run.positions().isEmpty())
+                placed.append({run.positions().constFirst().x(), i});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QString out;
+    for (const auto& [x, i] : placed) {
+        const QChar c = words.at(i);
+        const bool letter = c.isLetter() && c.script() == QChar::Script_Arabic;
+        if (!letter)
+            out.append(c);
+        else if (!out.endsWith(QLatin1Char('w')))
+            out.append(QLatin1Char('w'));
+    }
+    return out;
+}
+
+// The text of each page of a PDF file, as pdftotext reads it; empty when pdftotext is not installed.
+QStringList pdfText(const QString& path) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+}
+
 }  // namespace
 
 class RenderTest : public QObject {
@@ -159,6 +215,12 @@ private slots:
     void printsThePrintersRange();
     void pdfHoldsARepeatedPictureOnce();
     void painterSizesFontsForEachDevice();
+    void persianDigitShapes_data();
+    void persianDigitShapes();
+    void numbersReadInOrder_data();
+    void numbersReadInOrder();
+    void templatesPrintPersianDigits_data();
+    void templatesPrintPersianDigits();
 };
 
 void RenderTest::templateFamilies_data() {
@@ -466,6 +528,149 @@ void RenderTest::painterSizesFontsForEachDevice() {
         QVERIFY(inkIn(fresh, QRectF(10, 10, 80, 30)) > 0);
         QVERIFY2(kept == fresh, qPrintable(QStringLiteral("%1 dpi").arg(dpi)));
     }
+}
+
+// The naskh standing in for the letter faces draws ۴, ۶ and ۷ in Urdu and Arabic shapes: the letter faces
+// take their digits, and only those, from a Persian naskh (Nazli). The sans of Yekan keeps its own.
+void RenderTest::persianDigitShapes_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("asNazli");  // painted exactly as the same text set in Nazli
+    const QString digits = QStringLiteral("۱٬۲۳۴٬۵۶۷٫۸۹۰");
+    QTest::newRow("letter digits") << "B Nazanin" << digits << true;
+    QTest::newRow("Badr digits") << "Badr" << digits << true;
+    QTest::newRow("letter words keep their face") << "B Nazanin" << QStringLiteral("تاریخ") << false;
+    QTest::newRow("Yekan digits keep their face") << "B Yekan" << digits << false;
+}
+
+void RenderTest::persianDigitShapes() {
+    QFETCH(QString, family);
+    QFETCH(QString, words);
+    QFETCH(bool, asNazli);
+    PageItem item = text(QRectF(10, 10, 80, 12), words);
+    item.font.family = family;
+    PageItem nazli = item;
+    nazli.font.family = QStringLiteral("Nazli");
+    const QImage painted = ::painted(onePage({item}));
+    QVERIFY(inkIn(painted, QRectF(10, 10, 80, 12)) > 0);
+    QCOMPARE(painted == ::painted(onePage({nazli})), asNazli);
+}
+
+// Each number keeps its parts in order on the line: a date reads year/month/day (or as stored) from left to
+// right, a grouped amount its thousands from left to right, the minus sign of a negative one on its left,
+// beside Persian words and on lines of either direction.
+void RenderTest::numbersReadInOrder_data() {
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QString>("seen");  // left to right, each Persian word as "w"
+    const auto persian = [](const char* text) { return printedDigits(QString::fromUtf8(text), Digits::Persian); };
+    QTest::newRow("date after its label") << persian("تاریخ : 1403/05/12") << true << QStringLiteral("۱۴۰۳/۰۵/۱۲ : w");
+    QTest::newRow("date alone") << persian("1403/05/12") << true << QStringLiteral("۱۴۰۳/۰۵/۱۲");
+    QTest::newRow("date on a left-to-right line") << persian("05/09/20") << false << QStringLiteral("۰۵/۰۹/۲۰");
+    QTest::newRow("date inside a sentence") << persian("این گواهی در تاریخ 05/09/20 ارسال") << true
+                                            << QStringLiteral("w ۰۵/۰۹/۲۰ w w w w");
+    QTest::newRow("indicator number") << persian("110/21/42") << false << QStringLiteral("۱۱۰/۲۱/۴۲");
+    QTest::newRow("indicator number after a word") << persian("شماره 12/345") << true
+                                                    << QStringLiteral("۱۲/۳۴۵ w");
+    QTest::newRow("amount in a sentence")
+        << persian("به مبلغ ") + formatValue(1250000, NumberFormat::Grouped) + persian(" ریال") << true
+        << QStringLiteral("w ۱٬۲۵۰٬۰۰۰ w w");
+    QTest::newRow("negative balance after its caption")
+        << persian("مانده ") + formatValue(-750000, NumberFormat::Grouped) << true << QStringLiteral("-۷۵۰٬۰۰۰ w");
+    QTest::newRow("negative amount before a word")
+        << formatValue(-750000, NumberFormat::Grouped) + persian(" ریال") << true << QStringLiteral("w -۷۵۰٬۰۰۰");
+    QTest::newRow("negative amount on a left-to-right line")
+        << persian("مانده ") + formatValue(-750000, NumberFormat::Grouped) + persian(" ریال") << false
+        << QStringLiteral("w -۷۵۰٬۰۰۰ w");
+    QTest::newRow("negative balance alone") << formatValue(-200000, NumberFormat::Plain) << true
+                                            << QStringLiteral("-۲۰۰۰۰۰");
+    QTest::newRow("list code") << persian("كد فهرست ") + formatValue(12.5, NumberFormat::UpToTwoDecimals) << true
+                               << QStringLiteral("۱۲٫۵ w w");
+    QTest::newRow("time") << persian("ساعت ") + formatValue(QTime(14, 30, 5), NumberFormat::Time) << true
+                          << QStringLiteral("۱۴:۳۰:۰۵ w");
+    QTest::newRow("page of pages") << persian("2 از 5") << true << QStringLiteral("۵ w ۲");
+    QTest::newRow("latin date after its label") << QStringLiteral("تاریخ : 1403/05/12") << true
+                                                << QStringLiteral("1403/05/12 : w");
+    QTest::newRow("latin negative balance")
+        << QStringLiteral("مانده ") + formatValue(-1500, NumberFormat::Grouped, Digits::Latin) << true
+        << QStringLiteral("-1,500 w");
+}
+
+void RenderTest::numbersReadInOrder() {
+    QFETCH(QString, words);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QString, seen);
+    QCOMPARE(leftToRight(words, rightToLeft), seen);
+}
+
+// A certificate letter and a finance report written to PDF show Persian digits and no ASCII digit, the
+// date and the amounts whole; with Latin digits the same pages show the stored digits.
+void RenderTest::templatesPrintPersianDigits_data() {
+    QTest::addColumn<bool>("latin");
+    QTest::addColumn<QStringList>("numbers");  // as pdftotext reads them, blanks left out
+    QTest::newRow("persian") << false
+                             << QStringList{QStringLiteral("۰۵/۰۹/۲۰"), QStringLiteral("۱۱۰/۲۱/۴۲"),
+                                            QStringLiteral("۱٬۲۳۴٬۵۶۷"), QStringLiteral("۷۵۰٬۰۰۰")};
+    QTest::newRow("latin") << true
+                           << QStringList{QStringLiteral("05/09/20"), QStringLiteral("110/21/42"),
+                                          QStringLiteral("1,234,567"), QStringLiteral("750,000")};
+}
+
+void RenderTest::templatesPrintPersianDigits() {
+    QFETCH(bool, latin);
+    QFETCH(QStringList, numbers);
+    namespace tpl = dabir::reports::templates;
+    using Row = dabir::reports::RowsSource::Row;
+    dabir::reports::LayoutContext context;
+    context.digits = latin ? Digits::Latin : Digits::Persian;
+    const dabir::reports::RowsSource settings({Row{{QStringLiteral("nam_dasgah1"), QStringLiteral("وزارت")},
+                                                   {QStringLiteral("nam_dasgah2"), QStringLiteral("اداره كل")},
+                                                   {QStringLiteral("date"), QStringLiteral("05/09/21")},
+                                                   {QStringLiteral("zihsab1"), QStringLiteral("ذيحساب")},
+                                                   {QStringLiteral("zihsab2"), QStringLiteral("علي احمدي")},
+                                                   {QStringLiteral("t"), QStringLiteral("05/07/01")},
+                                                   {QStringLiteral("t2"), QStringLiteral("05/07/30")},
+                                                   {QStringLiteral("atbar"), QStringLiteral("0")},
+                                                   {QStringLiteral("takhsis"), QStringLiteral("1000000")}}});
+    const dabir::reports::RowsSource letter({Row{{QStringLiteral("tarikh_name"), QStringLiteral("05/09/20")},
+                                                 {QStringLiteral("shomare_andikator"), 42},
+                                                 {QStringLiteral("bank_name"), QStringLiteral("ملی")},
+                                                 {QStringLiteral("agha_khanom"), QStringLiteral("آقای")},
+                                                 {QStringLiteral("shohrat_nam"), QStringLiteral("رضا رضایی")},
+                                                 {QStringLiteral("mablagh"), 1234567}}});
+    const dabir::reports::RowsSource ledger(
+        {Row{{QStringLiteral("tarikh"), QStringLiteral("05/07/03")},
+             {QStringLiteral("shomare_chek"), QStringLiteral("9021")},
+             {QStringLiteral("sharh"), QStringLiteral("واریز")},
+             {QStringLiteral("mablagh_varizi"), 250000},
+             {QStringLiteral("shomare_hesab"), QStringLiteral("0101234567")}}});
+    const Document certificate = dabir::reports::layOut(
+        tpl::certificateLetter(0, {QStringLiteral("اداره"), QStringLiteral("اداره")}),
+        {{QLatin1String(tpl::kLetters), &letter}, {QLatin1String(tpl::kSettings), &settings}}, context);
+    const Document bank = dabir::reports::layOut(
+        tpl::bankLedger(), {{QLatin1String(tpl::kRows), &ledger}, {QLatin1String(tpl::kSettings), &settings}},
+        context);
+
+    const QTemporaryDir folder;
+    QString all;
+    for (const Document* d : {&certificate, &bank}) {
+        const QString path = folder.filePath(d == &bank ? QStringLiteral("ledger.pdf") : QStringLiteral("letter.pdf"));
+        QString error;
+        QVERIFY2(dabir::reports::writePdf(*d, path, &error), qPrintable(error));
+        const QStringList pages = pdfText(path);
+        if (pages.isEmpty())
+            QSKIP("pdftotext is not installed: the text of the PDF is not checked");
+        all += pages.join(QLatin1Char('\n'));
+    }
+    QVERIFY2(latin ? !dabir::test::hasPersianDigit(all) : !dabir::test::hasAsciiDigit(all), qPrintable(all));
+    // The naskh face of the letters draws Persian and Arabic-Indic digits with one glyph each, and the
+    // PDF's text names such a glyph by the Arabic-Indic digit.
+    QString read = plainLetters(all);
+    for (QChar& c : read)
+        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669)
+            c = QChar(char16_t(c.unicode() - 0x0660 + 0x06F0));
+    for (const QString& number : numbers)
+        QVERIFY2(read.contains(number), qPrintable(number + QStringLiteral(" in ") + all));
 }
 
 QTEST_MAIN(RenderTest)

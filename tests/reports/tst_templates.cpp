@@ -54,7 +54,7 @@ private slots:
     void salaryInTheCertificate_data() {
         QTest::addColumn<QVariant>("salary");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("amount") << QVariant(1234567) << QStringLiteral("1,234,567");
+        QTest::newRow("amount") << QVariant(1234567) << QStringLiteral("۱٬۲۳۴٬۵۶۷");
         QTest::newRow("empty") << QVariant() << QString();
         QTest::newRow("zero") << QVariant(0) << QString();
     }
@@ -71,7 +71,7 @@ private slots:
         const QStringList lines = body->text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QStringLiteral(" آقای رضا رضایی  کارمند اداره كل , دارای حقوق و مزایای  مستمر  ") + printed +
-                               QStringLiteral("  ریال می باشد این گواهی در تاریخ 05/09/20 جهت ارائه به آن بانک ارسال گردیده است"));
+                               QStringLiteral("  ریال می باشد این گواهی در تاریخ ۰۵/۰۹/۲۰ جهت ارائه به آن بانک ارسال گردیده است"));
         QVERIFY(lines[1].startsWith(QStringLiteral("* ضمنآ این ذیحسابی تعهد می نماید")));
         QCOMPARE(lines[2], QString());
         QVERIFY(page.hasText(QStringLiteral("بانک ملی شعبه مرکزی")));
@@ -110,8 +110,8 @@ private slots:
         const Row bare = {{QStringLiteral("tarikh_name"), QStringLiteral("05/09/20")},
                           {QStringLiteral("shomare_andikator"), 7}};
         const Page page = print(report, bare).pages.value(0);
-        const PageItem* date = page.findText(QStringLiteral("05/09/20"));
-        const PageItem* number = page.findText(QStringLiteral("110/21/7"));
+        const PageItem* date = page.findText(QStringLiteral("۰۵/۰۹/۲۰"));
+        const PageItem* number = page.findText(QStringLiteral("۱۱۰/۲۱/۷"));
         QVERIFY(date && number);
         QCOMPARE(date->align, Align::Left);
         QVERIFY(date->rect.top() < 10);  // partly inside the top margin
@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(doc.pages[0].texts(),
                  (QStringList{QStringLiteral("وزارت"), QStringLiteral("اداره كل"), QStringLiteral("ليست واحد ها"),
-                              QStringLiteral(": صفحه"), "1", QStringLiteral("كد "), QStringLiteral("عنوان"),
-                              QStringLiteral(": تاريخ"), QStringLiteral("05/09/21")}));
+                              QStringLiteral(": صفحه"), QStringLiteral("۱"), QStringLiteral("كد "), QStringLiteral("عنوان"),
+                              QStringLiteral(": تاريخ"), QStringLiteral("۰۵/۰۹/۲۱")}));
         bool logo = false;
         for (const PageItem& item : doc.pages[0].items)
             logo = logo || (item.kind == PageItem::Kind::Picture && item.picture == "LOGO");
@@ -152,11 +152,11 @@ private slots:
             QVERIFY(page.hasText(QStringLiteral("عنوان")));
         }
         QVERIFY(!doc.pages[1].hasText(QStringLiteral("وزارت")));
-        QVERIFY(doc.pages.last().hasText(QStringLiteral("واحد 100")));
-        QVERIFY(doc.pages.last().hasText(QStringLiteral("05/09/21")));
+        QVERIFY(doc.pages.last().hasText(QStringLiteral("واحد ۱۰۰")));
+        QVERIFY(doc.pages.last().hasText(QStringLiteral("۰۵/۰۹/۲۱")));
         // The code stands right of its title, both inside the page.
-        const PageItem* code = doc.pages[0].findText(QStringLiteral("7"));
-        const PageItem* title = doc.pages[0].findText(QStringLiteral("واحد 7"));
+        const PageItem* code = doc.pages[0].findText(QStringLiteral("۷"));
+        const PageItem* title = doc.pages[0].findText(QStringLiteral("واحد ۷"));
         QVERIFY(code->rect.left() > title->rect.right());
         QVERIFY(title->rect.left() >= 10);
         QVERIFY(code->rect.right() <= 200);

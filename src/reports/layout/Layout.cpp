@@ -54,11 +54,11 @@ QString trimmedDecimals(double d, int decimals) {
     return text;
 }
 
-QString formatNumber(double d, NumberFormat format, QChar separator) {
+QString numberText(double d, NumberFormat format, const NumberMarks& marks) {
     switch (format) {
     case NumberFormat::Grouped: {
         const qint64 whole = qRound64(d);
-        return whole == 0 ? QString() : grouped(whole, separator);
+        return whole == 0 ? QString() : grouped(whole, marks.group);
     }
     case NumberFormat::UpToTwoDecimals: {
         if (qRound64(d * 100) == 0)
@@ -69,7 +69,7 @@ QString formatNumber(double d, NumberFormat format, QChar separator) {
             text.remove(0, 1);
         else if (text.startsWith(QLatin1String("-0.")))
             text.remove(1, 1);
-        return text;
+        return text.replace(QLatin1Char('.'), marks.decimal);
     }
     case NumberFormat::Plain:
     case NumberFormat::AsStored:
@@ -78,7 +78,12 @@ QString formatNumber(double d, NumberFormat format, QChar separator) {
     }
     if (d == std::floor(d) && std::abs(d) < 9e15)
         return QString::number(static_cast<qint64>(d));
-    return trimmedDecimals(d, 6);
+    return trimmedDecimals(d, 6).replace(QLatin1Char('.'), marks.decimal);
+}
+
+// A number in ASCII digits with the marks of the page's digits, a negative one kept together left to right.
+QString formatNumber(double d, NumberFormat format, const NumberMarks& marks) {
+    return signedNumber(numberText(d, format, marks));
 }
 
 QString formatTime(const QVariant& v) {
@@ -98,6 +103,23 @@ QString formatTime(const QVariant& v) {
     return text;
 }
 
+// A value in ASCII digits with the marks of the page's digits.
+QString formatRaw(const QVariant& value, NumberFormat format, const NumberMarks& marks) {
+    if (isNull(value))
+        return {};
+    switch (format) {
+    case NumberFormat::AsStored: return value.toString();
+    case NumberFormat::Time: return formatTime(value);
+    case NumberFormat::Plain:
+    case NumberFormat::Grouped:
+    case NumberFormat::UpToTwoDecimals: break;
+    }
+    const std::optional<double> d = numberOf(value);
+    if (!d)
+        return value.toString();
+    return formatNumber(*d, format, marks);
+}
+
 class EmptySource : public DataSource {
 public:
     int rowCount() const override { return 0; }
@@ -110,7 +132,11 @@ public:
 class LayoutRun {
 public:
     LayoutRun(const Template& report, const Sources& sources, const LayoutContext& context, int totalPages)
-        : report_(report), sources_(sources), context_(context), totalPages_(totalPages) {
+        : report_(report),
+          sources_(sources),
+          context_(context),
+          marks_(numberMarks(context.digits, context.groupSeparator)),
+          totalPages_(totalPages) {
         area_ = report.page.printableMillimetres();
         for (const Band& band : report.bands) {
             switch (band.kind) {
@@ -288,7 +314,7 @@ private:
                 const TextObject& t = object.text;
                 item.kind = PageItem::Kind::Text;
                 item.rect = t.rect.translated(origin);
-                item.text = textOf(t);
+                item.text = printedDigits(textOf(t), context_.digits);
                 item.align = t.align;
                 item.rightToLeft = t.rightToLeft;
                 item.font = t.font;
@@ -356,7 +382,7 @@ private:
             const int row = rowOf(term.source);
             if (piece.format == NumberFormat::AsStored)
                 return s.text(row, term.column);
-            return formatValue(s.value(row, term.column), piece.format, context_.groupSeparator);
+            return formatRaw(s.value(row, term.column), piece.format, marks_);
         }
         bool any = false;
         double total = 0;
@@ -375,7 +401,7 @@ private:
         if (!any)
             return {};
         return formatNumber(total, piece.format == NumberFormat::AsStored ? NumberFormat::Plain : piece.format,
-                            context_.groupSeparator);
+                            marks_);
     }
 
     // A sum over the band's scope: the page in a column footer, the group in a group footer, the report
@@ -394,6 +420,7 @@ private:
     const Template& report_;
     const Sources& sources_;
     const LayoutContext& context_;
+    const NumberMarks marks_;
     const int totalPages_;
     QRectF area_;
 
@@ -425,20 +452,8 @@ private:
 
 }  // namespace
 
-QString formatValue(const QVariant& value, NumberFormat format, QChar groupSeparator) {
-    if (isNull(value))
-        return {};
-    switch (format) {
-    case NumberFormat::AsStored: return value.toString();
-    case NumberFormat::Time: return formatTime(value);
-    case NumberFormat::Plain:
-    case NumberFormat::Grouped:
-    case NumberFormat::UpToTwoDecimals: break;
-    }
-    const std::optional<double> d = numberOf(value);
-    if (!d)
-        return value.toString();
-    return formatNumber(*d, format, groupSeparator);
+QString formatValue(const QVariant& value, NumberFormat format, Digits digits, QChar latinGroupSeparator) {
+    return printedDigits(formatRaw(value, format, numberMarks(digits, latinGroupSeparator)), digits);
 }
 
 Document layOut(const Template& report, const Sources& sources, const LayoutContext& context) {

@@ -19,7 +19,7 @@ namespace dabir::reports {
 enum class Align { Right, Center, Left };
 
 // How a number (or a time) is printed. Grouped is "#," and "###,###,###": thousands grouped with the
-// locale's separator, no decimals, zero printed as nothing. UpToTwoDecimals is "##.##". Plain prints the
+// separator that goes with the page's digits, no decimals, zero printed as nothing. UpToTwoDecimals is "##.##". Plain prints the
 // number as it is (no grouping, no added zeros). AsStored prints a column's text exactly as it is kept.
 enum class NumberFormat { AsStored, Plain, Grouped, UpToTwoDecimals, Time };
 

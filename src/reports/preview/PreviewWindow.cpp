@@ -1,5 +1,6 @@
 #include "reports/preview/PreviewWindow.h"
 
+#include "data/entry/Digits.h"
 #include "platform/Prompter.h"
 #include "reports/preview/PageCanvas.h"
 #include "reports/render/Renderer.h"
@@ -12,6 +13,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,11 +56,16 @@ int typedNumber(const QString& text) {
 
 // Texts are found whatever letter forms they were typed with: Arabic and Persian yeh and keheh are one.
 QString folded(const QString& text) {
-    QString out = text.toCaseFolded();
+    // The page prints Persian digits and their separators where the clerk may type ASCII ones, and keeps a
+    // negative number apart with direction marks that nobody types.
+    QString out = entry::asciiDigits(text.toCaseFolded());
     out.replace(QChar(0x064A), QChar(0x06CC));  // Arabic yeh
     out.replace(QChar(0x0649), QChar(0x06CC));  // alef maksura
     out.replace(QChar(0x0643), QChar(0x06A9));  // Arabic kaf
-    return out;
+    out.replace(QChar(0x066C), QLatin1Char(','));  // Arabic thousands separator
+    out.replace(QChar(0x066B), QLatin1Char('.'));  // Arabic decimal separator
+    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{2066}-\\x{2069}]"));
+    return out.remove(marks);
 }
 
 // A file name from the report's title, without the characters file systems refuse.

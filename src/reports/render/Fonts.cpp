@@ -27,6 +27,13 @@ QStringList installedFor(bool naskh) {
             QStringLiteral("Noto Naskh Arabic")};
 }
 
+// A Persian naskh whose digits have their Persian shapes (fonts-farsiweb).
+constexpr const char* kPersianDigitNaskh = "Nazli";
+
+QString familyOf(const Font& font) {
+    return font.family.isEmpty() ? QStringLiteral("B Nazanin") : font.family;
+}
+
 }  // namespace
 
 QStringList substitutesFor(const QString& family) {
@@ -49,12 +56,22 @@ QFont fontFor(const Font& font) {
     QFont out;
     // The named family first; the list behind it carries the substitutes for a family QFont does not
     // match case-sensitively, and keeps Persian text in a Persian face whatever the template says.
-    QStringList families{font.family.isEmpty() ? QStringLiteral("B Nazanin") : font.family};
+    QStringList families{familyOf(font)};
     const QStringList substitutes = substitutesFor(families.constFirst());
     families += substitutes.isEmpty() ? installedFor(true) : substitutes;
     out.setFamilies(families);
     out.setPointSizeF(font.pointSize > 0 ? font.pointSize : 10);
     out.setBold(font.bold);
+    return out;
+}
+
+std::optional<QFont> persianDigitFontFor(const Font& font) {
+    // A family the template names but this program does not know prints in the letters' naskh too.
+    const QStringList substitutes = substitutesFor(familyOf(font));
+    if (!substitutes.isEmpty() && substitutes != installedFor(true))
+        return std::nullopt;
+    QFont out = fontFor(font);
+    out.setFamilies(QStringList{QString::fromLatin1(kPersianDigitNaskh)} + out.families());
     return out;
 }
 

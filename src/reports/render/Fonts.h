@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace dabir::reports {
 
@@ -18,5 +19,11 @@ QStringList substitutesFor(const QString& family);
 
 // The font a text prints in: the template's family (substituted as above), point size and boldness.
 QFont fontFor(const Font& font);
+
+// The font a text's Persian digits (and the separators between them) print in, when it is not the text's
+// own: the naskh that stands in for the letter faces draws ۴, ۶ and ۷ in their Urdu and Arabic shapes, so
+// the letter faces take their digits from a Persian naskh. Nothing when the text's own face draws Persian
+// digits.
+std::optional<QFont> persianDigitFontFor(const Font& font);
 
 }  // namespace dabir::reports

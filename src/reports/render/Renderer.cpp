@@ -18,6 +18,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 #ifdef __GLIBC__
@@ -66,12 +67,41 @@ Qt::Alignment horizontal(Align align) {
 
 // The font at the size that gives its point size in dots on a device of `dpi` dots per inch: QFont turns
 // points into pixels with the device's resolution, while the painter counts in dots.
-QFont deviceFont(const Font& font, int dpi) {
-    QFont out = fontFor(font);
+QFont deviceFont(QFont out, int dpi) {
     out.setPointSizeF(out.pointSizeF() * kDotsPerInch / dpi);
     // Unhinted outlines keep widths proportional to the size, so lines break the same at every zoom.
     out.setHintingPreference(QFont::PreferNoHinting);
     return out;
+}
+
+// The faces a text prints in: its own, and the one its Persian digits take when that is another.
+struct Faces {
+    QFont text;
+    std::optional<QFont> digits;
+};
+
+bool isPrintedDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x06F0 && u <= 0x06F9) || u == 0x066B || u == 0x066C;  // digits, decimal and group marks
+}
+
+// The runs of Persian digits in `paragraph`, set in the digits' face.
+QList<QTextLayout::FormatRange> digitRuns(const QString& paragraph, const QFont& digits) {
+    QList<QTextLayout::FormatRange> runs;
+    for (qsizetype i = 0; i < paragraph.size();) {
+        if (!isPrintedDigit(paragraph.at(i))) {
+            ++i;
+            continue;
+        }
+        QTextLayout::FormatRange run;
+        run.start = static_cast<int>(i);
+        while (i < paragraph.size() && isPrintedDigit(paragraph.at(i)))
+            ++i;
+        run.length = static_cast<int>(i) - run.start;
+        run.format.setFont(digits);
+        runs.append(run);
+    }
+    return runs;
 }
 
 int dpiOf(const QPaintDevice* device) {
@@ -125,10 +155,11 @@ struct ShapedText {
     QRectF ink;         // what the glyphs' outlines cover
 };
 
-// `item`'s text in `font` broken into lines `width` dots wide. `widest` is set to the advance of its widest
+// `item`'s text in `faces` broken into lines `width` dots wide. `widest` is set to the advance of its widest
 // line.
-ShapedText layOutText(const PageItem& item, const QFont& font, double width, QPaintDevice* device,
+ShapedText layOutText(const PageItem& item, const Faces& faces, double width, QPaintDevice* device,
                       double* widest) {
+    const QFont& font = faces.text;
     QTextOption option;
     // Absolute: "right" is the paper's right edge whatever the reading direction.
     option.setAlignment(horizontal(item.align) | Qt::AlignAbsolute);
@@ -148,6 +179,8 @@ ShapedText layOutText(const PageItem& item, const QFont& font, double width, QPa
         // Keeps the glyphs for glyphRuns(), which would otherwise shape the text anew.
         layout.setCacheEnabled(true);
         layout.setTextOption(option);
+        if (faces.digits)
+            layout.setFormats(digitRuns(paragraph, *faces.digits));
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
@@ -172,18 +205,21 @@ ShapedText layOutText(const PageItem& item, const QFont& font, double width, QPa
 // A line that the layout finds this much narrower than its box fits it; one nearer is measured as a whole.
 constexpr double kRoomyLine = 0.98;
 
-ShapedText shape(const PageItem& item, QFont font, double width, QPaintDevice* device) {
+ShapedText shape(const PageItem& item, Faces faces, double width, QPaintDevice* device) {
     double widest = 0;
-    ShapedText out = layOutText(item, font, width, device, &widest);
+    ShapedText out = layOutText(item, faces, width, device, &widest);
     // A one-line text wider than its box (a long name in a narrow table column) is set smaller rather than
     // cut, down to a size still easily read; only what is longer still is clipped at the box. A text ending
     // in a blank is measured whole too, as a line's advance may leave trailing blanks out.
     const bool oneLine = !item.wordWrap && !item.text.contains(QLatin1Char('\n'));
     if (oneLine && (widest > width * kRoomyLine || item.text.back().isSpace())) {
-        const double natural = QFontMetricsF(font, device).horizontalAdvance(item.text);
+        const double natural = QFontMetricsF(faces.text, device).horizontalAdvance(item.text);
         if (natural > width && natural > 0) {
-            font.setPointSizeF(font.pointSizeF() * std::max(kSmallestTextScale, width / natural));
-            out = layOutText(item, font, width, device, &widest);
+            const double scale = std::max(kSmallestTextScale, width / natural);
+            faces.text.setPointSizeF(faces.text.pointSizeF() * scale);
+            if (faces.digits)
+                faces.digits->setPointSizeF(faces.digits->pointSizeF() * scale);
+            out = layOutText(item, faces, width, device, &widest);
         }
     }
     return out;
@@ -205,7 +241,7 @@ public:
                     width,     item.align,       item.rightToLeft,    item.wordWrap,  item.lineSpacing};
         if (const ShapedText* kept = texts_.object(key))
             return *kept;
-        auto* made = new ShapedText(shape(item, font(item.font, device), width, device));
+        auto* made = new ShapedText(shape(item, faces(item.font, device), width, device));
         texts_.insert(std::move(key), made);  // the newest entry is never the one let go
         return *made;
     }
@@ -221,20 +257,26 @@ public:
     }
 
 private:
-    // The font bound to the device's resolution, kept: a QFont made afresh looks its faces up again, and
+    // The fonts bound to the device's resolution, kept: a QFont made afresh looks its faces up again, and
     // one at another resolution than the device's is copied (and looked up) by every measure and layout.
-    QFont font(const Font& font, QPaintDevice* device) {
+    Faces faces(const Font& font, QPaintDevice* device) {
         const int dpi = dpiOf(device);
         const FontKey key{font.family, font.pointSize, font.bold, dpi};
         auto found = fonts_.constFind(key);
         if (found == fonts_.constEnd()) {
-            const QFont sized = deviceFont(font, dpi);
-            found = fonts_.insert(key, device ? QFont(sized, device) : sized);
+            const auto bound = [device, dpi](const QFont& f) {
+                const QFont sized = deviceFont(f, dpi);
+                return device ? QFont(sized, device) : sized;
+            };
+            Faces made{bound(fontFor(font)), std::nullopt};
+            if (const std::optional<QFont> digits = persianDigitFontFor(font))
+                made.digits = bound(*digits);
+            found = fonts_.insert(key, made);
         }
         return *found;
     }
 
-    QHash<FontKey, QFont> fonts_;
+    QHash<FontKey, Faces> fonts_;
     QCache<TextKey, ShapedText> texts_{kKeptTexts};
     QCache<QByteArray, QImage> pictures_{kKeptPictureKb};
 };
