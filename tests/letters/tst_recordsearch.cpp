@@ -185,7 +185,12 @@ private slots:
         s.open();
         s.window->box(RecordSearchWindow::Box(box))->setText(typed);
         QTRY_VERIFY(!s.program.prompter.shown().isEmpty());
-        QCOMPARE(s.program.prompter.shown().front().icon, Prompter::Icon::Error);
+        const auto& refusal = s.program.prompter.shown().front();
+        QCOMPARE(refusal.icon, Prompter::Icon::Error);
+        // The clerk reads in Persian what was typed wrong; the filter's own wording is behind it, in the details.
+        QVERIFY2(refusal.text.contains(u'«' + typed + u'»') && !refusal.text.contains(QStringLiteral("Filter")),
+                 qPrintable(refusal.text));
+        QVERIFY2(refusal.details.startsWith(QStringLiteral("Filter: ")), qPrintable(refusal.details));
         QCOMPARE(s.storedCount(), 4);
     }
 
