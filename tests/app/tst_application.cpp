@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "platform/Prompter.h"
 
 #include <QFontDatabase>
@@ -15,7 +16,7 @@ class FailingObject : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
-            throw dabir::DataError(
+            throw dabir::errors::internal(
                 QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
         return QObject::event(e);
     }
@@ -74,8 +75,10 @@ void ApplicationTest::failureEscapingAHandlerReachesTheErrorBox() {
     QCoreApplication::processEvents();
     app->setPrompter(nullptr);
 
-    const QString text = QStringLiteral("user_pas: Cannot perform this operation on a closed dataset");
+    const QString text = dabir::errors::internalErrorText();
     QCOMPARE(prompter.boxTexts(), (QStringList{text, text}));
+    for (const auto& box : prompter.shown())
+        QCOMPARE(box.details, QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
     QCOMPARE(prompter.titles(), (QStringList{QStringLiteral("زاروک"), QStringLiteral("زاروک")}));
 }
 
