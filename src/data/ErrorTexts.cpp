@@ -100,6 +100,8 @@ const QHash<QString, QString>& captions() {
     return table;
 }
 
+// Every text opens with a Persian word, so that a quoted value in Latin letters at its start does not turn the
+// line left to right.
 QString quoted(const QString& text) {
     return QStringLiteral("«%1»").arg(text);
 }
@@ -350,12 +352,12 @@ DataError valueTooLong(const QString& table, const QString& column, int width) {
 }
 
 DataError notANumber(const QString& table, const QString& column, const QString& typed) {
-    return make(QStringLiteral("%1 عدد نیست. در %2 فقط عدد بنویسید.").arg(quoted(typed), boxName(table, column)),
+    return make(QStringLiteral("مقدار %1 عدد نیست. در %2 فقط عدد بنویسید.").arg(quoted(typed), boxName(table, column)),
                 QStringLiteral("%1.%2: '%3' is not a valid number").arg(table, column, typed));
 }
 
 DataError notADateTime(const QString& table, const QString& column, const QString& typed) {
-    return make(QStringLiteral("%1 زمان درستی نیست. در %2 زمانی مانند ۱۰:۳۰:۰۰ بنویسید.")
+    return make(QStringLiteral("مقدار %1 زمان درستی نیست. در %2 زمانی مانند ۱۰:۳۰:۰۰ بنویسید.")
                     .arg(quoted(typed), boxName(table, column)),
                 QStringLiteral("%1.%2: '%3' is not a valid date and time").arg(table, column, typed));
 }
@@ -513,12 +515,12 @@ DataError searchNumberMissing() {
 }
 
 DataError searchNotANumber(const QString& typed) {
-    return make(QStringLiteral("%1 عدد نیست. در جعبه جستجو فقط عدد بنویسید.").arg(quoted(typed)),
+    return make(QStringLiteral("مقدار %1 عدد نیست. در جعبه جستجو فقط عدد بنویسید.").arg(quoted(typed)),
                 QStringLiteral("Filter: \"%1\" is not a number").arg(typed));
 }
 
 DataError codeNotWhole(const QString& typed) {
-    return make(QStringLiteral("%1 عدد درستی نیست. در جعبه %2 فقط رقم بنویسید.")
+    return make(QStringLiteral("مقدار %1 عدد درستی نیست. در جعبه %2 فقط رقم بنویسید.")
                     .arg(quoted(typed), quoted(columnCaption({}, QStringLiteral("cod")))),
                 QStringLiteral("'%1' is not a valid integer value").arg(typed));
 }

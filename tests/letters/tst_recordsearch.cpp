@@ -282,8 +282,11 @@ private slots:
         }
         QVERIFY(settle());
         QCOMPARE(errorsShown().size(), 1);
-        QVERIFY2(errorsShown().constFirst().contains(QStringLiteral("more than the 65536")),
+        // The clerk reads the limit; the exact length is in the details.
+        QVERIFY2(errorsShown().constFirst().contains(QStringLiteral("۶۵۵۳۶")),
                  qPrintable(errorsShown().constFirst().left(300)));
+        QVERIFY2(prompter.shown().constFirst().details.contains(QStringLiteral("more than the 65536")),
+                 qPrintable(prompter.shown().constFirst().details.left(300)));
         QVERIFY(errorsShown().constFirst().size() < 400);
         s.window->box(RecordSearchWindow::Name)->clear();
         s.window->box(RecordSearchWindow::Subject)->clear();
