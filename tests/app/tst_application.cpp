@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "data/DataError.h"
-#include "data/ErrorTexts.h"
 #include "platform/Prompter.h"
 
 #include <QFontDatabase>
@@ -16,8 +15,8 @@ class FailingObject : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
-            throw dabir::errors::internal(
-                QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
+            throw dabir::DataError(QStringLiteral("جدول كاربران بسته است"),
+                                   QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
         return QObject::event(e);
     }
 };
@@ -75,7 +74,7 @@ void ApplicationTest::failureEscapingAHandlerReachesTheErrorBox() {
     QCoreApplication::processEvents();
     app->setPrompter(nullptr);
 
-    const QString text = dabir::errors::internalErrorText();
+    const QString text = QStringLiteral("جدول كاربران بسته است");
     QCOMPARE(prompter.boxTexts(), (QStringList{text, text}));
     for (const auto& box : prompter.shown())
         QCOMPARE(box.details, QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
