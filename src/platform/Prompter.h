@@ -28,7 +28,7 @@ public:
         Button defaultButton = Button::None;
         // What lies behind the text for whoever looks into it (an engine's own words); the box offers it as
         // its details part. Empty for none.
-        QString details;
+        QString details{};
     };
 
     virtual ~Prompter() = default;
@@ -88,7 +88,7 @@ public:
         QString title;
         QString text;         // the box's text, the input box's prompt or the dialog's filter
         QString defaultText;  // the input box's default text or the dialog's folder
-        QString details;      // the box's details part
+        QString details{};    // the box's details part
     };
 
     Button show(const Box& box) override;
