@@ -599,8 +599,9 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
         err << "dabirkhane-admin: " << e.text() << Qt::endl << "Try 'dabirkhane-admin --help'." << Qt::endl;
         return kExitUsage;
     } catch (const DataError& e) {
+        // The administrator reads the detail: the engine's own words, or the tool's message itself.
         out.flush();
-        err << "dabirkhane-admin: " << e.text() << Qt::endl;
+        err << "dabirkhane-admin: " << e.detail() << Qt::endl;
         return kExitFailed;
     } catch (const std::exception& e) {
         out.flush();

@@ -393,7 +393,7 @@ private:
             try {
                 runPostgresProgram(pgRestore(), arguments, catalog_.settings);
             } catch (const DataError& e) {
-                throw damaged(e.text());
+                throw damaged(e.detail());
             }
         }
     }
@@ -563,10 +563,10 @@ RestoreReport restoreSite(const QString& siteFolder, const QString& file, const 
         } catch (const DataError& putBack) {
             throw DataError(QStringLiteral("%1; the register was left as it was, but the contracts catalog, already "
                                            "restored, could not be put back: %2")
-                                .arg(e.text(), putBack.text()));
+                                .arg(e.detail(), putBack.detail()));
         }
         throw DataError(QStringLiteral("%1; the register was left as it was, and so is the contracts catalog")
-                            .arg(e.text()));
+                            .arg(e.detail()));
     }
     report.contracts = contracts.has_value();
     report.restored = true;

@@ -78,13 +78,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const DataError& e) {
         if (prompter_)
-            showFailure(*prompter_, e.text());
+            showFailure(*prompter_, e);
     } catch (const std::exception& e) {
         if (prompter_)
-            showFailure(*prompter_, QString::fromUtf8(e.what()));
+            showUnexpectedFailure(*prompter_, e.what());
     } catch (...) {
         if (prompter_)
-            showFailure(*prompter_, QStringLiteral("Unexpected failure"));
+            showUnexpectedFailure(*prompter_, nullptr);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "LoginWindow.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/site/SiteConfig.h"
 
@@ -190,7 +191,7 @@ void BackgroundWindow::applyStretch() {
 
 void BackgroundWindow::usePicture(const QString& path) {
     if (!target_.load || !target_.load(path))
-        throw DataError(QStringLiteral("Cannot load picture \"%1\"").arg(localPath(path)));
+        throw errors::pictureUnreadable(localPath(path));
     storeInUserRow(path);
     flashSavingNotice();
 }

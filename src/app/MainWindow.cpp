@@ -5,6 +5,7 @@
 #include "LoginWindow.h"
 #include "StartWindow.h"
 #include "WindowShow.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
 #include "data/site/SiteConfig.h"
@@ -477,7 +478,7 @@ void MainWindow::stepPicture(int delta) {
         pictureCounter_ = pictureCounter_ > 1 ? pictureCounter_ - 1 : 1;  // the first press shows picture 1 too
     const QString path = picturePrefix_ + QString::number(pictureCounter_) + QStringLiteral(".jpg");
     if (!loadPicture(path))
-        throw DataError(QStringLiteral("Cannot load picture \"%1\"").arg(localPath(path)));
+        throw errors::pictureUnreadable(localPath(path));
     storeUserPicture(path);
     if (QWidget* notice = forms_.window(QStringLiteral("TForm7")))
         notice->show();
@@ -496,7 +497,7 @@ void MainWindow::openNormally(QWidget* window, bool modal) {
 void MainWindow::openWindow(const QString& objectName, bool modal) {
     QWidget* window = forms_.window(objectName);
     if (!window)
-        throw DataError(QStringLiteral("No window named %1").arg(objectName));
+        throw errors::internal(QStringLiteral("No window named %1").arg(objectName));
     opener_(window, modal);
 }
 

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DataError.h"
+#include "ErrorTexts.h"
 #include "schema/Schema.h"
 #include "SqliteFunctions.h"
 
@@ -65,16 +66,7 @@ HostPort splitHostPort(const QString& dataSource) {
 }
 
 void throwSqlError(const QString& context, const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Unknown database error");
-    if (!context.isEmpty())
-        text = context + QStringLiteral(": ") + text;
-    throw DataError(text, error.nativeErrorCode());
+    throw errors::engineError(context, error);
 }
 
 Connection::Connection(QString connectionString, ConnectionSettings settings)
@@ -114,13 +106,12 @@ void Connection::openDatabase() const {
     QSqlDatabase db = QSqlDatabase::contains(qtName_) ? QSqlDatabase::database(qtName_, false)
                                                        : QSqlDatabase::addDatabase(dialect_.driverName(), qtName_);
     if (!db.isValid())
-        throw DataError(QStringLiteral("The database driver %1 is not installed").arg(dialect_.driverName()));
+        throw errors::driverMissing(dialect_.driverName());
     switch (settings_.backend) {
         case Backend::SQLite: {
             // A missing file is an error: opening must never create an empty database beside the real one.
             if (settings_.dataSource.isEmpty() || !QFileInfo(settings_.dataSource).isFile())
-                throw DataError(QStringLiteral("Cannot open database \"%1\": the file does not exist")
-                                    .arg(settings_.dataSource));
+                throw errors::databaseFileMissing(settings_.dataSource);
             db.setDatabaseName(settings_.dataSource);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
             break;

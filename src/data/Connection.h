@@ -67,7 +67,8 @@ private:
     mutable QHash<QString, bool> keepsCounts_;
 };
 
-// Builds a DataError from a Qt SQL error, keeping the driver's own text.
+// Builds a DataError from a Qt SQL error: a Persian text for the kind of failure, the driver's own text as
+// its detail.
 [[noreturn]] void throwSqlError(const QString& context, const class QSqlError& error);
 
 }  // namespace dabir

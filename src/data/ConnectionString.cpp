@@ -1,6 +1,7 @@
 #include "ConnectionString.h"
 
 #include "DataError.h"
+#include "ErrorTexts.h"
 
 namespace dabir {
 
@@ -14,7 +15,7 @@ Backend backendOf(const QString& provider) {
         return Backend::PostgreSQL;
     if (provider.compare(QLatin1String(kSqliteProvider), Qt::CaseInsensitive) == 0)
         return Backend::SQLite;
-    throw DataError(QStringLiteral("Provider cannot be found. It may not be properly installed: \"%1\"").arg(provider));
+    throw errors::providerUnknown(provider);
 }
 
 bool isTrue(const QString& value) {
@@ -26,9 +27,7 @@ int connectTimeoutOf(const QString& value) {
     bool ok = false;
     const int seconds = value.toInt(&ok);
     if (!ok || seconds < 1 || seconds > ConnectionSettings::kLongestConnectTimeout)
-        throw DataError(QStringLiteral("The connect timeout \"%1\" is not a whole number of seconds from 1 to %2")
-                            .arg(value.left(20))
-                            .arg(ConnectionSettings::kLongestConnectTimeout));
+        throw errors::connectTimeoutInvalid(value.left(20), ConnectionSettings::kLongestConnectTimeout);
     return seconds;
 }
 
@@ -45,7 +44,7 @@ QString backendName(Backend backend) {
 
 ConnectionSettings ConnectionSettings::parse(const QString& connectionString) {
     if (connectionString.trimmed().isEmpty())
-        throw DataError(QStringLiteral("The connection string is empty: no data source was named"));
+        throw errors::connectionStringEmpty();
     ConnectionSettings s;
     bool haveProvider = false;
     const QStringList pieces = connectionString.split(QLatin1Char(';'));
@@ -54,7 +53,7 @@ ConnectionSettings ConnectionSettings::parse(const QString& connectionString) {
             continue;
         const int eq = piece.indexOf(QLatin1Char('='));
         if (eq < 0)
-            throw DataError(QStringLiteral("Format of the connection string is not valid near \"%1\"").arg(piece.trimmed()));
+            throw errors::connectionStringMalformed(piece.trimmed());
         const QString key = piece.left(eq).trimmed().toLower();
         const QString value = piece.mid(eq + 1).trimmed();
         if (key == QLatin1String("provider")) {
@@ -78,7 +77,7 @@ ConnectionSettings ConnectionSettings::parse(const QString& connectionString) {
         }
     }
     if (!haveProvider)
-        throw DataError(QStringLiteral("The connection string names no provider"));
+        throw errors::connectionStringWithoutProvider();
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DataError.h"
+#include "ErrorTexts.h"
 #include "entry/Digits.h"
 #include "schema/Schema.h"
 
@@ -257,7 +258,7 @@ QString Dataset::connectionString() const { return connectionString_; }
 
 void Dataset::setColumns(const QStringList& columns) {
     if (isOpen())
-        throw DataError(QStringLiteral("%1: cannot change the columns of an open table").arg(table_));
+        throw errors::internal(QStringLiteral("%1: cannot change the columns of an open table").arg(table_));
     declared_ = columns;
 }
 
@@ -281,25 +282,25 @@ int Dataset::columnIndex(const QString& name) const {
 int Dataset::columnIndexOrThrow(const QString& name) const {
     const int i = columnIndex(name);
     if (i < 0)
-        throw DataError(QStringLiteral("%1: Field '%2' not found").arg(table_, name));
+        throw errors::internal(QStringLiteral("%1: Field '%2' not found").arg(table_, name));
     return i;
 }
 
 void Dataset::requireOpen(const char* what) const {
     if (state_ == State::Inactive)
-        throw DataError(QStringLiteral("%1: Cannot perform %2 on a closed dataset").arg(table_, QLatin1String(what)));
+        throw errors::internal(QStringLiteral("%1: Cannot perform %2 on a closed dataset").arg(table_, QLatin1String(what)));
 }
 
 void Dataset::requireEditing(const char* what) const {
     requireOpen(what);
     if (state_ != State::Edit && state_ != State::Insert)
-        throw DataError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(table_));
+        throw errors::internal(QStringLiteral("%1: Dataset not in edit or insert mode").arg(table_));
 }
 
 void Dataset::requireWritable(const char* what) const {
     requireOpen(what);
     if (readOnly_)
-        throw DataError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(table_));
+        throw errors::readOnlyTable(table_);
 }
 
 void Dataset::setState(State s) {
@@ -314,7 +315,7 @@ void Dataset::open() {
         return;
     if (!connection_) {
         if (connectionString_.isEmpty())
-            throw DataError(QStringLiteral("%1: Missing Connection or ConnectionString").arg(table_));
+            throw errors::missingConnection(table_);
         connection_ = Connection::shared(connectionString_);
     }
     connection_->ensureOpen();
@@ -350,7 +351,7 @@ void Dataset::open() {
                     if (probe.fieldName(i).compare(name.trimmed(), Qt::CaseInsensitive) == 0)
                         found = i;
             if (found < 0)
-                throw DataError(QStringLiteral("%1: Invalid column name '%2'").arg(table_, name.trimmed()));
+                throw errors::missingColumn(table_, name.trimmed());
             columns << makeColumn(probe.field(found));
         }
     }
@@ -894,7 +895,7 @@ void Dataset::setMaster(Dataset* master, const QString& masterColumns, const QSt
     masterColumnNames_ = splitNames(masterColumns);
     detailColumnNames_ = splitNames(detailColumns);
     if (masterColumnNames_.size() != detailColumnNames_.size())
-        throw DataError(QStringLiteral("%1: master and detail columns do not pair up").arg(table_));
+        throw errors::internal(QStringLiteral("%1: master and detail columns do not pair up").arg(table_));
     if (master_) {
         connect(master_, &Dataset::afterScroll, this, &Dataset::onMasterScrolled);
         connect(master_, &Dataset::afterOpen, this, &Dataset::onMasterScrolled);
@@ -1113,7 +1114,7 @@ bool Dataset::locate(const QString& columns, const QVariantList& values, LocateO
     postIfEditing();
     const QStringList names = splitNames(columns);
     if (names.size() != values.size())
-        throw DataError(QStringLiteral("%1: locate needs one value per column").arg(table_));
+        throw errors::internal(QStringLiteral("%1: locate needs one value per column").arg(table_));
     if (names.size() == 1 && keyColumn_ >= 0 && columnIndexOrThrow(names[0]) == keyColumn_ && values[0].isValid()) {
         bool whole = false;
         asciiDigits(values[0].toString().trimmed()).toLongLong(&whole);
@@ -1235,11 +1236,10 @@ void Dataset::edit() {
     if (state_ == State::Edit || state_ == State::Insert)
         return;
     if (!currentKey_ && !inView(current_))
-        throw DataError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(table_));
+        throw errors::emptyTable(table_);
     const Row* row = storedCurrentRow();
     if (!row)
-        throw DataError(QStringLiteral(
-            "Row cannot be located for updating. Some values may have been changed since it was last read."));
+        throw errors::rowChangedOnUpdate();
     pending_ = std::make_unique<Row>(*row);
     pending_->changed = QVector<bool>(columns_.size(), false);
     modified_ = false;
@@ -1259,9 +1259,7 @@ void Dataset::checkWidths(const Row& row) const {
         const Column& c = columns_[i];
         if ((c.type == ColumnType::Text || c.type == ColumnType::FixedText) && c.width > 0 && row.changed[i] &&
             row.values[i].isValid() && row.values[i].toString().size() > c.width)
-            throw DataError(QStringLiteral("%1: the value of '%2' is longer than %3 characters")
-                                .arg(table_, c.name)
-                                .arg(c.width));
+            throw errors::valueTooLong(table_, c.name, c.width);
     }
 }
 
@@ -1416,8 +1414,7 @@ void Dataset::updateRow() {
         sql = connection_->dialect().updateOneRow(table_, sets.join(QStringLiteral(", ")), where);
     const int affected = connection_->execute(sql, binds);
     if (affected == 0)
-        throw DataError(QStringLiteral(
-            "Row cannot be located for updating. Some values may have been changed since it was last read."));
+        throw errors::rowChangedOnUpdate();
     Row stored = row;
     if (keyColumn_ >= 0) {
         if (auto reread = rereadRow(row.original[keyColumn_]))
@@ -1440,11 +1437,10 @@ void Dataset::remove() {
     if (state_ == State::Edit)
         cancel();
     if (!inView(currentPosition()))
-        throw DataError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(table_));
+        throw errors::emptyTable(table_);
     const Row* found = rowAt(current_);
     if (!found)
-        throw DataError(QStringLiteral(
-            "Row cannot be located for deleting. Some values may have been changed since it was last read."));
+        throw errors::rowChangedOnDelete();
     const Row row = *found;
     QVariantList binds;
     const QString where = whereForRow(row, {}, binds);
@@ -1453,8 +1449,7 @@ void Dataset::remove() {
                             : connection_->dialect().deleteOneRow(table_, where);
     const int affected = connection_->execute(sql, binds);
     if (affected == 0)
-        throw DataError(QStringLiteral(
-            "Row cannot be located for deleting. Some values may have been changed since it was last read."));
+        throw errors::rowChangedOnDelete();
     if (sparse_) {
         cache_.erase(row.values[keyColumn_].toLongLong());
         if (!inServerPart(current_)) {
@@ -1581,7 +1576,7 @@ QVariant Dataset::convertForColumn(const Column& column, const QVariant& value) 
             bool ok = false;
             const double d = t.toDouble(&ok);
             if (!ok)
-                throw DataError(QStringLiteral("'%1' is not a valid number").arg(value.toString()));
+                throw errors::notANumber(table_, column.name, value.toString());
             if (column.type == ColumnType::Real)
                 return d;
             const qlonglong whole = t.toLongLong(&ok);
@@ -1596,7 +1591,7 @@ QVariant Dataset::convertForColumn(const Column& column, const QVariant& value) 
                 return {};
             const QDateTime dt = parseDateTimeText(t);
             if (!dt.isValid())
-                throw DataError(QStringLiteral("'%1' is not a valid date and time").arg(t));
+                throw errors::notADateTime(table_, column.name, t);
             return dt;
         }
         case ColumnType::Text:
@@ -1621,13 +1616,11 @@ void Dataset::setValue(const QString& column, const QVariant& value) {
     const int i = columnIndexOrThrow(column);
     const Column& c = columns_[i];
     if (i == keyColumn_)
-        throw DataError(QStringLiteral("%1: Field '%2' cannot be modified").arg(table_, c.name));
+        throw errors::keyNotModifiable(table_, c.name);
     const QVariant converted = convertForColumn(c, value);
     if ((c.type == ColumnType::Text || c.type == ColumnType::FixedText) && c.width > 0 && converted.isValid() &&
         converted.toString().size() > c.width)
-        throw DataError(QStringLiteral("%1: the value of '%2' is longer than %3 characters")
-                            .arg(table_, c.name)
-                            .arg(c.width));
+        throw errors::valueTooLong(table_, c.name, c.width);
     pending_->values[i] = converted;
     pending_->changed[i] = true;
     modified_ = true;
@@ -1637,7 +1630,7 @@ void Dataset::setValue(const QString& column, const QVariant& value) {
 void Dataset::loadFromFile(const QString& column, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DataError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw errors::cannotOpenFile(path, file.errorString());
     const QByteArray bytes = file.readAll();
     setValue(column, bytes);
 }
@@ -1646,7 +1639,7 @@ void Dataset::saveToFile(const QString& column, const QString& path) const {
     const QByteArray bytes = value(column).toByteArray();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw DataError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throw errors::cannotCreateFile(path, file.errorString());
 }
 
 int Dataset::maxLength(const QString& column) const {

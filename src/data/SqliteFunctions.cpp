@@ -1,6 +1,7 @@
 #include "data/SqliteFunctions.h"
 
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/filter/TextFold.h"
 
 #include <QSqlDriver>
@@ -111,11 +112,11 @@ void addSqliteFunctions(const QSqlDatabase& db) {
                           ? *static_cast<sqlite3* const*>(handle.constData())
                           : nullptr;
     if (!sqlite)
-        throw DataError(QStringLiteral("The SQLite driver gives no database handle"));
+        throw errors::internal(QStringLiteral("The SQLite driver gives no database handle"));
     const int result = sqlite3_create_function_v2(sqlite, "dabir_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                                   nullptr, foldText, nullptr, nullptr, nullptr);
     if (result != SQLITE_OK)
-        throw DataError(QStringLiteral("SQLite refused the search function: %1")
+        throw errors::internal(QStringLiteral("SQLite refused the search function: %1")
                             .arg(QString::fromUtf8(sqlite3_errstr(result))));
 }
 

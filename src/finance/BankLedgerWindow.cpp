@@ -11,6 +11,7 @@
 #include "app/entry/KeyTable.h"
 #include "app/entry/RightAligned.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
 #include "reports/templates/FinanceTemplates.h"
@@ -203,7 +204,7 @@ void BankLedgerWindow::closeWindow() {
 void BankLedgerWindow::showCompanies() {
     QWidget* companies = forms_.window(QStringLiteral("Tform3"));
     if (!companies)
-        throw DataError(QStringLiteral("No window named Tform3"));
+        throw errors::internal(QStringLiteral("No window named Tform3"));
     app::showModal(companies);
 }
 

@@ -7,6 +7,7 @@
 #include "app/entry/PersianKeyboard.h"
 #include "app/entry/RightAligned.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
 #include "data/site/FinanceSettings.h"
@@ -152,7 +153,7 @@ void ContractPickerWindow::handOver() {
         return;
     auto* letters = forms_.find<letters::LetterWindow>(QString::fromLatin1(asking));
     if (!letters)
-        throw DataError(QStringLiteral("No letter window named %1").arg(QString::fromLatin1(asking)));
+        throw errors::internal(QStringLiteral("No letter window named %1").arg(QString::fromLatin1(asking)));
     letters->takeContract(contracts_->isOpen() ? contracts_->text(kNumberColumn) : QString());
     cancel();
 }

@@ -7,6 +7,7 @@
 #include "app/StartWindow.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/site/FinanceSettings.h"
 #include "reports/layout/DataSource.h"
@@ -22,7 +23,7 @@ WindowConnection::~WindowConnection() = default;
 void WindowConnection::reopen() {
     close();
     if (!forms_.startWindow())
-        throw DataError(QStringLiteral("The register's connection is not known yet"));
+        throw errors::internal(QStringLiteral("The register's connection is not known yet"));
     connection_ = Connection::shared(forms_.startWindow()->connectionString());
     for (Dataset* table : tables_) {
         table->setConnection(connection_);
@@ -47,7 +48,7 @@ Dataset* makeSettingsTable(QObject* parent) {
 
 void postSettings(Dataset& settings, std::initializer_list<std::pair<const char*, QVariant>> values) {
     if (settings.isEmpty())
-        throw DataError(QStringLiteral("The settings row is missing from table masolin"));
+        throw errors::settingsRowMissing(QStringLiteral("The settings row is missing from table masolin"));
     settings.edit();
     for (const auto& [column, value] : values)
         settings.setValue(QString::fromLatin1(column), value);

@@ -7,6 +7,7 @@
 #include "app/StartWindow.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
 #include "reports/layout/DataSource.h"
@@ -290,7 +291,7 @@ bool LetterImagesWindow::storePicture(const QString& path) {
         return true;
     } catch (const DataError& e) {
         // The database's own words first, so that the cause is seen; the window's message follows.
-        app::showFailure(context_.prompter(), e.text());
+        app::showFailure(context_.prompter(), e);
         if (images_->isOpen())
             images_->cancel();
         return false;
@@ -322,7 +323,8 @@ void LetterImagesWindow::requireReadablePictures() {
     }
     images_->setRecNo(at);
     if (!damaged.isEmpty())
-        throw DataError(QStringLiteral("The picture stored for this letter cannot be read: %1").arg(damaged));
+        throw errors::storedPictureDamaged(
+            QStringLiteral("The picture stored for this letter cannot be read: %1").arg(damaged));
 }
 
 void LetterImagesWindow::deletePicture() {

@@ -16,6 +16,7 @@
 #include "app/entry/KeyTable.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/entry/LetterCounter.h"
 #include "data/entry/DateRules.h"
@@ -590,7 +591,8 @@ void LetterWindow::takeUpStoredLetter() {
     letters_->cancel();
     letters_->refresh();
     if (!letters_->locate(kId, *stored))
-        throw DataError(QStringLiteral("name_varede: the letter %1 is stored but cannot be read").arg(stored->toString()));
+        throw errors::letterUnreadable(
+            QStringLiteral("name_varede: the letter %1 is stored but cannot be read").arg(stored->toString()));
     letters_->edit();
     for (const auto& [column, value] : typed) letters_->setValue(column, value);
 }
@@ -687,7 +689,7 @@ void LetterWindow::pick(const QString& pickerName, const QString& codeColumn, co
                         LetterField focusAfter, bool refocus) {
     auto* picker = forms_.find<reference::ReferencePicker>(pickerName);
     if (!picker)
-        throw DataError(QStringLiteral("No window named %1").arg(pickerName));
+        throw errors::internal(QStringLiteral("No window named %1").arg(pickerName));
     binding_->commit();
     picker->pick({letters_, codeColumn, titleColumn});
     activateWindow();  // back from the picker
@@ -773,7 +775,7 @@ void LetterWindow::openSearch() {
 void LetterWindow::pickContract() {
     QWidget* contracts = forms_.window(QStringLiteral("TForm16"));
     if (!contracts)
-        throw DataError(QStringLiteral("No window named TForm16"));
+        throw errors::internal(QStringLiteral("No window named TForm16"));
     binding_->commit();
     contracts->setProperty(kind_.noeName == 2 ? "outgoingMarker" : "incomingMarker", true);
     app::showModal(contracts);

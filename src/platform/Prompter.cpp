@@ -35,8 +35,8 @@ void Prompter::information(const QString& text, const QString& title) {
     show({Icon::Information, titleOr(title), text, Buttons::Ok});
 }
 
-void Prompter::error(const QString& title, const QString& text) {
-    show({Icon::Error, titleOr(title), text, Buttons::Ok});
+void Prompter::error(const QString& title, const QString& text, const QString& details) {
+    show({Icon::Error, titleOr(title), text, Buttons::Ok, Button::None, details});
 }
 
 bool Prompter::question(const QString& text, const QString& title) {
@@ -128,6 +128,8 @@ Prompter::Button DialogPrompter::show(const Box& box) {
     }
     QMessageBox message(messageIcon(box.icon), box.title, box.text, QMessageBox::NoButton, parent);
     message.setLayoutDirection(Qt::RightToLeft);
+    if (!box.details.isEmpty())
+        message.setDetailedText(box.details);
     // The buttons speak Persian whether or not Qt's own translation is installed.
     auto caption = [&message](QMessageBox::StandardButton button, const QString& text) {
         if (QAbstractButton* b = message.button(button))
@@ -229,7 +231,7 @@ QString DialogPrompter::saveFile(const QString& title, const QString& folder, co
 // --- ScriptedPrompter ---
 
 Prompter::Button ScriptedPrompter::show(const Box& box) {
-    shown_.append({Kind::Box, box.icon, box.buttons, box.defaultButton, box.title, box.text, {}});
+    shown_.append({Kind::Box, box.icon, box.buttons, box.defaultButton, box.title, box.text, {}, false, box.details});
     if (!buttons_.isEmpty())
         return buttons_.takeFirst();
     if (box.defaultButton != Button::None && box.buttons != Buttons::NoButtons)

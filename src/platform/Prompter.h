@@ -26,6 +26,9 @@ public:
         Buttons buttons = Buttons::Ok;
         // The button Enter presses; None for the box's first one (Ok, Yes, Save).
         Button defaultButton = Button::None;
+        // What lies behind the text for whoever looks into it (an engine's own words); the box offers it as
+        // its details part. Empty for none.
+        QString details{};
     };
 
     virtual ~Prompter() = default;
@@ -46,7 +49,7 @@ public:
     // Shorthands. An empty title stands for the application's title.
     void warning(const QString& text, const QString& title = {});
     void information(const QString& text, const QString& title = {});
-    void error(const QString& title, const QString& text);
+    void error(const QString& title, const QString& text, const QString& details = {});
     // A warning with Yes and No; true for Yes.
     bool question(const QString& text, const QString& title = {});
     // A question whose Yes deletes or destroys something: No is the default, so a reflex Enter keeps it.
@@ -93,6 +96,7 @@ public:
         QString text;         // the box's text, the input box's prompt or the dialog's filter
         QString defaultText;  // the input box's default text or the dialog's folder
         bool masked = false;  // an input box that showed what was typed as dots
+        QString details{};    // the box's details part
     };
 
     Button show(const Box& box) override;

@@ -14,6 +14,7 @@
 #include "app/entry/KeyTable.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/entry/DisplayFormats.h"
 #include "app/entry/RightAligned.h"
@@ -78,7 +79,7 @@ qlonglong wholeCode(const Dataset& list) {
     bool whole = false;
     const qlonglong code = text.trimmed().toLongLong(&whole);
     if (!whole)
-        throw DataError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw errors::codeNotWhole(text);
     return code;
 }
 

@@ -12,6 +12,7 @@
 #include "app/bound/DatasetGrid.h"
 #include "app/entry/DigitInput.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "app/entry/RightAligned.h"
 
@@ -223,7 +224,7 @@ void ReferencePicker::closeSteps() {
 void ReferencePicker::openEditor() {
     QWidget* editor = forms_.window(layout_.editorName);
     if (!editor)
-        throw DataError(QStringLiteral("No window named %1").arg(layout_.editorName));
+        throw errors::internal(QStringLiteral("No window named %1").arg(layout_.editorName));
     app::showModal(editor);
     list_->close();
     openList();

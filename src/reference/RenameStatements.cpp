@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 
 namespace dabir::reference {
 
@@ -14,7 +15,7 @@ QVariant codeValue(const QString& text) {
     bool whole = false;
     const qlonglong code = trimmed.toLongLong(&whole);
     if (!whole)
-        throw DataError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw errors::codeNotWhole(text);
     return code;
 }
 

@@ -9,6 +9,7 @@
 #include "app/StartWindow.h"
 #include "app/WindowShow.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,7 +101,7 @@ void MessageNoticeWindow::announce(qint64 id) {
     const QString connection = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
     const auto row = MessageStore::over(connection).read(id);
     if (!row)
-        throw DataError(QStringLiteral("Message %1 is no longer in the table").arg(id));
+        throw errors::messageGone(QStringLiteral("Message %1 is no longer in the table").arg(id));
     shownId_ = id;
     sender_->setText(row->sender);
     date_->setText(row->date);
@@ -118,7 +119,7 @@ void MessageNoticeWindow::reply() {
     hide();
     QWidget* send = forms_.window(QStringLiteral("TForm19"));
     if (!send)
-        throw DataError(QStringLiteral("No window named TForm19"));
+        throw errors::internal(QStringLiteral("No window named TForm19"));
     app::showModal(send);
 }
 

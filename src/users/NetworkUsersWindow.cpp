@@ -10,6 +10,7 @@
 #include "app/WindowShow.h"
 #include "app/bound/DatasetGrid.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "platform/MenuCaption.h"
 
@@ -97,7 +98,7 @@ QString NetworkUsersWindow::connectionString() const {
 QWidget* NetworkUsersWindow::windowNamed(const QString& objectName) const {
     QWidget* window = forms_.window(objectName);
     if (!window)
-        throw DataError(QStringLiteral("No window named %1").arg(objectName));
+        throw errors::internal(QStringLiteral("No window named %1").arg(objectName));
     return window;
 }
 

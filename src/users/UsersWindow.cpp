@@ -5,6 +5,7 @@
 #include "app/StartWindow.h"
 #include "app/bound/DatasetGrid.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
 #include "data/security/RightTexts.h"
@@ -29,9 +30,7 @@ const QString kPassword = QStringLiteral("password");
 // A typed password becomes the hash that user_pas keeps; the window's own limit on its length stays.
 QString sealPassword(const QString& typed) {
     if (typed.size() > UsersWindow::kPasswordLength)
-        throw DataError(QStringLiteral("user_pas: the value of '%1' is longer than %2 characters")
-                            .arg(kPassword)
-                            .arg(UsersWindow::kPasswordLength));
+        throw errors::valueTooLong(QStringLiteral("user_pas"), kPassword, UsersWindow::kPasswordLength);
     return security::hashPassword(typed);
 }
 

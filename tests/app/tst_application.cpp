@@ -43,8 +43,8 @@ class FailingObject : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
-            throw dabir::DataError(
-                QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
+            throw dabir::DataError(QStringLiteral("جدول كاربران بسته است"),
+                                   QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
         return QObject::event(e);
     }
 };
@@ -108,8 +108,10 @@ void ApplicationTest::failureEscapingAHandlerReachesTheErrorBox() {
     QCoreApplication::processEvents();
     app->setPrompter(nullptr);
 
-    const QString text = QStringLiteral("user_pas: Cannot perform this operation on a closed dataset");
+    const QString text = QStringLiteral("جدول كاربران بسته است");
     QCOMPARE(prompter.boxTexts(), (QStringList{text, text}));
+    for (const auto& box : prompter.shown())
+        QCOMPARE(box.details, QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
     QCOMPARE(prompter.titles(), (QStringList{QStringLiteral("زاروک"), QStringLiteral("زاروک")}));
 }
 

@@ -4,6 +4,7 @@
 #include "app/ErrorGuard.h"
 #include "app/StartWindow.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstanceGuard.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalServer>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,7 @@ private slots:
     void monthAndDay();
     void errorGuard_data();
     void errorGuard();
+    void errorBoxKeepsDetails();
     void dialogDefaults_data();
     void dialogDefaults();
     void inputBoxEcho_data();
@@ -120,19 +123,26 @@ void PlatformTest::monthAndDay() {
 
 void PlatformTest::errorGuard_data() {
     QTest::addColumn<std::function<void()>>("failure");
-    QTest::addColumn<QString>("shown");  // empty: the handler ran through, no box
+    QTest::addColumn<QString>("shown");    // empty: the handler ran through, no box
+    QTest::addColumn<QString>("details");  // the box's details part
+    const QString internal = dabir::errors::internalErrorText();
     QTest::newRow("data layer") << std::function<void()>([] {
+        throw dabir::DataError(QStringLiteral("جدول خالی است"), QStringLiteral("masolin: row 3 \"x\" gone"));
+    }) << QStringLiteral("جدول خالی است") << QStringLiteral("masolin: row 3 \"x\" gone");
+    QTest::newRow("data layer without detail") << std::function<void()>([] {
         throw dabir::DataError(QStringLiteral("masolin: خطا \"x\""));
-    }) << QStringLiteral("masolin: خطا \"x\"");
+    }) << QStringLiteral("masolin: خطا \"x\"") << QString();
     QTest::newRow("standard library")
-        << std::function<void()>([] { throw std::out_of_range("index 7"); }) << QStringLiteral("index 7");
-    QTest::newRow("anything else") << std::function<void()>([] { throw 42; }) << QStringLiteral("*");
-    QTest::newRow("no failure") << std::function<void()>([] {}) << QString();
+        << std::function<void()>([] { throw std::out_of_range("index 7"); }) << internal << QStringLiteral("index 7");
+    QTest::newRow("anything else") << std::function<void()>([] { throw 42; }) << internal
+                                   << QStringLiteral("Unexpected failure");
+    QTest::newRow("no failure") << std::function<void()>([] {}) << QString() << QString();
 }
 
 void PlatformTest::errorGuard() {
     QFETCH(std::function<void()>, failure);
     QFETCH(QString, shown);
+    QFETCH(QString, details);
     ScriptedPrompter prompter;
     bool reachedEnd = false;
     const bool finished = dabir::app::guarded(prompter, [&] {
@@ -150,10 +160,27 @@ void PlatformTest::errorGuard() {
     QCOMPARE(box.icon, Prompter::Icon::Error);
     QCOMPARE(box.buttons, Prompter::Buttons::Ok);
     QCOMPARE(box.title, QStringLiteral("زاروک"));
-    if (shown != QLatin1String("*"))
-        QCOMPARE(box.text, shown);
-    else
-        QVERIFY(!box.text.isEmpty());
+    QCOMPARE(box.text, shown);
+    QCOMPARE(box.details, details);
+}
+
+// The real error box offers the refusal's detail as its details part, behind the Persian text.
+void PlatformTest::errorBoxKeepsDetails() {
+    dabir::platform::DialogPrompter prompter;
+    QString detailed;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        detailed = box->detailedText();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    prompter.error({}, QStringLiteral("پایگاه داده فقط خواندنی است"),
+                   QStringLiteral("attempt to write a readonly database"));
+    QCOMPARE(text, QStringLiteral("پایگاه داده فقط خواندنی است"));
+    QCOMPARE(detailed, QStringLiteral("attempt to write a readonly database"));
 }
 
 void PlatformTest::singleInstance() {

@@ -206,7 +206,12 @@ void SiteConfigTest::settingsFileFailures() {
         site::readConnectionPrefix(dir_.path(), site::SiteKind::Office);
         QFAIL("no error");
     } catch (const dabir::DataError& e) {
-        QVERIFY2(e.text().contains(expected), qPrintable(e.text()));
+        // What the setting is lies in the detail; the clerk's text is Persian but for the quoted path and the
+        // platform's own file-open error.
+        QVERIFY2(e.detail().contains(expected), qPrintable(e.detail()));
+        if (!e.text().startsWith(QStringLiteral("Cannot open file")))
+            QVERIFY2(!e.text().contains(QStringLiteral("provider")) && !e.text().contains(QStringLiteral("connect_timeout")),
+                     qPrintable(e.text()));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -376,6 +377,14 @@ void StartWindowTest::unreachableDatabaseShowsServerPanel() {
     StartWindow* start = program.start();
     QCOMPARE(program.prompter.shown().size(), 1);
     QCOMPARE(program.prompter.shown().constFirst().title, QStringLiteral("زاروک"));
+    // The clerk reads that the file or the server cannot be reached; the engine's words are the details.
+    const auto& box = program.prompter.shown().constFirst();
+    if (engine == QLatin1String("sqlite"))
+        QVERIFY2(box.text.contains(QStringLiteral("پیدا نشد")) && box.details.contains(QStringLiteral("does not exist")),
+                 qPrintable(box.text + u'\n' + box.details));
+    else
+        QCOMPARE(box.text, dabir::errors::engineFailureText(dabir::errors::EngineFailure::CannotConnect));
+    QVERIFY(!box.details.isEmpty());
     QCOMPARE(start->state(), StartWindow::State::Unreachable);
     QTRY_VERIFY(start->serverPanelShown());
     QTest::qWait(250);

@@ -2,6 +2,7 @@
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dialect.h"
 #include "support/SilentServer.h"
 #include "support/TestDatabase.h"
@@ -111,7 +112,8 @@ private slots:
             Connection::open(text);
             QFAIL("a server that never answered was taken as open");
         } catch (const DataError& e) {
-            QVERIFY(!e.text().isEmpty());
+            QCOMPARE(e.text(), errors::engineFailureText(errors::EngineFailure::CannotConnect));
+            QVERIFY(!e.detail().isEmpty());
         }
         QVERIFY2(clock.elapsed() < (timeout + 4) * 1000, qPrintable(QString::number(clock.elapsed())));
     }
@@ -213,7 +215,9 @@ private slots:
             clerk->exec(failing);
             QFAIL("the statement ran");
         } catch (const DataError& e) {
-            QVERIFY2(e.text().contains(error), qPrintable(e.text()));
+            QVERIFY2(e.detail().contains(error), qPrintable(e.detail()));
+            QCOMPARE(e.text(), errors::engineFailureText(serverEndsSession ? errors::EngineFailure::CannotConnect
+                                                                           : errors::EngineFailure::SchemaMismatch));
         }
         qint64 after = -1;
         try {

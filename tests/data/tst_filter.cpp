@@ -191,8 +191,10 @@ void TestFilter::rejectsMalformedText() {
         Filter::parse(text, columns());
         QFAIL("no DataError");
     } catch (const DataError& e) {
-        QVERIFY2(e.text().contains(problem), qPrintable(e.text()));
-        QVERIFY2(e.text().contains(text), qPrintable(e.text()));
+        QVERIFY2(e.detail().contains(problem), qPrintable(e.detail()));
+        QVERIFY2(e.detail().contains(text), qPrintable(e.detail()));
+        // The clerk reads where it went wrong in Persian, with the text; the developer's wording stays behind.
+        QVERIFY2(e.text().contains(text) && !e.text().contains(problem), qPrintable(e.text()));
     }
 }
 
@@ -355,7 +357,8 @@ void TestFilter::nestingAndLengthAreBounded() {
         Filter::parse(text, columns());
         QFAIL("no DataError");
     } catch (const DataError& e) {
-        QVERIFY2(e.text().contains(problem), qPrintable(e.text()));
+        QVERIFY2(e.detail().contains(problem), qPrintable(e.detail()));
+        QVERIFY2(e.detail().size() < 400, "the detail quotes the start of a long text only");
         QVERIFY2(e.text().size() < 400, "the message quotes the start of a long text only");
     }
 }

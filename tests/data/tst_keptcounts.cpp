@@ -111,7 +111,7 @@ private slots:
             } catch (const DataError& e) {
                 ++failures;
                 const std::lock_guard<std::mutex> hold(failureLock);
-                firstFailure = e.text();
+                firstFailure = e.detail();
             }
         };
         std::thread a(workstation, 0), b(workstation, 1), d(workstation, 2);

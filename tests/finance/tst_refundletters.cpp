@@ -131,7 +131,9 @@ private slots:
         w->acceptButton()->click();
         if (total.isEmpty()) {
             QCOMPARE(l.program.prompter.boxTexts().size(), 1);
-            QVERIFY(l.program.prompter.boxTexts().constFirst().startsWith(QStringLiteral("Filter: ")));
+            // The clerk reads the search's refusal in Persian; the filter's own wording is the box's details.
+            QVERIFY(l.program.prompter.shown().constFirst().details.startsWith(QStringLiteral("Filter: ")));
+            QVERIFY(!l.program.prompter.boxTexts().constFirst().contains(QStringLiteral("Filter")));
             QCOMPARE(l.program.printed.documents.size(), 0);
             QCOMPARE(l.settingsT(), QString());
         } else {

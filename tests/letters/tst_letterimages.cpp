@@ -607,6 +607,8 @@ private slots:
         QCOMPARE(r.program.prompter.shown().size(), 1);
         QCOMPARE(r.program.prompter.shown().front().icon, Prompter::Icon::Error);
         QVERIFY(r.program.prompter.shown().front().text.startsWith(
+            QStringLiteral("تصویری که برای این نامه ثبت شده خراب است")));
+        QVERIFY(r.program.prompter.shown().front().details.startsWith(
             QStringLiteral("The picture stored for this letter cannot be read")));
         QCOMPARE(r.offered(), kShowDelete);
         w->closeWindow();

@@ -185,7 +185,12 @@ private slots:
         s.open();
         s.window->box(RecordSearchWindow::Box(box))->setText(typed);
         QTRY_VERIFY(!s.program.prompter.shown().isEmpty());
-        QCOMPARE(s.program.prompter.shown().front().icon, Prompter::Icon::Error);
+        const auto& refusal = s.program.prompter.shown().front();
+        QCOMPARE(refusal.icon, Prompter::Icon::Error);
+        // The clerk reads in Persian what was typed wrong; the filter's own wording is behind it, in the details.
+        QVERIFY2(refusal.text.contains(u'«' + typed + u'»') && !refusal.text.contains(QStringLiteral("Filter")),
+                 qPrintable(refusal.text));
+        QVERIFY2(refusal.details.startsWith(QStringLiteral("Filter: ")), qPrintable(refusal.details));
         QCOMPARE(s.storedCount(), 4);
     }
 
@@ -277,8 +282,11 @@ private slots:
         }
         QVERIFY(settle());
         QCOMPARE(errorsShown().size(), 1);
-        QVERIFY2(errorsShown().constFirst().contains(QStringLiteral("more than the 65536")),
+        // The clerk reads the limit; the exact length is in the details.
+        QVERIFY2(errorsShown().constFirst().contains(QStringLiteral("۶۵۵۳۶")),
                  qPrintable(errorsShown().constFirst().left(300)));
+        QVERIFY2(prompter.shown().constFirst().details.contains(QStringLiteral("more than the 65536")),
+                 qPrintable(prompter.shown().constFirst().details.left(300)));
         QVERIFY(errorsShown().constFirst().size() < 400);
         s.window->box(RecordSearchWindow::Name)->clear();
         s.window->box(RecordSearchWindow::Subject)->clear();

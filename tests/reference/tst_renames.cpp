@@ -49,12 +49,12 @@ private slots:
                 try {
                     c->execute(QStringLiteral("UPDATE name_varede SET mozoe = 'a2' WHERE mozoe = 'a'"));
                 } catch (const DataError& e) {
-                    otherError = e.text();  // this side was the victim: the rename goes on without it
+                    otherError = e.detail();  // this side was the victim: the rename goes on without it
                 }
                 QThread::msleep(200);
                 c->execute(otherError.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
             } catch (const DataError& e) {
-                otherError = e.text();
+                otherError = e.detail();
             }
         });
         while (!holding) QThread::msleep(5);
@@ -67,7 +67,7 @@ private slots:
                                    {QStringLiteral("7"), QStringLiteral("old")}, {QStringLiteral("7"), QStringLiteral("new")});
         } catch (const DataError& e) {
             renamed = false;
-            renameError = e.text();
+            renameError = e.detail();
         }
         other.join();
         QVERIFY2(renamed, qPrintable(renameError));

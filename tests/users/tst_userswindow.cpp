@@ -414,7 +414,11 @@ void UsersWindowTest::passwordCell() {
     if (error.isEmpty()) {
         QCOMPARE(p.prompter.boxTexts(), QStringList());
     } else {
-        QCOMPARE(p.prompter.boxTexts().value(0), error);
+        // The clerk reads which box and which limit; the developer's wording is the box's details.
+        QCOMPARE(p.prompter.shown().value(0).details, error);
+        QVERIFY2(p.prompter.boxTexts().value(0).contains(QStringLiteral("«رمز عبور»")) &&
+                     p.prompter.boxTexts().value(0).contains(QStringLiteral("۵۰")),
+                 qPrintable(p.prompter.boxTexts().value(0)));
         QCOMPARE(p.prompter.shown().value(0).icon, Prompter::Icon::Error);
     }
     if (verifies.isEmpty()) {

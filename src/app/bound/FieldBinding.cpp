@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/entry/DateField.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/entry/DisplayFormats.h"
 
@@ -102,7 +103,8 @@ void FieldBinding::typed(int index, const QString& text) {
 
 void FieldBinding::write(Link& link, const QString& text) {
     if (!table_.isOpen())
-        throw DataError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(table_.tableName()));
+        throw errors::internal(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(table_.tableName()));
     const bool wasShowing = showing_;
     showing_ = true;  // the row's own signals must not rewrite the box being typed in
     try {

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -26,7 +27,8 @@ qint64 allocateIndicatorNumber(Connection& connection, const QVariant& settingsR
                                         .arg(table, total, next, id);
     QSqlQuery query = connection.exec(sql, {settingsRowId});
     if (!query.next())
-        throw DataError(QStringLiteral("masolin: the settings row %1 no longer exists").arg(settingsRowId.toString()));
+        throw errors::settingsRowMissing(
+            QStringLiteral("masolin: the settings row %1 no longer exists").arg(settingsRowId.toString()));
     return query.value(0).toLongLong();
 }
 

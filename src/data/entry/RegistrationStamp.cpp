@@ -1,6 +1,7 @@
 #include "RegistrationStamp.h"
 
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 
 namespace dabir::entry {
@@ -19,12 +20,12 @@ StampColumns stampColumns(const Dataset& row) {
     }
     if (has("user") && has("data") && has("time"))
         return {QStringLiteral("user"), QStringLiteral("data"), QStringLiteral("time")};
-    throw DataError(QStringLiteral("Table %1 has no registration stamp columns").arg(row.tableName()));
+    throw errors::internal(QStringLiteral("Table %1 has no registration stamp columns").arg(row.tableName()));
 }
 
 void stampRegistration(Dataset& row, const QString& userName, const QString& workDate, const QDateTime& now) {
     if (row.state() != Dataset::State::Insert && row.state() != Dataset::State::Edit)
-        throw DataError(QStringLiteral("Table %1 is not in insert or edit mode").arg(row.tableName()));
+        throw errors::internal(QStringLiteral("Table %1 is not in insert or edit mode").arg(row.tableName()));
     const StampColumns columns = stampColumns(row);
     const QTime t = now.time();
     row.setValue(columns.user, userName);

@@ -3,6 +3,7 @@
 #include "data/filter/FilterLexer.h"
 #include "data/filter/FilterNode.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 #include "data/entry/Digits.h"
 
 #include <QRegularExpression>
@@ -15,6 +16,7 @@ using detail::CompareOp;
 using detail::NodePtr;
 using detail::Token;
 using detail::TokenType;
+using Fault = errors::FilterFault;
 
 // Recursive descent over the tokens:
 //   condition := conjunction { "or" conjunction }
@@ -32,9 +34,10 @@ public:
         NodePtr root = condition();
         const Token& t = peek();
         if (t.type == TokenType::RParen)
-            fail(QStringLiteral("unbalanced parentheses: ')' without a matching '('"), t);
+            fail(Fault::UnbalancedClose, {}, QStringLiteral("unbalanced parentheses: ')' without a matching '('"), t);
         if (t.type != TokenType::End)
-            fail(QStringLiteral("unexpected %1 after a complete condition").arg(describe(t)), t);
+            fail(Fault::UnexpectedAfterCondition, source(t),
+                 QStringLiteral("unexpected %1 after a complete condition").arg(describe(t)), t);
         return root;
     }
 
@@ -42,8 +45,13 @@ private:
     const Token& peek() const { return tokens_.at(at_); }
     const Token& take() { return tokens_.at(at_++); }
 
-    [[noreturn]] void fail(const QString& what, const Token& where) const {
-        detail::fail(what, where.pos, text_);
+    [[noreturn]] void fail(Fault fault, const QString& subject, const QString& what, const Token& where) const {
+        detail::fail(fault, subject, what, where.pos, text_);
+    }
+
+    // The token as the text has it, for the clerk's message.
+    QString source(const Token& t) const {
+        return t.type == TokenType::End ? QString() : text_.mid(t.pos, t.length);
     }
 
     QString describe(const Token& t) const {
@@ -72,13 +80,15 @@ private:
             return clause();
         const Token& open = take();
         if (++depth_ > Filter::kMaxDepth)
-            fail(QStringLiteral("parentheses nested more than %1 deep").arg(Filter::kMaxDepth), open);
+            fail(Fault::NestedTooDeep, {}, QStringLiteral("parentheses nested more than %1 deep").arg(Filter::kMaxDepth),
+                 open);
         NodePtr inner = condition();
         const Token& t = peek();
         if (t.type == TokenType::End)
-            fail(QStringLiteral("unbalanced parentheses: '(' is never closed"), open);
+            fail(Fault::NeverClosed, {}, QStringLiteral("unbalanced parentheses: '(' is never closed"), open);
         if (t.type != TokenType::RParen)
-            fail(QStringLiteral("expected ')' or a joining and/or, found %1").arg(describe(t)), t);
+            fail(Fault::ExpectedCloseOrJoin, source(t),
+                 QStringLiteral("expected ')' or a joining and/or, found %1").arg(describe(t)), t);
         take();
         --depth_;
         return inner;
@@ -90,7 +100,7 @@ private:
             if (columns_[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
                 return i;
         }
-        fail(QStringLiteral("unknown column '%1'").arg(wanted), name);
+        fail(Fault::UnknownColumn, wanted, QStringLiteral("unknown column '%1'").arg(wanted), name);
     }
 
     NodePtr clause() {
@@ -99,20 +109,22 @@ private:
             const bool afterJoiner = at_ > 0 && (tokens_[at_ - 1].type == TokenType::And ||
                                                  tokens_[at_ - 1].type == TokenType::Or ||
                                                  tokens_[at_ - 1].type == TokenType::LParen);
-            fail(afterJoiner ? QStringLiteral("missing condition after %1").arg(describe(tokens_[at_ - 1]))
+            fail(Fault::MissingCondition, {},
+                 afterJoiner ? QStringLiteral("missing condition after %1").arg(describe(tokens_[at_ - 1]))
                              : QStringLiteral("missing condition"),
                  name);
         }
         if (name.type != TokenType::Name)
-            fail(QStringLiteral("expected a column name, found %1").arg(describe(name)), name);
+            fail(Fault::ExpectedColumn, source(name), QStringLiteral("expected a column name, found %1").arg(describe(name)),
+                 name);
         take();
         const qsizetype index = columnIndex(name);
         const FilterColumn& column = columns_[index];
 
         const Token& opToken = peek();
         if (opToken.type != TokenType::Op)
-            fail(QStringLiteral("missing operator after column '%1', found %2")
-                     .arg(column.name, describe(opToken)),
+            fail(Fault::MissingOperator, column.name,
+                 QStringLiteral("missing operator after column '%1', found %2").arg(column.name, describe(opToken)),
                  opToken);
         take();
         const CompareOp op = opToken.op;
@@ -127,25 +139,25 @@ private:
             case TokenType::Null:
                 take();
                 if (op != CompareOp::Eq && op != CompareOp::Ne)
-                    fail(QStringLiteral("null can only be compared with = or <>"), value);
+                    fail(Fault::NullNeedsEquality, {}, QStringLiteral("null can only be compared with = or <>"), value);
                 return detail::makeNullTest(index, column.name, op == CompareOp::Eq);
             case TokenType::Name:
-                fail(QStringLiteral("%1 is not a value: text goes between apostrophes").arg(describe(value)),
-                     value);
+                fail(Fault::NotAValue, source(value),
+                     QStringLiteral("%1 is not a value: text goes between apostrophes").arg(describe(value)), value);
             default:
-                fail(QStringLiteral("missing value after %1").arg(describe(opToken)), value);
+                fail(Fault::MissingValue, source(opToken), QStringLiteral("missing value after %1").arg(describe(opToken)),
+                     value);
         }
 
         if (op == CompareOp::Like) {
             // Like matches text only; the windows never apply it to numbers or dates, so asking for it
             // there is taken as a mistake rather than guessed at.
             if (column.kind == ValueKind::Number || column.kind == ValueKind::DateTime)
-                fail(QStringLiteral("like needs a text column, and '%1' is not one").arg(column.name),
-                     opToken);
+                fail(Fault::LikeNeedsText, column.name,
+                     QStringLiteral("like needs a text column, and '%1' is not one").arg(column.name), opToken);
             if (value.type != TokenType::String)
-                fail(
-                    QStringLiteral("like needs a pattern between apostrophes, found %1").arg(describe(value)),
-                    value);
+                fail(Fault::LikeNeedsPattern, source(value),
+                     QStringLiteral("like needs a pattern between apostrophes, found %1").arg(describe(value)), value);
             return detail::makeLike(index, column.name, value.text);
         }
 
@@ -154,7 +166,8 @@ private:
                 double number = 0;
                 std::optional<qint64> integral;
                 if (value.type == TokenType::Date || !detail::parseNumber(value.text, number, integral))
-                    fail(QStringLiteral("%1 is not a number, and column '%2' holds numbers")
+                    fail(Fault::NotANumber, source(value),
+                         QStringLiteral("%1 is not a number, and column '%2' holds numbers")
                              .arg(describe(value), column.name),
                          value);
                 return detail::makeNumberCompare(index, column.name, op, number, integral);
@@ -163,7 +176,8 @@ private:
                 const auto key =
                     value.type == TokenType::Number ? std::nullopt : detail::parseDateTimeKey(value.text);
                 if (!key)
-                    fail(QStringLiteral("%1 is not a date, and column '%2' holds dates")
+                    fail(Fault::NotADate, source(value),
+                         QStringLiteral("%1 is not a date, and column '%2' holds dates")
                              .arg(describe(value), column.name),
                          value);
                 return detail::makeDateCompare(index, column.name, op, *key);
@@ -172,8 +186,8 @@ private:
             case ValueKind::Other:
                 // A number typed against a text column compares as the text it was typed as.
                 if (value.type == TokenType::Date)
-                    fail(QStringLiteral("a date does not compare with text column '%1'").arg(column.name),
-                         value);
+                    fail(Fault::DateAgainstText, column.name,
+                         QStringLiteral("a date does not compare with text column '%1'").arg(column.name), value);
                 return detail::makeTextCompare(index, column.name, op, value.text);
         }
         return nullptr;
@@ -198,9 +212,7 @@ Filter& Filter::operator=(Filter&&) noexcept = default;
 Filter Filter::parse(const QString& text, const QList<FilterColumn>& columns) {
     Filter filter;
     if (text.size() > kMaxLength)
-        throw DataError(QStringLiteral("Filter: the text is %1 characters long, more than the %2 a filter may have")
-                            .arg(text.size())
-                            .arg(kMaxLength));
+        throw errors::filterTooLong(text.size(), kMaxLength);
     if (!text.trimmed().isEmpty())
         filter.root_ = Parser(text, columns).parse();
     return filter;
@@ -235,8 +247,7 @@ std::optional<NumberEquality> Filter::numberEquality() const {
 
 QString typedTextLiteral(const QString& typed) {
     if (typed.contains(QLatin1Char('\'')))
-        throw DataError(QStringLiteral("Filter: the value \"%1\" holds an apostrophe, which cannot stand inside a "
-                                       "quoted value").arg(typed));
+        throw errors::searchValueWithApostrophe(typed);
     return QLatin1Char('\'') + typed + QLatin1Char('\'');
 }
 
@@ -244,9 +255,9 @@ QString typedNumberLiteral(const QString& typed) {
     static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
     const QString text = dabir::entry::asciiDigits(typed).trimmed();
     if (text.isEmpty())
-        throw DataError(QStringLiteral("Filter: a number is missing where a value was to be typed"));
+        throw errors::searchNumberMissing();
     if (!number.match(text).hasMatch())
-        throw DataError(QStringLiteral("Filter: \"%1\" is not a number").arg(typed));
+        throw errors::searchNotANumber(typed);
     return text;
 }
 

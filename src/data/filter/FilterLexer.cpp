@@ -29,12 +29,9 @@ bool startsNumber(const QString& s, qsizetype i) {
 
 }  // namespace
 
-void fail(const QString& what, qsizetype pos, const QString& text) {
-    // A long text is quoted by its start only: the position says where the fault is, and an error box
-    // holding a whole pasted page helps nobody.
-    constexpr qsizetype kQuoted = 200;
-    const QString quoted = text.size() <= kQuoted ? text : text.left(kQuoted) + QStringLiteral("...");
-    throw DataError(QStringLiteral("Filter: %1 at position %2 in \"%3\"").arg(what).arg(pos + 1).arg(quoted));
+void fail(errors::FilterFault fault, const QString& subject, const QString& what, qsizetype pos,
+          const QString& text) {
+    throw errors::filterFault(fault, subject, pos, text, what);
 }
 
 QString opText(CompareOp op) {
@@ -93,18 +90,18 @@ QList<Token> tokenize(const QString& s) {
                 t.text += s[i++];
             }
             if (!closed)
-                fail(QStringLiteral("unclosed quote"), t.pos, s);
+                fail(errors::FilterFault::UnclosedQuote, {}, QStringLiteral("unclosed quote"), t.pos, s);
         } else if (c == u'[' || c == u'#') {
             const QChar close = c == u'[' ? u']' : u'#';
             const qsizetype end = s.indexOf(close, i + 1);
             if (end < 0)
-                fail(c == u'[' ? QStringLiteral("unclosed bracket") : QStringLiteral("unclosed # of a date"),
-                     t.pos, s);
+                fail(c == u'[' ? errors::FilterFault::UnclosedBracket : errors::FilterFault::UnclosedDate, {},
+                     c == u'[' ? QStringLiteral("unclosed bracket") : QStringLiteral("unclosed # of a date"), t.pos, s);
             t.type = c == u'[' ? TokenType::Name : TokenType::Date;
             t.text = s.mid(i + 1, end - i - 1);
             if (t.text.trimmed().isEmpty())
-                fail(c == u'[' ? QStringLiteral("empty column name") : QStringLiteral("empty date"), t.pos,
-                     s);
+                fail(c == u'[' ? errors::FilterFault::EmptyColumnName : errors::FilterFault::EmptyDate, {},
+                     c == u'[' ? QStringLiteral("empty column name") : QStringLiteral("empty date"), t.pos, s);
             i = end + 1;
         } else if (c == u'=' || c == u'<' || c == u'>') {
             t.type = TokenType::Op;
@@ -135,7 +132,8 @@ QList<Token> tokenize(const QString& s) {
             if (j < n && (isWordPart(s[j]) || s[j] == u'.')) {
                 qsizetype k = j;
                 while (k < n && (isWordPart(s[k]) || s[k] == u'.')) ++k;
-                fail(QStringLiteral("invalid number '%1'").arg(s.mid(i, k - i)), t.pos, s);
+                fail(errors::FilterFault::InvalidNumber, s.mid(i, k - i),
+                     QStringLiteral("invalid number '%1'").arg(s.mid(i, k - i)), t.pos, s);
             }
             t.text = s.mid(i, j - i);
             i = j;
@@ -161,7 +159,8 @@ QList<Token> tokenize(const QString& s) {
                 t.type = TokenType::Name;
             }
         } else {
-            fail(QStringLiteral("unexpected character '%1'").arg(c), t.pos, s);
+            fail(errors::FilterFault::UnexpectedCharacter, QString(c),
+                 QStringLiteral("unexpected character '%1'").arg(c), t.pos, s);
         }
         t.length = i - t.pos;
         tokens.append(t);

@@ -2,6 +2,7 @@
 
 #include "../Connection.h"
 #include "../DataError.h"
+#include "../ErrorTexts.h"
 #include "Schema.h"
 
 #include <QSqlDriver>
@@ -100,7 +101,8 @@ QStringList missingColumns(Connection& connection)
         for (int i = 0; i < record.count(); ++i)
             present.append(record.fieldName(i));
         if (present.isEmpty())
-            throw DataError(QStringLiteral("Cannot read the columns of table %1").arg(name));
+            throw DataError(errors::engineFailureText(errors::EngineFailure::SchemaMismatch),
+                            QStringLiteral("Cannot read the columns of table %1").arg(name));
         for (const ColumnDef& column : table.columns) {
             if (actualName(present, column.name, Qt::CaseInsensitive).isEmpty())
                 missing.append(QStringLiteral("table %1: column %2 is missing").arg(table.name, column.name));

@@ -1,6 +1,7 @@
 #include "PasswordHash.h"
 
 #include "../DataError.h"
+#include "../ErrorTexts.h"
 
 #include <sodium.h>
 
@@ -13,7 +14,7 @@ void ensureSodium()
     // sodium_init is thread-safe and returns 1 when it already ran.
     static const int status = sodium_init();
     if (status < 0)
-        throw DataError(QStringLiteral("The password library could not be initialised"));
+        throw errors::internal(QStringLiteral("The password library could not be initialised"));
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ QString hashPassword(const QString& password)
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw DataError(QStringLiteral("Not enough memory to hash a password"));
+        throw errors::internal(QStringLiteral("Not enough memory to hash a password"));
     return QString::fromLatin1(out);
 }
 

@@ -3,6 +3,7 @@
 #include "SiteConfig.h"
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,8 +99,9 @@ void writeContractsConnection(const QString& siteFolder, const ContractsConnecti
 QString contractsConnectionString(const QString& siteFolder) {
     const ContractsConnection connection = readContractsConnection(siteFolder);
     if (connection.provider.trimmed().isEmpty())
-        throw DataError(QStringLiteral("The site settings name no contracts catalog: section [%1] of %2 has no provider")
-                            .arg(QLatin1String(kContractsSection), QLatin1String(kSettingsFile)));
+        throw errors::contractsCatalogMissing(
+            QStringLiteral("The site settings name no contracts catalog: section [%1] of %2 has no provider")
+                .arg(QLatin1String(kContractsSection), QLatin1String(kSettingsFile)));
     ConnectionSettings settings = ConnectionSettings::parse(
         QStringLiteral("Provider=%1;").arg(connection.provider.trimmed()));
     settings.dataSource = connection.server;

@@ -2,6 +2,7 @@
 
 #include "../ConnectionString.h"
 #include "../DataError.h"
+#include "../ErrorTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +23,7 @@ SiteKind kindOfMarker(const QString& marker) {
 namespace {
 
 [[noreturn]] void throwCannotOpen(const QString& path, const QString& reason) {
-    throw DataError(
-        QStringLiteral("Cannot open file \"%1\". %2")
-            .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())), reason));
+    throw errors::cannotOpenFile(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())), reason);
 }
 
 QString decode(const QByteArray& bytes) {
@@ -123,14 +122,16 @@ QString settingsPath(const QString& siteFolder) {
 
 ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) {
     if (kind == SiteKind::Unrecognised)
-        throw DataError(QStringLiteral("An unrecognised site has no connection settings"));
+        throw errors::siteUnrecognised();
     const QString path = settingsPath(siteFolder);
     requireSettingsFile(path);
 
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() == QSettings::FormatError)
-        throw DataError(QStringLiteral("The settings file \"%1\" is malformed")
-                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        throw errors::settingsFileMalformed(
+            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+            QStringLiteral("The settings file \"%1\" is malformed")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 
     const bool office = kind == SiteKind::Office;
     const QString section = office ? QLatin1String(kOfficeGroup) : QLatin1String(kDevelopmentGroup);
@@ -140,8 +141,7 @@ ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) 
     ConnectionPrefix prefix;
     prefix.provider = settingText(settings, QLatin1String(kProviderKey), {}).trimmed();
     if (prefix.provider.isEmpty())
-        throw DataError(QStringLiteral("The settings file \"%1\" names no provider in its [%2] section")
-                            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), section));
+        throw errors::settingsFileWithoutProvider(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), section);
     prefix.user = settingText(settings, QLatin1String(kUserKey), {});
     prefix.password = settingText(settings, QLatin1String(kPasswordKey), {});
     prefix.catalog = settingText(settings, QLatin1String(kCatalogKey), QStringLiteral("dabirkhane"));
@@ -151,11 +151,13 @@ ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) 
         bool ok = false;
         prefix.connectTimeout = text.toInt(&ok);
         if (!ok || prefix.connectTimeout < 1 || prefix.connectTimeout > ConnectionSettings::kLongestConnectTimeout)
-            throw DataError(QStringLiteral("The settings file \"%1\" gives %2 in its [%3] section, not a whole "
-                                           "number of seconds from 1 to %4")
-                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
-                                     QLatin1String(kConnectTimeoutKey), section)
-                                .arg(ConnectionSettings::kLongestConnectTimeout));
+            throw errors::settingsTimeoutInvalid(
+                QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                QStringLiteral("The settings file \"%1\" gives %2 in its [%3] section, not a whole "
+                               "number of seconds from 1 to %4")
+                    .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                         QLatin1String(kConnectTimeoutKey), section)
+                    .arg(ConnectionSettings::kLongestConnectTimeout));
     }
     return prefix;
 }
