@@ -601,6 +601,7 @@ void MainWindow::monitorOff() {
     box.icon = platform::Prompter::Icon::Information;
     box.title = platform::Prompter::applicationTitle();
     box.text = kMonitorOffUnavailable;
+    box.details = result.reason;
     context_.prompter().show(box);
     qWarning("screen not blanked: %s", qPrintable(result.reason));
 }
