@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "MenuCaption.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
@@ -7,6 +9,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace dabir::platform {
 
@@ -26,24 +29,53 @@ public:
     }
 };
 
-// The folder box paints its current path through the style, which lays text out in the application's
-// direction whatever the box's own: the path is painted as a left-to-right run.
-class LeftToRightComboLabelStyle : public QProxyStyle {
+// "تصویرها (*.jpg *.png)": the name reads from the right, the patterns in their parentheses from the left.
+QString isolatedPatterns(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !filter.endsWith(QLatin1Char(')')))
+        return filter;
+    return filter.left(open) + kLeftToRightIsolate + filter.mid(open) + kPopIsolate;
+}
+
+// A combo box paints its current text through the style, which lays it out in the application's direction
+// whatever the box's own: the folder box paints its path as a left-to-right run, the file type box its
+// patterns.
+class IsolatingComboLabelStyle : public QProxyStyle {
 public:
-    using QProxyStyle::QProxyStyle;
+    enum class Kind { Path, FileTypes };
+    explicit IsolatingComboLabelStyle(Kind kind) : kind_(kind) {}
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         if (element == CE_ComboBoxLabel) {
             if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
                 QStyleOptionComboBox isolated(*combo);
-                isolated.currentText = kLeftToRightIsolate + combo->currentText + kPopIsolate;
+                isolated.currentText = kind_ == Kind::Path
+                                           ? kLeftToRightIsolate + combo->currentText + kPopIsolate
+                                           : isolatedPatterns(combo->currentText);
                 QProxyStyle::drawControl(element, &isolated, painter, widget);
                 return;
             }
         }
         QProxyStyle::drawControl(element, option, painter, widget);
     }
+
+private:
+    Kind kind_;
 };
+
+class FileTypeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        return isolatedPatterns(QStyledItemDelegate::displayText(value, locale));
+    }
+};
+
+void giveStyle(QComboBox* combo, IsolatingComboLabelStyle::Kind kind) {
+    auto* style = new IsolatingComboLabelStyle(kind);
+    style->setParent(combo);
+    combo->setStyle(style);
+}
 
 }  // namespace
 
@@ -54,10 +86,12 @@ void prepareFileDialog(QFileDialog& dialog) {
     // The folder list and the file name box of Qt's dialog; paths read left to right whatever the layout.
     if (auto* folders = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
         folders->setLayoutDirection(Qt::LeftToRight);
-        auto* style = new LeftToRightComboLabelStyle;
-        style->setParent(folders);
-        folders->setStyle(style);
+        giveStyle(folders, IsolatingComboLabelStyle::Kind::Path);
         folders->view()->setItemDelegate(new IsolatedNameDelegate(folders->view()));
+    }
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        giveStyle(types, IsolatingComboLabelStyle::Kind::FileTypes);
+        types->view()->setItemDelegate(new FileTypeDelegate(types->view()));
     }
     if (auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         fileName->setLayoutDirection(Qt::LeftToRight);
@@ -66,6 +100,19 @@ void prepareFileDialog(QFileDialog& dialog) {
         if (view->parent() && qobject_cast<QComboBox*>(view->parent()->parent()))
             continue;  // a combo box's own popup list, handled above or not a path
         view->setItemDelegate(new IsolatedNameDelegate(view));
+    }
+    // Names only, as a picture is chosen; the detail view leaves out the type column, which the system
+    // describes in English ("JPEG image").
+    dialog.setViewMode(QFileDialog::List);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->setColumnHidden(2, true);
+    // Qt's translated captions mark letters that join their neighbours ("&نام پرونده"): keep words whole.
+    for (QFileDialog::DialogLabel label :
+         {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept, QFileDialog::Reject}) {
+        const QString text = dialog.labelText(label);
+        const QString whole = wholeWordMnemonic(text);
+        if (whole != text)
+            dialog.setLabelText(label, whole);
     }
 }
 
