@@ -936,7 +936,9 @@ private slots:
         const auto shown = r.program.prompter.shown();
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown.front().icon, Prompter::Icon::Error);
-        QVERIFY2(shown.front().text.contains(error, Qt::CaseInsensitive), qPrintable(shown.front().text));
+        // The clerk reads what went wrong in Persian; the engine's own words are the box's details.
+        QVERIFY2(shown.front().details.contains(error, Qt::CaseInsensitive), qPrintable(shown.front().details));
+        QVERIFY2(shown.front().text.contains(QStringLiteral("ثبت نشد")), qPrintable(shown.front().text));
         QCOMPARE(letters(), (QList<QPair<qint64, int>>{}));
         // The boxes show the row the window was left on: the letter still being typed, or the last letter.
         const Dataset* table = w->findChild<Dataset*>(QStringLiteral("ADOTable1"));

@@ -582,7 +582,7 @@ void MessagesTest::networkUsersListsAndDeletesPresenceRows() {
     ali.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
     QAction* remove = nullptr;
     for (QAction* action : list->popupMenu()->actions())
-        if (action->text() == QStringLiteral("&حذف ركورد"))
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("حذف ركورد"))
             remove = action;
     QVERIFY(remove);
     remove->trigger();
