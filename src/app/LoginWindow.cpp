@@ -6,6 +6,7 @@
 #include "StartWindow.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
+#include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 #include "data/security/PasswordHash.h"
 #include "login/SlidingNotice.h"
@@ -47,8 +48,7 @@ QString noticeText() {
 
 // The brake's line of the notice: how many whole seconds, rounded up, before the next try, in Persian digits.
 QString waitText(qint64 waitMs) {
-    QString seconds = QString::number((waitMs + 999) / 1000);
-    for (QChar& c : seconds) c = QChar(c.unicode() - u'0' + 0x06F0);
+    const QString seconds = dabir::entry::persianDigits(QString::number((waitMs + 999) / 1000));
     return QStringLiteral("پس از چند ورود نادرست: %1 ثانیه صبر کنید و دوباره وارد شوید").arg(seconds);
 }
 

@@ -1,5 +1,7 @@
 #include "ErrorTexts.h"
 
+#include "entry/Digits.h"
+
 #include <QHash>
 #include <QSqlError>
 
@@ -278,13 +280,7 @@ QString engineWords(const QSqlError& error) {
 
 }  // namespace
 
-QString persianNumber(qint64 number) {
-    QString text = QString::number(number);
-    for (QChar& c : text)
-        if (c >= u'0' && c <= u'9')
-            c = QChar(0x06F0 + (c.unicode() - u'0'));
-    return text;
-}
+QString persianNumber(qint64 number) { return entry::persianDigits(QString::number(number)); }
 
 QString columnCaption(const QString& table, const QString& column) {
     const auto& all = captions();

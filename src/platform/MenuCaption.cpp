@@ -32,6 +32,14 @@ qsizetype markerAt(const QString& caption) {
     return -1;
 }
 
+// True when the letter at `at` in `text` is drawn joined to a neighbour, so that a marker on it splits a word.
+bool joinsNeighbour(const QString& text, qsizetype at) {
+    const QChar c = text[at];
+    const bool withPrevious = at > 0 && joinsNext(text[at - 1]) && joinsPrevious(c);
+    const bool withNext = at + 1 < text.size() && joinsNext(c) && joinsPrevious(text[at + 1]);
+    return withPrevious || withNext;
+}
+
 bool isWordStart(const QString& text, qsizetype at) {
     // Letters only: Qt measures a right-to-left caption whose marker stands on a digit too narrow, and
     // elides it.
@@ -39,13 +47,6 @@ bool isWordStart(const QString& text, qsizetype at) {
 }
 
 }  // namespace
-
-bool joinsNeighbour(const QString& text, qsizetype at) {
-    const QChar c = text[at];
-    const bool withPrevious = at > 0 && joinsNext(text[at - 1]) && joinsPrevious(c);
-    const bool withNext = at + 1 < text.size() && joinsNext(c) && joinsPrevious(text[at + 1]);
-    return withPrevious || withNext;
-}
 
 QString wholeWordMnemonic(const QString& caption, QSet<QChar>* taken) {
     const qsizetype marker = markerAt(caption);

@@ -19,7 +19,4 @@ QString wholeWordMnemonic(const QString& caption, QSet<QChar>* taken = nullptr);
 // Gives every item of `menu` a caption whose marker breaks no word, no two items sharing a marked letter.
 void keepWordsWhole(QMenu& menu);
 
-// True when the letter at `at` in `text` is drawn joined to a neighbour, so that a marker on it splits a word.
-bool joinsNeighbour(const QString& text, qsizetype at);
-
 }  // namespace dabir::platform

@@ -23,6 +23,14 @@ QString asciiDigits(QString text) {
     return text;
 }
 
+QString persianDigits(QString text) {
+    for (QChar& c : text) {
+        if (c >= u'0' && c <= u'9')
+            c = QChar(char16_t(0x06F0 + (c.unicode() - u'0')));
+    }
+    return text;
+}
+
 bool hasNonAsciiDigits(const QString& text) {
     for (const QChar c : text) {
         if (nonAsciiDigitValue(c.unicode()) >= 0)

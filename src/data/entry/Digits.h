@@ -8,6 +8,10 @@ namespace dabir::entry {
 // become the ASCII digits 0..9; every other character stays.
 QString asciiDigits(QString text);
 
+// The ASCII digits 0..9 become Persian digits (U+06F0..U+06F9), as printed pages and messages show
+// numbers; every other character stays.
+QString persianDigits(QString text);
+
 // True when the text holds at least one Persian or Arabic-Indic digit.
 bool hasNonAsciiDigits(const QString& text);
 

@@ -1,10 +1,13 @@
 #include "reports/layout/PrintedDigits.h"
 
+#include "data/entry/Digits.h"
+
+#include <utility>
+
 namespace dabir::reports {
 
 namespace {
 
-constexpr char16_t kPersianZero = 0x06F0;
 constexpr char16_t kArabicThousandsSeparator = 0x066C;
 constexpr char16_t kArabicDecimalSeparator = 0x066B;
 constexpr char16_t kLeftToRightIsolate = 0x2066;
@@ -32,10 +35,7 @@ QString printedDigits(QString text, Digits digits) {
         else if (text.at(i) == QLatin1Char(','))
             text[i] = QChar(kArabicThousandsSeparator);
     }
-    for (QChar& c : text)
-        if (isDigit(c))
-            c = QChar(char16_t(kPersianZero + (c.unicode() - u'0')));
-    return text;
+    return dabir::entry::persianDigits(std::move(text));
 }
 
 QString signedNumber(const QString& number) {
