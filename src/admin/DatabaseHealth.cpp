@@ -56,23 +56,10 @@ void refuseDamagedDatabase(const Connection& connection, const QString& which)
 
 qint64 scannedRows(const Connection& connection, const QString& table)
 {
-    QString sql;
-    switch (connection.settings().backend) {
-    case Backend::SQLite:
-        // The condition keeps the engine from counting the cells of an index or of the table's pages alone.
-        sql = QStringLiteral("SELECT COUNT(*) FROM %1 NOT INDEXED WHERE rowid IS NOT NULL");
-        break;
-    case Backend::PostgreSQL:
-        // A sequential scan: the planner is kept from answering by an index (only) scan.
-        for (const char* setting : {"enable_indexscan", "enable_indexonlyscan", "enable_bitmapscan"})
-            connection.exec(QStringLiteral("SET %1 = off").arg(QLatin1String(setting)));
-        sql = QStringLiteral("SELECT COUNT(*) FROM %1");
-        break;
-    case Backend::SqlServer:
-        sql = QStringLiteral("SELECT COUNT(*) FROM %1 WITH (INDEX(0))");
-        break;
-    }
-    QSqlQuery query = connection.exec(sql.arg(connection.q(table)));
+    const QStringList statements = connection.dialect().countRowsWithoutIndex(table);
+    for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+        connection.exec(statements[i]);
+    QSqlQuery query = connection.exec(statements.last());
     if (!query.next())
         throwSqlError(QStringLiteral("Cannot count the rows of %1").arg(table), query.lastError());
     return query.value(0).toLongLong();

@@ -291,7 +291,7 @@ public:
             if (replace && !createTables_)
                 target_->exec(QStringLiteral("DELETE FROM %1").arg(target_->q(copy.table->name)));
             copyTable(copy, progress, report);
-            if (copy.keyIndex >= 0 && target_->settings().backend == Backend::PostgreSQL)
+            if (copy.keyIndex >= 0)
                 moveIdentityPastKeys(*copy.table);
         }
     }
@@ -391,13 +391,9 @@ private:
             columns.append(s.q(column.sourceName));
         if (copy.keyIndex < 0)
             return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), s.q(copy.sourceName));
-        // TOP serves every SQL Server version an older site may run; the others read LIMIT.
-        const bool top = s.settings().backend == Backend::SqlServer;
         const QString key = s.q(copy.columns.at(copy.keyIndex).sourceName);
-        return QStringLiteral("SELECT %1%2 FROM %3%4 ORDER BY %5%6")
-            .arg(top ? QStringLiteral("TOP (%1) ").arg(batch) : QString(), columns.join(QStringLiteral(", ")),
-                 s.q(copy.sourceName), afterKey ? QStringLiteral(" WHERE %1 > ?").arg(key) : QString(), key,
-                 top ? QString() : QStringLiteral(" LIMIT %1").arg(batch));
+        return s.dialect().selectFirstRows(batch, columns.join(QStringLiteral(", ")), copy.sourceName,
+                                           afterKey ? QStringLiteral("%1 > ?").arg(key) : QString(), key);
     }
 
     // Reads the next batch of rows after `lastKey` (the first batch when it is null), converted to the
@@ -485,10 +481,9 @@ private:
     // The identity counter continues after the highest key copied (after 1 for an empty table).
     void moveIdentityPastKeys(const schema::TableDef& table)
     {
-        const QString key = table.keyColumn();
-        target_->exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(%1), 0) + 1, false) FROM %2")
-                          .arg(target_->q(key), target_->q(table.name)),
-                      {target_->q(table.name), key});
+        const BoundSql move = target_->dialect().moveIdentityPastKeys(table.name, table.keyColumn());
+        if (!move.sql.isEmpty())
+            target_->exec(move.sql, move.binds);
     }
 
     std::shared_ptr<Connection> source_;

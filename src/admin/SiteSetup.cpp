@@ -1,6 +1,7 @@
 #include "SiteSetup.h"
 
 #include "data/DataError.h"
+#include "data/EngineTraits.h"
 #include "data/security/PasswordHash.h"
 #include "data/site/FinanceSettings.h"
 #include "data/site/SiteConfig.h"
@@ -52,12 +53,7 @@ void updateSettings(const QString& siteFolder, const std::function<void(QSetting
 
 QString providerOf(Backend backend)
 {
-    switch (backend) {
-    case Backend::SqlServer: return QLatin1String(kSqlServerProvider);
-    case Backend::PostgreSQL: return QLatin1String(kPostgreSqlProvider);
-    case Backend::SQLite: return QLatin1String(kSqliteProvider);
-    }
-    return {};
+    return QLatin1String(traitsOf(backend).provider);
 }
 
 // A folder that holds a file of a prepared site is refused, naming the file: preparing it again would

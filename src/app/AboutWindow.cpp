@@ -70,16 +70,10 @@ QString AboutWindow::databaseLine(const QString& connectionString) {
     const qsizetype colon = fixed.indexOf(QLatin1Char(':'));
     QString engine;
     try {
-        switch (ConnectionSettings::parse(connectionString).backend) {
-        case Backend::SqlServer: engine = QStringLiteral("SQL Server"); break;
-        case Backend::PostgreSQL: engine = QStringLiteral("PostgreSQL"); break;
-        case Backend::SQLite: engine = QStringLiteral("SQLite"); break;
-        }
+        engine = backendName(ConnectionSettings::parse(connectionString).backend);
     } catch (const DataError&) {
         return fixed;
     }
-    if (engine.isEmpty())
-        return fixed;
     return fixed.left(colon + 1) + QLatin1Char(' ') + engine;
 }
 

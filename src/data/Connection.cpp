@@ -113,7 +113,6 @@ void Connection::openDatabase() const {
             if (settings_.dataSource.isEmpty() || !QFileInfo(settings_.dataSource).isFile())
                 throw errors::databaseFileMissing(settings_.dataSource);
             db.setDatabaseName(settings_.dataSource);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
             break;
         }
         case Backend::PostgreSQL: {
@@ -124,22 +123,21 @@ void Connection::openDatabase() const {
             db.setDatabaseName(settings_.catalog);
             db.setUserName(settings_.user);
             db.setPassword(settings_.password);
-            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings_.connectTimeout));
             break;
         }
         case Backend::SqlServer:
             db.setDatabaseName(odbcConnectText(settings_));
-            // The login timeout bounds the whole login, the server's silence after the TCP connection included.
-            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(settings_.connectTimeout));
             break;
     }
+    db.setConnectOptions(dialect_.connectOptions(settings_.connectTimeout));
     if (!db.open())
         throwSqlError(QString(), db.lastError());
-    if (settings_.backend == Backend::SQLite) {
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        addSqliteFunctions(db);
+    for (const QString& statement : dialect_.sessionSetup()) {
+        QSqlQuery setup(db);
+        setup.exec(statement);
     }
+    if (dialect_.callsOwnFunctions())
+        addSqliteFunctions(db);
 }
 
 void Connection::ensureOpen() const {
@@ -195,25 +193,8 @@ bool Connection::keepsCounts(const schema::TableDef& table) const {
     }
     const QStringList triggers = schema::keptCountTriggers(settings_.backend, table);
     // The count table and every trigger that keeps it; one missing or turned off would let the counts drift.
-    const QString counts = schema::keptCountsTable(table);
-    QStringList marks;
-    for (int i = 0; i < triggers.size(); ++i)
-        marks << QStringLiteral("?");
-    QString sql;
-    QVariantList binds;
-    if (settings_.backend == Backend::PostgreSQL) {
-        sql = QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(?) AND tgname IN (%1) AND "
-                             "tgenabled <> 'D' AND to_regclass(?) IS NOT NULL");
-        binds << q(table.name);
-    } else {
-        sql = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE "
-                             "AND name IN (%1) AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?)");
-        binds << table.name;
-    }
-    for (const QString& trigger : triggers)
-        binds << trigger;
-    binds << (settings_.backend == Backend::PostgreSQL ? q(counts) : counts);
-    QSqlQuery found = exec(sql.arg(marks.join(QStringLiteral(", "))), binds);
+    const BoundSql lookup = dialect_.countTriggersOn(table.name, triggers, schema::keptCountsTable(table));
+    QSqlQuery found = exec(lookup.sql, lookup.binds);
     const bool keeps = found.next() && found.value(0).toInt() == triggers.size();
     keepsCounts_.insert(table.name, keeps);
     return keeps;

@@ -1,6 +1,7 @@
 #include "ConnectionString.h"
 
 #include "DataError.h"
+#include "EngineTraits.h"
 #include "ErrorTexts.h"
 
 namespace dabir {
@@ -8,13 +9,13 @@ namespace dabir {
 namespace {
 
 Backend backendOf(const QString& provider) {
-    if (provider.compare(QLatin1String(kSqlServerProvider), Qt::CaseInsensitive) == 0 ||
-        provider.compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0)
+    // SQL Server's provider also goes by its name without the version.
+    if (provider.compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0)
         return Backend::SqlServer;
-    if (provider.compare(QLatin1String(kPostgreSqlProvider), Qt::CaseInsensitive) == 0)
-        return Backend::PostgreSQL;
-    if (provider.compare(QLatin1String(kSqliteProvider), Qt::CaseInsensitive) == 0)
-        return Backend::SQLite;
+    for (Backend backend : kAllBackends) {
+        if (provider.compare(QLatin1String(traitsOf(backend).provider), Qt::CaseInsensitive) == 0)
+            return backend;
+    }
     throw errors::providerUnknown(provider);
 }
 
@@ -33,14 +34,7 @@ int connectTimeoutOf(const QString& value) {
 
 }  // namespace
 
-QString backendName(Backend backend) {
-    switch (backend) {
-        case Backend::SQLite: return QStringLiteral("SQLite");
-        case Backend::PostgreSQL: return QStringLiteral("PostgreSQL");
-        case Backend::SqlServer: return QStringLiteral("SQL Server");
-    }
-    return {};
-}
+QString backendName(Backend backend) { return QString::fromLatin1(traitsOf(backend).name); }
 
 ConnectionSettings ConnectionSettings::parse(const QString& connectionString) {
     if (connectionString.trimmed().isEmpty())

@@ -4,89 +4,108 @@
 
 namespace dabir {
 
+QString Dialect::name() const {
+    return QString::fromLatin1(traits_->name);
+}
+
 QString Dialect::quote(const QString& identifier) const {
-    if (backend_ == Backend::SqlServer) {
-        QString inner = identifier;
-        inner.replace(QLatin1Char(']'), QLatin1String("]]"));
-        return QLatin1Char('[') + inner + QLatin1Char(']');
-    }
+    const QChar close = QLatin1Char(traits_->quoteClose);
     QString inner = identifier;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    inner.replace(close, QString(2, close));
+    return QLatin1Char(traits_->quoteOpen) + inner + close;
 }
 
 QString Dialect::driverName() const {
-    switch (backend_) {
-        case Backend::SqlServer: return QStringLiteral("QODBC");
-        case Backend::PostgreSQL: return QStringLiteral("QPSQL");
-        case Backend::SQLite: return QStringLiteral("QSQLITE");
-    }
-    return {};
+    return QString::fromLatin1(traits_->driver);
+}
+
+QString Dialect::connectOptions(int connectTimeoutSeconds) const {
+    const QString options = QString::fromLatin1(traits_->connectOptions);
+    return options.contains(QLatin1String("%1")) ? options.arg(connectTimeoutSeconds) : options;
+}
+
+namespace {
+
+QStringList statementsOf(const char* const* list) {
+    QStringList statements;
+    for (; *list; ++list) statements << QString::fromLatin1(*list);
+    return statements;
+}
+
+}  // namespace
+
+QStringList Dialect::sessionSetup() const {
+    return statementsOf(traits_->sessionSetup);
+}
+
+bool Dialect::callsOwnFunctions() const {
+    return traits_->folding == TextFolding::RegisteredFunction;
 }
 
 QString Dialect::insertReturningSuffix(const QString& keyColumn) const {
-    if (backend_ == Backend::PostgreSQL && !keyColumn.isEmpty())
+    if (traits_->insertReturnsKey == ReturnedValues::ReturningList && !keyColumn.isEmpty())
         return QStringLiteral(" RETURNING ") + quote(keyColumn);
     return {};
 }
 
 QString Dialect::insertOutputClause(const QString& keyColumn) const {
-    if (backend_ == Backend::SqlServer && !keyColumn.isEmpty())
+    if (traits_->insertReturnsKey == ReturnedValues::OutputClause && !keyColumn.isEmpty())
         return QStringLiteral(" OUTPUT INSERTED.") + quote(keyColumn);
     return {};
 }
 
+QString Dialect::updateReturning(const QString& table, const QString& setList, const QString& where,
+                                 const QString& column) const {
+    if (traits_->updateReturnsValues == ReturnedValues::OutputClause)
+        return QStringLiteral("UPDATE %1 SET %2 OUTPUT inserted.%3 WHERE %4")
+            .arg(quote(table), setList, quote(column), where);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+        .arg(quote(table), setList, where, quote(column));
+}
+
 QString Dialect::updateOneRow(const QString& table, const QString& setList, const QString& where) const {
-    switch (backend_) {
-        case Backend::SqlServer:
-            return QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3").arg(quote(table), setList, where);
-        case Backend::PostgreSQL:
-            return QStringLiteral("UPDATE %1 SET %2 WHERE ctid = (SELECT ctid FROM %1 WHERE %3 LIMIT 1)")
-                .arg(quote(table), setList, where);
-        case Backend::SQLite:
-            return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
-                .arg(quote(table), setList, where);
-    }
-    return {};
+    if (!traits_->rowAddress)
+        return QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3").arg(quote(table), setList, where);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %4 = (SELECT %4 FROM %1 WHERE %3 LIMIT 1)")
+        .arg(quote(table), setList, where, QLatin1String(traits_->rowAddress));
 }
 
 QString Dialect::deleteOneRow(const QString& table, const QString& where) const {
-    switch (backend_) {
-        case Backend::SqlServer:
-            return QStringLiteral("DELETE TOP (1) FROM %1 WHERE %2").arg(quote(table), where);
-        case Backend::PostgreSQL:
-            return QStringLiteral("DELETE FROM %1 WHERE ctid = (SELECT ctid FROM %1 WHERE %2 LIMIT 1)")
-                .arg(quote(table), where);
-        case Backend::SQLite:
-            return QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
-                .arg(quote(table), where);
-    }
-    return {};
+    if (!traits_->rowAddress)
+        return QStringLiteral("DELETE TOP (1) FROM %1 WHERE %2").arg(quote(table), where);
+    return QStringLiteral("DELETE FROM %1 WHERE %3 = (SELECT %3 FROM %1 WHERE %2 LIMIT 1)")
+        .arg(quote(table), where, QLatin1String(traits_->rowAddress));
+}
+
+QString Dialect::selectFirstRows(int rows, const QString& columns, const QString& table, const QString& where,
+                                 const QString& orderBy) const {
+    const QString condition = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+    if (traits_->firstRows == FirstRows::TopAfterSelect)
+        return QStringLiteral("SELECT TOP (%1) %2 FROM %3%4 ORDER BY %5")
+            .arg(QString::number(rows), columns, quote(table), condition, orderBy);
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+        .arg(columns, quote(table), condition, orderBy, QString::number(rows));
 }
 
 QString Dialect::limitOffset(int limit, qint64 offset) const {
-    if (backend_ == Backend::SqlServer)
+    if (traits_->paging == Paging::OffsetFetch)
         return QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(limit);
     return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
 }
 
 QString Dialect::codePointCollation() const {
-    switch (backend_) {
-        case Backend::SqlServer: return QStringLiteral("Latin1_General_100_BIN2");
-        case Backend::PostgreSQL: return QStringLiteral("\"C\"");
-        case Backend::SQLite: return {};  // LOWER() gives text without the column's NOCASE: byte order
-    }
-    return {};
+    return QString::fromLatin1(traits_->codePointCollation);
 }
 
 QString Dialect::foldedText(const QString& expression) const {
     const QString from = filter::foldedFrom();
     const QString to = filter::foldedTo();
-    switch (backend_) {
-        case Backend::SQLite: return QStringLiteral("dabir_fold(%1)").arg(expression);
-        case Backend::PostgreSQL:
+    switch (traits_->folding) {
+        case TextFolding::RegisteredFunction:
+            return QStringLiteral("dabir_fold(%1)").arg(expression);
+        case TextFolding::LowerAndTranslate:
             return QStringLiteral("translate(LOWER(%1), '%2', '%3')").arg(expression, from, to);
-        case Backend::SqlServer: {
+        case TextFolding::LowerAndReplace: {
             QString folded = QStringLiteral("LOWER(%1)").arg(expression);
             for (qsizetype i = 0; i < from.size(); ++i)
                 folded = QStringLiteral("REPLACE(%1, N'%2', N'%3')").arg(folded, from[i], to[i]);
@@ -94,6 +113,45 @@ QString Dialect::foldedText(const QString& expression) const {
         }
     }
     return expression;
+}
+
+Qt::CaseSensitivity Dialect::tableNameCase() const {
+    return traits_->quotedNamesMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+QString Dialect::nameInCatalog(const QString& name) const {
+    return traits_->catalogTakesQuotedNames ? quote(name) : name;
+}
+
+BoundSql Dialect::countIndexesNamed(const QString& index) const {
+    return {QString::fromLatin1(traits_->indexLookup), {nameInCatalog(index)}};
+}
+
+BoundSql Dialect::countTriggersOn(const QString& table, const QStringList& triggers,
+                                  const QString& countsTable) const {
+    if (!traits_->triggerLookup)
+        return {};
+    QStringList marks;
+    QVariantList binds{nameInCatalog(table)};
+    for (const QString& trigger : triggers) {
+        marks << QStringLiteral("?");
+        binds << trigger;
+    }
+    binds << nameInCatalog(countsTable);
+    return {QString::fromLatin1(traits_->triggerLookup).arg(marks.join(QStringLiteral(", "))), binds};
+}
+
+BoundSql Dialect::moveIdentityPastKeys(const QString& table, const QString& key) const {
+    if (!traits_->identityMove)
+        return {};
+    return {QString::fromLatin1(traits_->identityMove).arg(quote(key), quote(table)),
+            {nameInCatalog(table), key}};
+}
+
+QStringList Dialect::countRowsWithoutIndex(const QString& table) const {
+    QStringList statements = statementsOf(traits_->fullScanSetup);
+    statements << QString::fromLatin1(traits_->fullScanCount).arg(quote(table));
+    return statements;
 }
 
 }  // namespace dabir

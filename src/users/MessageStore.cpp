@@ -1,5 +1,7 @@
 #include "MessageStore.h"
 
+#include "MessageStatements.h"
+
 #include "data/Connection.h"
 #include "data/entry/RegistrationStamp.h"
 
@@ -10,8 +12,6 @@
 namespace dabir::users {
 
 namespace {
-
-const QString kTable = QStringLiteral("Message");
 
 QVariant textValue(const QString& text) {
     return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
@@ -43,18 +43,7 @@ MessageStore MessageStore::over(const QString& connectionString) {
 
 std::optional<MessageStore::Waiting> MessageStore::firstWaitingFor(const QString& user) const {
     const Connection& c = *connection_;
-    const QString where = QStringLiteral("%1 = ? AND (%2 = ? OR %2 = ?)")
-                              .arg(c.q(QStringLiteral("sendto_user")), c.q(QStringLiteral("alarm")));
-    const QString columns = c.q(QStringLiteral("ID")) + QStringLiteral(", ") + c.q(QStringLiteral("alarm"));
-    // "+ 0": the few waiting rows, found by the (sendto_user, alarm) index, are sorted; ordering by the key
-    // itself lets an engine walk every message in key order looking for one, which it takes when none waits.
-    const QString order = c.q(QStringLiteral("ID")) + QStringLiteral(" + 0");
-    QString sql;
-    if (c.dialect().backend() == Backend::SqlServer)
-        sql = QStringLiteral("SELECT TOP (1) %1 FROM %2 WHERE %3 ORDER BY %4");
-    else
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1");
-    QSqlQuery query = c.exec(sql.arg(columns, c.q(kTable), where, order), {user, Alarm::waiting, Alarm::notice});
+    QSqlQuery query = c.exec(MessageStatements(c.dialect()).firstWaiting(), {user, Alarm::waiting, Alarm::notice});
     if (!query.next())
         return std::nullopt;
     return Waiting{query.value(0).toLongLong(), query.value(1).toString()};
@@ -62,12 +51,7 @@ std::optional<MessageStore::Waiting> MessageStore::firstWaitingFor(const QString
 
 std::optional<MessageRow> MessageStore::read(qint64 id) const {
     const Connection& c = *connection_;
-    QStringList columns;
-    for (const char* name : {"user", "text", "data", "time", "sendto_user", "sendto_comp", "alarm"})
-        columns << c.q(QString::fromLatin1(name));
-    QSqlQuery query = c.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                 .arg(columns.join(QStringLiteral(", ")), c.q(kTable), c.q(QStringLiteral("ID"))),
-                             {id});
+    QSqlQuery query = c.exec(MessageStatements(c.dialect()).read(), {id});
     if (!query.next())
         return std::nullopt;
     MessageRow row;
@@ -84,20 +68,13 @@ std::optional<MessageRow> MessageStore::read(qint64 id) const {
 
 bool MessageStore::changeAlarm(qint64 id, const QString& from, const QString& to) const {
     const Connection& c = *connection_;
-    const QString alarm = c.q(QStringLiteral("alarm"));
-    return c.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %2 = ?")
-                         .arg(c.q(kTable), alarm, c.q(QStringLiteral("ID"))),
-                     {to, id, from}) > 0;
+    return c.execute(MessageStatements(c.dialect()).changeAlarm(), {to, id, from}) > 0;
 }
 
 void MessageStore::add(const MessageRow& row) const {
     const Connection& c = *connection_;
-    QStringList columns;
-    for (const char* name : {"user", "text", "data", "time", "sendto_user", "sendto_comp", "alarm"})
-        columns << c.q(QString::fromLatin1(name));
     const QTime time(row.time.hour(), row.time.minute(), row.time.second());
-    c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                  .arg(c.q(kTable), columns.join(QStringLiteral(", "))),
+    c.execute(MessageStatements(c.dialect()).add(),
               {textValue(row.sender), textValue(row.text), textValue(row.date),
                row.time.isValid() ? QVariant(QDateTime(entry::zeroDate(), time))
                                   : QVariant(QMetaType::fromType<QDateTime>()),

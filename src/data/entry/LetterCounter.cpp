@@ -9,23 +9,24 @@
 
 namespace dabir::entry {
 
-qint64 allocateIndicatorNumber(Connection& connection, const QVariant& settingsRowId) {
-    const QString table = connection.q(QStringLiteral("masolin"));
-    const QString total = connection.q(QStringLiteral("total"));
-    const QString id = connection.q(QStringLiteral("ID"));
-    if (!settingsRowId.isValid() || settingsRowId.isNull()) {
-        connection.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, total), {1});
-        return 1;
-    }
+QString indicatorCounterStatement(const Dialect& dialect) {
+    const QString total = dialect.quote(QStringLiteral("total"));
     const QString next = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = %2 THEN 1 ELSE %1 + 1 END")
                              .arg(total)
                              .arg(kCounterRestartValue);
-    const bool sqlServer = connection.settings().backend == Backend::SqlServer;
-    const QString sql = sqlServer ? QStringLiteral("UPDATE %1 SET %2 = %3 OUTPUT inserted.%2 WHERE %4 = ?")
-                                        .arg(table, total, next, id)
-                                  : QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = ? RETURNING %2")
-                                        .arg(table, total, next, id);
-    QSqlQuery query = connection.exec(sql, {settingsRowId});
+    return dialect.updateReturning(QStringLiteral("masolin"), QStringLiteral("%1 = %2").arg(total, next),
+                                   dialect.quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
+                                   QStringLiteral("total"));
+}
+
+qint64 allocateIndicatorNumber(Connection& connection, const QVariant& settingsRowId) {
+    if (!settingsRowId.isValid() || settingsRowId.isNull()) {
+        connection.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                               .arg(connection.q(QStringLiteral("masolin")), connection.q(QStringLiteral("total"))),
+                           {1});
+        return 1;
+    }
+    QSqlQuery query = connection.exec(indicatorCounterStatement(connection.dialect()), {settingsRowId});
     if (!query.next())
         throw errors::settingsRowMissing(
             QStringLiteral("masolin: the settings row %1 no longer exists").arg(settingsRowId.toString()));

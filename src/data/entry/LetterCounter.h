@@ -6,6 +6,7 @@
 
 namespace dabir {
 class Connection;
+class Dialect;
 }
 
 namespace dabir::entry {
@@ -18,6 +19,9 @@ inline constexpr qint64 kCounterRestartValue = 999999999;
 // is one statement on the engine, so two workstations starting letters at the same moment always get two
 // different numbers. A settings table without rows gets its first row, with the counter at 1.
 qint64 allocateIndicatorNumber(Connection& connection, const QVariant& settingsRowId);
+// That one statement on an engine: it moves the counter of the settings row whose ID is bound on and hands
+// back the number it gives.
+QString indicatorCounterStatement(const Dialect& dialect);
 
 // The number a counter holding `counter` hands out next, as allocateIndicatorNumber does.
 qint64 nextIndicatorNumber(const QVariant& counter);

@@ -29,7 +29,7 @@ QString actualName(const QStringList& names, const QString& name, Qt::CaseSensit
 // match without regard to case on every engine, because datasets look them up in the table's record.
 Qt::CaseSensitivity tableNameCase(const Connection& connection)
 {
-    return connection.settings().backend == Backend::PostgreSQL ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return connection.dialect().tableNameCase();
 }
 
 }  // namespace
@@ -58,20 +58,8 @@ QStringList existingRegisterTables(Connection& connection)
 
 bool indexExists(Connection& connection, const QString& index)
 {
-    QString sql;
-    switch (connection.settings().backend) {
-    case Backend::SQLite:
-        sql = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE");
-        break;
-    case Backend::PostgreSQL:
-        sql = QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND oid = to_regclass(?)");
-        break;
-    case Backend::SqlServer:
-        sql = QStringLiteral("SELECT COUNT(*) FROM sys.indexes WHERE name = ?");
-        break;
-    }
-    QSqlQuery found = connection.exec(
-        sql, {connection.settings().backend == Backend::PostgreSQL ? connection.q(index) : index});
+    const BoundSql lookup = connection.dialect().countIndexesNamed(index);
+    QSqlQuery found = connection.exec(lookup.sql, lookup.binds);
     if (!found.next())
         throwSqlError(QStringLiteral("Cannot read the indexes of the database"), found.lastError());
     return found.value(0).toInt() > 0;
@@ -90,9 +78,9 @@ QStringList missingColumns(Connection& connection)
             if (otherCase.isEmpty())
                 missing.append(QStringLiteral("table %1 is missing").arg(table.name));
             else
-                missing.append(QStringLiteral("table %1 is missing (the database has %2, and PostgreSQL tells "
+                missing.append(QStringLiteral("table %1 is missing (the database has %2, and %3 tells "
                                               "quoted names apart by letter case)")
-                                   .arg(table.name, otherCase));
+                                   .arg(table.name, otherCase, connection.dialect().name()));
             continue;
         }
         const QSqlRecord record =
