@@ -2,6 +2,7 @@
 // path a choice stores in the current user row, what a bad picture leaves behind, the stretch box, the
 // notice closing itself and the ways out of the about box.
 
+#include "support/StoredRows.h"
 #include "support/SiteFolder.h"
 
 #include "app/AboutWindow.h"
@@ -25,11 +26,11 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
 using dabir::Dataset;
+using dabir::test::StoredRows;
 using dabir::app::BackgroundWindow;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
@@ -91,12 +92,11 @@ struct Program {
             site.write(QStringLiteral("image.txt"), prefix.toUtf8());
         background()->setPictureListFile(QStringLiteral("image.txt"));
 
-        auto c = site.db().connect();
+        const StoredRows userRows(site.db().connect(), QStringLiteral("user_pas"));
         for (const QString& name : {kOther, kUser}) {
-            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                           .arg(c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name")),
-                                c->q(QStringLiteral("password")), c->q(QStringLiteral("image"))),
-                       {name, QStringLiteral("x"), kOldImage});
+            userRows.insert({{QStringLiteral("user name"), name},
+                          {QStringLiteral("password"), QStringLiteral("x")},
+                          {QStringLiteral("image"), kOldImage}});
         }
         Dataset* users = usersTable();
         users->setConnectionString(site.db().connectionString());
@@ -122,12 +122,9 @@ struct Program {
 
     // `image` of a user as the database holds it.
     QString storedImage(const QString& name) {
-        auto c = site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                  .arg(c->q(QStringLiteral("image")), c->q(QStringLiteral("user_pas")),
-                                       c->q(QStringLiteral("user name"))),
-                              {name});
-        return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+        return StoredRows(site.db().connect(), QStringLiteral("user_pas"))
+            .where({{QStringLiteral("user name"), name}})
+            .text(QStringLiteral("image"));
     }
 
     // Starts the program and logs in at the login window as a person does: `typedFirst` typed and

@@ -2,6 +2,7 @@
 // rows it deletes and writes, the password colours, the built-in account, hashed and legacy passwords, the
 // refused password, the failure notice and the brake on guessing.
 
+#include "support/StoredRows.h"
 #include "support/SiteFolder.h"
 
 #include "app/AppContext.h"
@@ -25,10 +26,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 
 using dabir::app::LoginWindow;
+using dabir::test::StoredRows;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
 
@@ -72,26 +73,20 @@ struct Program {
 };
 
 void addUser(SiteFolder& site, const QVariant& name, const QString& password, const QString& unit = {}) {
-    auto c = site.db().connect();
-    c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                   .arg(c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name")),
-                        c->q(QStringLiteral("password")), c->q(QStringLiteral("shahrstan")),
-                        c->q(QStringLiteral("insert"))),
-               {name, password, unit, QStringLiteral("true")});
+    StoredRows(site.db().connect(), QStringLiteral("user_pas"))
+        .insert({{QStringLiteral("user name"), name},
+                 {QStringLiteral("password"), password},
+                 {QStringLiteral("shahrstan"), unit},
+                 {QStringLiteral("insert"), QStringLiteral("true")}});
 }
 
 void addPresence(SiteFolder& site, const QString& user) {
-    auto c = site.db().connect();
-    c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                   .arg(c->q(QStringLiteral("user2")), c->q(QStringLiteral("user")), c->q(QStringLiteral("vahed"))),
-               {user, QStringLiteral("old")});
+    StoredRows(site.db().connect(), QStringLiteral("user2"))
+        .insert({{QStringLiteral("user"), user}, {QStringLiteral("vahed"), QStringLiteral("old")}});
 }
 
 QStringList presenceUsers(SiteFolder& site) {
-    auto c = site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(QStringLiteral("user")), c->q(QStringLiteral("user2"))));
-    QStringList users;
-    while (q.next()) users << q.value(0).toString();
+    QStringList users = StoredRows(site.db().connect(), QStringLiteral("user2")).texts(QStringLiteral("user"));
     users.sort();
     return users;
 }
@@ -103,21 +98,15 @@ QStringList sorted(QStringList users) {
 }
 
 QString presenceUnit(SiteFolder& site, const QString& user) {
-    auto c = site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                              .arg(c->q(QStringLiteral("vahed")), c->q(QStringLiteral("user2")),
-                                   c->q(QStringLiteral("user"))),
-                          {user});
-    return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+    return StoredRows(site.db().connect(), QStringLiteral("user2"))
+        .where({{QStringLiteral("user"), user}})
+        .text(QStringLiteral("vahed"));
 }
 
 QString storedPassword(SiteFolder& site, const QString& name) {
-    auto c = site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                              .arg(c->q(QStringLiteral("password")), c->q(QStringLiteral("user_pas")),
-                                   c->q(QStringLiteral("user name"))),
-                          {name});
-    return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+    return StoredRows(site.db().connect(), QStringLiteral("user_pas"))
+        .where({{QStringLiteral("user name"), name}})
+        .text(QStringLiteral("password"));
 }
 
 QColor textColour(const QLineEdit* box) {
@@ -624,20 +613,18 @@ void LoginTest::loggingIn() {
         QCOMPARE(login->currentUserRow()->text(QStringLiteral("shahrstan")), unit);
     }
 
-    auto c = site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7")
-                              .arg(c->q(QStringLiteral("user")), c->q(QStringLiteral("password")),
-                                   c->q(QStringLiteral("date_sabt")), c->q(QStringLiteral("time_sabt")),
-                                   c->q(QStringLiteral("computer-name")), c->q(QStringLiteral("vahed")),
-                                   c->q(QStringLiteral("user2"))));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), presenceUser);
-    QVERIFY2(q.value(1).toString().isEmpty(), "the typed password must not be recorded");
-    QCOMPARE(q.value(2).toString(), QStringLiteral("05/09/21"));
-    QCOMPARE(q.value(3).toDateTime().time(), QTime(10, 30, 15));
-    QCOMPARE(q.value(4).toString(), dabir::platform::computerName());
-    QCOMPARE(q.value(5).toString(), unit);
-    QVERIFY(!q.next());
+    const QList<QVariantList> presence = StoredRows(site.db().connect(), QStringLiteral("user2"))
+                                             .rows({QStringLiteral("user"), QStringLiteral("password"),
+                                                    QStringLiteral("date_sabt"), QStringLiteral("time_sabt"),
+                                                    QStringLiteral("computer-name"), QStringLiteral("vahed")});
+    QCOMPARE(presence.size(), 1);
+    const QVariantList& row = presence.first();
+    QCOMPARE(row[0].toString(), presenceUser);
+    QVERIFY2(row[1].toString().isEmpty(), "the typed password must not be recorded");
+    QCOMPARE(row[2].toString(), QStringLiteral("05/09/21"));
+    QCOMPARE(row[3].toDateTime().time(), QTime(10, 30, 15));
+    QCOMPARE(row[4].toString(), dabir::platform::computerName());
+    QCOMPARE(row[5].toString(), unit);
 
     // Whatever was stored, a user's password is now kept only as a hash of what was typed.
     if (presenceUser == ali) {
@@ -727,12 +714,9 @@ void LoginTest::namelessUsersGoOnShow() {
     Program program;
     QVERIFY(program.reachLogin());
     QCOMPARE(program.prompter.boxTexts(), QStringList());
-    auto c = site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                              .arg(c->q(QStringLiteral("user name")), c->q(QStringLiteral("user_pas")),
-                                   c->q(QStringLiteral("password"))));
-    QStringList names;
-    while (q.next()) names << q.value(0).toString();
+    const QStringList names = StoredRows(site.db().connect(), QStringLiteral("user_pas"))
+                                  .orderBy({QStringLiteral("password")})
+                                  .texts(QStringLiteral("user name"));
     QCOMPARE(names, (QStringList{QStringLiteral("الف"), QStringLiteral("ب")}));
     QCOMPARE(program.login()->usersTable()->recNo(), 1);
     QCOMPARE(program.login()->progressBar()->value(), 0);

@@ -2,6 +2,7 @@
 // buttons and a show whose background picture cannot be loaded.
 
 #include "support/SiteFolder.h"
+#include "support/StoredRows.h"
 
 #include "app/AboutWindow.h"
 #include "app/AppContext.h"
@@ -32,6 +33,7 @@ using dabir::Dataset;
 using dabir::app::MainWindow;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
+using dabir::test::StoredRows;
 
 namespace {
 
@@ -47,20 +49,18 @@ struct UserRow {
 };
 
 void addUser(SiteFolder& site, const UserRow& u) {
-    auto c = site.db().connect();
-    c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
-                   .arg(c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name")),
-                        c->q(QStringLiteral("password")), c->q(QStringLiteral("insert")),
-                        c->q(QStringLiteral("shahrstan")), c->q(QStringLiteral("image"))),
-               {u.name, u.password, u.insert, u.unit, u.image});
+    StoredRows(site.db().connect(), QStringLiteral("user_pas"))
+        .insert({{QStringLiteral("user name"), u.name},
+                 {QStringLiteral("password"), u.password},
+                 {QStringLiteral("insert"), u.insert},
+                 {QStringLiteral("shahrstan"), u.unit},
+                 {QStringLiteral("image"), u.image}});
 }
 
 QString storedColumn(SiteFolder& site, const QString& user, const QString& column) {
-    auto c = site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                              .arg(c->q(column), c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name"))),
-                          {user});
-    return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+    return StoredRows(site.db().connect(), QStringLiteral("user_pas"))
+        .where({{QStringLiteral("user name"), user}})
+        .text(column);
 }
 
 // Key presses that carry Persian letters (QTest's own helpers know only Latin keys).

@@ -1,6 +1,7 @@
 // The start window against a real site folder and database: which files it reads, the connection string it
 // assembles, the work date it writes, the hand-over and the server panel.
 
+#include "support/StoredRows.h"
 #include "support/SilentServer.h"
 #include "support/SiteFolder.h"
 
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 using dabir::app::StartWindow;
+using dabir::test::StoredRows;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
@@ -272,13 +274,11 @@ void StartWindowTest::emptySettingsTableGainsItsRow() {
     QCOMPARE(site.storedDates(), QStringList{QStringLiteral("/09/21")});
     QCOMPARE(program.start()->workDate(), QStringLiteral("/09/21"));
 
-    auto c = site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2 FROM %3")
-                              .arg(c->q(QStringLiteral("sal")), c->q(QStringLiteral("total")),
-                                   c->q(QStringLiteral("masolin"))));
-    QVERIFY(q.next());
-    QVERIFY(q.value(0).isNull());
-    QVERIFY(q.value(1).isNull());
+    const QList<QVariantList> settings =
+        StoredRows(site.db().connect(), QStringLiteral("masolin")).rows({QStringLiteral("sal"), QStringLiteral("total")});
+    QVERIFY(!settings.isEmpty());
+    QVERIFY(settings.first()[0].isNull());
+    QVERIFY(settings.first()[1].isNull());
 }
 
 void StartWindowTest::failedWorkDateStillHandsOver_data() {

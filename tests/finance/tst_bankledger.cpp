@@ -2,6 +2,7 @@
 // the period in the settings row and the period's rows in the chosen order; a missing field or a date the
 // date check refuses stops the run before anything is stored or printed; a typed apostrophe stops the run
 // and can never widen what the ledger selects.
+#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
 #include "finance/RowsAtPrint.h"
@@ -13,9 +14,9 @@
 #include "reference/ListEditor.h"
 
 #include <QComboBox>
-#include <QSqlQuery>
 
 using dabir::finance::BankLedgerWindow;
+using dabir::test::StoredRows;
 using dabir::test::RowsAtPrint;
 using dabir::test::RunningProgram;
 namespace ledgerTexts = dabir::finance::ledgerTexts;
@@ -75,9 +76,7 @@ struct Ledger {
     }
 
     QString setting(const QString& column) {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(column), c->q(QStringLiteral("masolin"))));
-        return q.next() ? q.value(0).toString() : QStringLiteral("(no row)");
+        return StoredRows(program.site.db().connect(), QStringLiteral("masolin")).value(column).value_or(QStringLiteral("(no row)")).toString();
     }
 
     // The accounts of the lines the ledger table shows.

@@ -2,6 +2,7 @@
 // number and the company name, typed on the Persian keyboard; a letter window asks with F1 in its contract
 // field and gets the chosen number into its letter; a catalog that cannot be reached shows the data layer's
 // words over an empty list.
+#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
 #include "app/bound/DatasetGrid.h"
@@ -14,9 +15,9 @@
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
 
-#include <QSqlQuery>
 
 using dabir::Dataset;
+using dabir::test::StoredRows;
 using dabir::app::entry::PersianKeyboard;
 using dabir::finance::ContractPickerWindow;
 using dabir::letters::LetterField;
@@ -269,11 +270,8 @@ private slots:
         QCOMPARE(window->lettersTable()->text(QStringLiteral("gharardad")), QStringLiteral("3120"));
         QTest::mouseClick(window->button(dabir::letters::texts::kSave), Qt::LeftButton);
         QCOMPARE(c.program.prompter.boxTexts(), QStringList());
-        auto db = c.program.site.db().connect();
-        QSqlQuery q = db->exec(QStringLiteral("SELECT %1 FROM %2").arg(db->q(QStringLiteral("gharardad")),
-                                                                      db->q(QStringLiteral("name_varede"))));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("3120"));
+        QCOMPARE(StoredRows(c.program.site.db().connect(), QStringLiteral("name_varede")).text(QStringLiteral("gharardad")),
+                 QStringLiteral("3120"));
         window->closeWindow();
     }
 

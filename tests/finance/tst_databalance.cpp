@@ -2,6 +2,7 @@
 // the refund rows registered in it, whoever registered them; a two-digit year stands for its calendar year
 // on either side of 1400, the settings row receives the range as chosen, and after the preview the window
 // reads its tables afresh.
+#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
 #include "finance/RowsAtPrint.h"
@@ -14,9 +15,9 @@
 
 #include <QComboBox>
 #include <QSettings>
-#include <QSqlQuery>
 
 using dabir::finance::DataEntryBalanceWindow;
+using dabir::test::StoredRows;
 using dabir::test::RowsAtPrint;
 using dabir::test::RunningProgram;
 namespace balanceTexts = dabir::finance::balanceTexts;
@@ -78,9 +79,7 @@ struct Balance {
     }
 
     QString setting(const QString& column) {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(column), c->q(QStringLiteral("masolin"))));
-        return q.next() ? q.value(0).toString() : QStringLiteral("(no row)");
+        return StoredRows(program.site.db().connect(), QStringLiteral("masolin")).value(column).value_or(QStringLiteral("(no row)")).toString();
     }
 
     RunningProgram program;

@@ -1,6 +1,7 @@
 // The petty-cash register driven as a clerk drives it: rows typed field by field with Enter, the last Enter
 // stamping and saving the row and moving on; deleting from the grid's keys; the two reports printed for a
 // range of dates.
+#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
 #include "app/bound/DatasetGrid.h"
@@ -13,9 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 
 using dabir::Dataset;
+using dabir::test::StoredRows;
 using dabir::finance::PettyCashWindow;
 using dabir::test::RunningProgram;
 namespace texts = dabir::finance::texts;
@@ -61,23 +62,20 @@ struct PettyCash {
     }
 
     int rowCount() {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c->q(QStringLiteral("tankha_varizi"))));
-        return q.next() ? q.value(0).toInt() : -1;
+        return int(StoredRows(program.site.db().connect(), QStringLiteral("tankha_varizi")).count());
     }
 
     // The stored stamp of the row with `id`: user, date, time of day.
     QStringList stampOf(qint64 id) {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = %6")
-                                  .arg(c->q(QStringLiteral("user_sabt")), c->q(QStringLiteral("date_sabt")),
-                                       c->q(QStringLiteral("time_sabt")), c->q(QStringLiteral("tankha_varizi")),
-                                       c->q(QStringLiteral("ID")))
-                                  .arg(id));
-        if (!q.next())
+        const QList<QVariantList> rows = StoredRows(program.site.db().connect(), QStringLiteral("tankha_varizi"))
+                                             .where({{QStringLiteral("ID"), id}})
+                                             .rows({QStringLiteral("user_sabt"), QStringLiteral("date_sabt"),
+                                                    QStringLiteral("time_sabt")});
+        if (rows.isEmpty())
             return {};
-        return {q.value(0).toString(), q.value(1).toString().trimmed(),
-                q.value(2).toDateTime().time().toString(QStringLiteral("HH:mm:ss"))};
+        const QVariantList& row = rows.first();
+        return {row[0].toString(), row[1].toString().trimmed(),
+                row[2].toDateTime().time().toString(QStringLiteral("HH:mm:ss"))};
     }
 
     // Enter in the grid as many times as given; the companies list that the second Enter opens is closed
@@ -478,11 +476,11 @@ private slots:
         QCOMPARE(p.program.prompter.boxTexts(), QStringList{texts::kUnsavedRowQuestion});
 
         auto stored = [&] {
-            auto c = p.program.site.db().connect();
-            QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
-                                      .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("tankha_varizi")),
-                                           c->q(QStringLiteral("ID"))));
-            return q.next() ? q.value(0).toLongLong() : -1;
+            return StoredRows(p.program.site.db().connect(), QStringLiteral("tankha_varizi"))
+                .where({{QStringLiteral("ID"), 2}})
+                .value(QStringLiteral("tankha_varizi"))
+                .value_or(-1)
+                .toLongLong();
         };
         const bool leaves = Button(answer) != Button::Stay;
         QCOMPARE(stored(), Button(answer) == Button::Save ? 7777 : 2000);
@@ -561,12 +559,10 @@ private slots:
         const QString expected = choose ? QStringLiteral("فسا") : kFive[1].township;
         QCOMPARE(w->rowsTable()->text(QStringLiteral("nam_shahrestan")), expected);
         w->button(texts::kPrior)->click();  // leaving the row stores it
-        auto c = p.program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
-                                  .arg(c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi")),
-                                       c->q(QStringLiteral("ID"))));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), expected);
+        QCOMPARE(StoredRows(p.program.site.db().connect(), QStringLiteral("tankha_varizi"))
+                     .where({{QStringLiteral("ID"), 2}})
+                     .text(QStringLiteral("nam_shahrestan")),
+                 expected);
         w->exitWindow();
     }
 

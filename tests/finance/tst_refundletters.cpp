@@ -1,6 +1,7 @@
 // The letters that go out with refund lists: to one township office (its refund beneficiaries or its petty
 // cash of one list code) and to the provincial treasury (every refund of one list code). Each selects the
 // rows, writes their total into the settings row and prints it.
+#include "support/StoredRows.h"
 #include "support/PrintedDigits.h"
 #include "support/RunningProgram.h"
 
@@ -12,9 +13,9 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QSqlQuery>
 
 using dabir::finance::TownshipListWindow;
+using dabir::test::StoredRows;
 using dabir::finance::TreasuryRequestWindow;
 using dabir::test::RunningProgram;
 
@@ -53,9 +54,10 @@ struct Letters {
     }
 
     QString settingsT() {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(QStringLiteral("t")), c->q(QStringLiteral("masolin"))));
-        return q.next() ? q.value(0).toString() : QStringLiteral("(no row)");
+        return StoredRows(program.site.db().connect(), QStringLiteral("masolin"))
+            .value(QStringLiteral("t"))
+            .value_or(QStringLiteral("(no row)"))
+            .toString();
     }
 
     // Which of the amounts were printed, by their grouped text in Persian digits.

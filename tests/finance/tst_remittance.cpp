@@ -1,17 +1,18 @@
 // The bank remittance: the petty-cash deposits of one list code added up per township account, stored in
 // the accounts, totalled into the settings row, and the accounts with an amount printed as the order.
+#include "support/StoredRows.h"
 #include "support/PrintedDigits.h"
 #include "support/RunningProgram.h"
 
 #include "finance/BankRemittanceWindow.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <thread>
 
 using dabir::finance::BankRemittanceWindow;
+using dabir::test::StoredRows;
 using dabir::test::RunningProgram;
 
 namespace {
@@ -43,21 +44,18 @@ struct Remittance {
     }
 
     QList<qint64> amounts() {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                  .arg(c->q(QStringLiteral("mablagh")), c->q(QStringLiteral("hesab_shahrstan")),
-                                       c->q(QStringLiteral("id"))));
         QList<qint64> all;
-        while (q.next())
-            all << q.value(0).toLongLong();
+        for (const QVariant& amount : StoredRows(program.site.db().connect(), QStringLiteral("hesab_shahrstan"))
+                                          .orderBy({QStringLiteral("id")})
+                                          .column(QStringLiteral("mablagh")))
+            all << amount.toLongLong();
         return all;
     }
 
     QStringList settings() {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2 FROM %3")
-                                  .arg(c->q(QStringLiteral("t")), c->q(QStringLiteral("t4")), c->q(QStringLiteral("masolin"))));
-        return q.next() ? QStringList{q.value(0).toString(), q.value(1).toString()} : QStringList();
+        const QList<QVariantList> rows =
+            StoredRows(program.site.db().connect(), QStringLiteral("masolin")).rows({QStringLiteral("t"), QStringLiteral("t4")});
+        return rows.isEmpty() ? QStringList() : QStringList{rows.first()[0].toString(), rows.first()[1].toString()};
     }
 
     RunningProgram program;

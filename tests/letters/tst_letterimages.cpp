@@ -1,6 +1,7 @@
 // The images window driven as a clerk drives it: a letter's page picture attached from a chosen file or taken
 // from the scan file, replaced, shown on the picture page and deleted; a page is stored once and never lost,
 // whatever the disk refuses, and only the letter's own picture is read.
+#include "support/StoredRows.h"
 #include "support/EngineReads.h"
 #include "support/RunningProgram.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
-#include <QSqlQuery>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <optional>
@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 using dabir::letters::LetterImagesWindow;
+using dabir::test::StoredRows;
 using dabir::letters::LetterWindow;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
@@ -146,14 +147,12 @@ struct Register {
 
     // Every stored picture in the order stored.
     QList<StoredPicture> pictures() {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %5")
-                                  .arg(c->q(QStringLiteral("sal")), c->q(QStringLiteral("shomare_andikator")),
-                                       c->q(QStringLiteral("pic")), c->q(QStringLiteral("pic_list")),
-                                       c->q(QStringLiteral("ID"))));
         QList<StoredPicture> rows;
-        while (q.next())
-            rows.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toByteArray()});
+        for (const QVariantList& row : StoredRows(program.site.db().connect(), QStringLiteral("pic_list"))
+                                           .orderBy({QStringLiteral("ID")})
+                                           .rows({QStringLiteral("sal"), QStringLiteral("shomare_andikator"),
+                                                  QStringLiteral("pic")}))
+            rows.append({row[0].toString(), row[1].toLongLong(), row[2].toByteArray()});
         return rows;
     }
 
@@ -693,12 +692,10 @@ private slots:
         // The clerk leaves the letter: what is not stored by now is gone.
         letters->closeWindow();
 
-        QSqlQuery stored = c->exec(QStringLiteral("SELECT %1, %2 FROM %3")
-                                       .arg(c->q(QStringLiteral("sal")), c->q(QStringLiteral("shomare_andikator")),
-                                            c->q(QStringLiteral("name_varede"))));
         QStringList lettersStored;
-        while (stored.next())
-            lettersStored << stored.value(0).toString() + QLatin1Char('/') + stored.value(1).toString();
+        for (const QVariantList& row : StoredRows(*c, QStringLiteral("name_varede"))
+                                           .rows({QStringLiteral("sal"), QStringLiteral("shomare_andikator")}))
+            lettersStored << row[0].toString() + QLatin1Char('/') + row[1].toString();
         QCOMPARE(lettersStored, shown ? QStringList{QStringLiteral("05/42")} : QStringList());
         QList<StoredPicture> pictures;
         if (shown)

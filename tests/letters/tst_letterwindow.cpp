@@ -1,5 +1,6 @@
 // The incoming and outgoing letter windows driven as a clerk drives them: new letters under the shared
 // counter, saving and its warnings, lookups by typed code, converting, navigating and deleting.
+#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
 #include "letters/LetterFormPanels.h"
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 
 using dabir::Dataset;
+using dabir::test::StoredRows;
 using dabir::letters::LetterField;
 using dabir::letters::LetterWindow;
 using dabir::platform::Prompter;
@@ -72,24 +74,21 @@ struct Register {
 
     // Every stored letter: indicator number -> kind, ordered by the number.
     QList<QPair<qint64, int>> letters() {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                                  .arg(c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("noe_name")),
-                                       c->q(QStringLiteral("name_varede"))));
         QList<QPair<qint64, int>> rows;
-        while (q.next()) rows.append({q.value(0).toLongLong(), q.value(1).toInt()});
+        for (const QVariantList& row : StoredRows(program.site.db().connect(), QStringLiteral("name_varede"))
+                                           .orderBy({QStringLiteral("shomare_andikator")})
+                                           .rows({QStringLiteral("shomare_andikator"), QStringLiteral("noe_name")}))
+            rows.append({row[0].toLongLong(), row[1].toInt()});
         return rows;
     }
 
     QVariant stored(qint64 indicator, const QString& column) {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                  .arg(c->q(column), c->q(QStringLiteral("name_varede")),
-                                       c->q(QStringLiteral("shomare_andikator"))),
-                              {indicator});
-        if (!q.next())
+        const std::optional<QVariant> value = StoredRows(program.site.db().connect(), QStringLiteral("name_varede"))
+                                                  .where({{QStringLiteral("shomare_andikator"), indicator}})
+                                                  .value(column);
+        if (!value)
             return QStringLiteral("<no row>");
-        return q.value(0).isNull() ? QVariant() : q.value(0);  // a NULL number reads as 0 on some drivers
+        return value->isNull() ? QVariant() : *value;  // a NULL number reads as 0 on some drivers
     }
 
     // A complete letter typed into a new row, saved by the subject-group Enter.
@@ -675,10 +674,11 @@ private slots:
         r.registerLetter(w, QStringLiteral("2"));  // 43
         auto c = r.program.site.db().connect();
         auto pictures = [&] {
-            QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
-                                      .arg(c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("pic_list"))));
             QList<qint64> numbers;
-            while (q.next()) numbers << q.value(0).toLongLong();
+            for (const QVariant& number : StoredRows(*c, QStringLiteral("pic_list"))
+                                              .orderBy({QStringLiteral("shomare_andikator")})
+                                              .column(QStringLiteral("shomare_andikator")))
+                numbers << number.toLongLong();
             return numbers;
         };
         for (qint64 number : {42, 43})

@@ -1,5 +1,6 @@
 // The record search: its seven boxes turned into filter texts that narrow the list as the user types, the
 // code that opens the page for deleting, and showing a found letter in its own window.
+#include "support/StoredRows.h"
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
 
@@ -13,9 +14,9 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSqlQuery>
 
 using dabir::Dataset;
+using dabir::test::StoredRows;
 using dabir::letters::LetterWindow;
 using dabir::letters::RecordSearchWindow;
 using dabir::platform::Prompter;
@@ -75,10 +76,7 @@ struct Search {
     }
 
     int storedCount() {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c->q(QStringLiteral("name_varede"))));
-        q.next();
-        return q.value(0).toInt();
+        return int(StoredRows(program.site.db().connect(), QStringLiteral("name_varede")).count());
     }
 
     void menu(const QString& item) {

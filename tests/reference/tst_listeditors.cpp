@@ -2,6 +2,7 @@
 // uniqueness test, edits carried into the letters of both kinds, search and select, delete, the keys, the
 // sort items, the count label and the print seam.
 
+#include "support/StoredRows.h"
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
 
@@ -15,10 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSqlQuery>
 #include <QTest>
 
 using dabir::Dataset;
+using dabir::test::StoredRows;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
 using dabir::reference::ListEditor;
@@ -90,12 +91,10 @@ struct Room {
     }
 
     QStringList entries(const QString& table) {
-        auto c = db();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
-                                  .arg(c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan")), c->q(table),
-                                       c->q(QStringLiteral("ID"))));
         QStringList rows;
-        while (q.next()) rows << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        for (const QVariantList& row :
+             StoredRows(db(), table).orderBy({QStringLiteral("ID")}).rows({QStringLiteral("cod"), QStringLiteral("onvan")}))
+            rows << row[0].toString() + QLatin1Char(' ') + row[1].toString();
         return rows;
     }
 
@@ -116,16 +115,11 @@ struct Room {
 
     // Each letter's reference columns in key order, "column=value" joined by "|".
     QStringList letters() {
-        auto c = db();
-        QStringList names;
-        for (const QString& column : kLetterColumns) names << c->q(column);
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                  .arg(names.join(QStringLiteral(", ")), c->q(QStringLiteral("name_varede")),
-                                       c->q(QStringLiteral("ID"))));
         QStringList rows;
-        while (q.next()) {
+        for (const QVariantList& row :
+             StoredRows(db(), QStringLiteral("name_varede")).orderBy({QStringLiteral("ID")}).rows(kLetterColumns)) {
             QStringList cells;
-            for (int i = 0; i < kLetterColumns.size(); ++i) cells << kLetterColumns[i] + QLatin1Char('=') + q.value(i).toString();
+            for (int i = 0; i < kLetterColumns.size(); ++i) cells << kLetterColumns[i] + QLatin1Char('=') + row[i].toString();
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;

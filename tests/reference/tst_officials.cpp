@@ -2,6 +2,7 @@
 // drops what was not saved, the locked name lines, the hidden settings box, and the letter counter it sets,
 // which never goes back below the indicator numbers the working year has issued.
 
+#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
 #include "data/entry/LetterCounter.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 using dabir::reference::OfficialsWindow;
+using dabir::test::StoredRows;
 using dabir::test::RunningProgram;
 
 namespace {
@@ -32,14 +34,10 @@ void typeInto(QWidget* widget, const QString& text) {
 
 // The settings row as the database holds it: column -> text.
 QVariantMap storedRow(RunningProgram& p) {
-    auto c = p.site.db().connect();
-    QStringList quoted;
-    for (const QString& column : kColumns) quoted << c->q(column);
-    QSqlQuery q = c->exec(
-        QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), c->q(QStringLiteral("masolin"))));
+    const QList<QVariantList> rows = StoredRows(p.site.db().connect(), QStringLiteral("masolin")).rows(kColumns);
     QVariantMap row;
-    if (q.next())
-        for (int i = 0; i < kColumns.size(); ++i) row[kColumns[i]] = q.value(i).toString();
+    if (!rows.isEmpty())
+        for (int i = 0; i < kColumns.size(); ++i) row[kColumns[i]] = rows.first()[i].toString();
     return row;
 }
 

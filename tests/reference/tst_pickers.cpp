@@ -2,6 +2,7 @@
 // companies picker's free name and its clean-up of untitled entries, the search boxes, cancel, and the
 // new-entry button that opens the list's editor.
 
+#include "support/StoredRows.h"
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
 #include "support/WindowClick.h"
@@ -13,10 +14,10 @@
 #include "reference/ReferencePicker.h"
 
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTest>
 
 using dabir::Dataset;
+using dabir::test::StoredRows;
 using dabir::platform::ScriptedPrompter;
 using dabir::reference::ListEditor;
 using dabir::reference::ReferencePicker;
@@ -57,14 +58,12 @@ struct Room {
 
     // Every entry of a list as "code title", in key order; a NULL title shows as <null>.
     QStringList entries(const QString& table) {
-        auto c = program.site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
-                                  .arg(c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan")), c->q(table),
-                                       c->q(QStringLiteral("ID"))));
         QStringList rows;
-        while (q.next())
-            rows << q.value(0).toString() + QLatin1Char(' ') +
-                        (q.value(1).isNull() ? QStringLiteral("<null>") : q.value(1).toString());
+        for (const QVariantList& row : StoredRows(program.site.db().connect(), table)
+                                           .orderBy({QStringLiteral("ID")})
+                                           .rows({QStringLiteral("cod"), QStringLiteral("onvan")}))
+            rows << row[0].toString() + QLatin1Char(' ') +
+                        (row[1].isNull() ? QStringLiteral("<null>") : row[1].toString());
         return rows;
     }
 
@@ -93,14 +92,11 @@ struct Room {
 
     // The reference columns of the only letter as the database holds them; NULL shows as empty.
     QStringList storedLetter() {
-        auto c = program.site.db().connect();
-        QStringList names;
-        for (const QString& column : kLetterColumns) names << c->q(column);
-        QSqlQuery q = c->exec(
-            QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), c->q(QStringLiteral("name_varede"))));
+        const QList<QVariantList> rows =
+            StoredRows(program.site.db().connect(), QStringLiteral("name_varede")).rows(kLetterColumns);
         QStringList values;
-        if (q.next())
-            for (int i = 0; i < kLetterColumns.size(); ++i) values << (q.value(i).isNull() ? QString() : q.value(i).toString());
+        if (!rows.isEmpty())
+            for (const QVariant& value : rows.first()) values << (value.isNull() ? QString() : value.toString());
         return values;
     }
 

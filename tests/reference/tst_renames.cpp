@@ -1,5 +1,6 @@
 // A rename carried into the letters while another workstation holds some of the same letters: when the engine
 // breaks the deadlock by cancelling the rename's statement, the statement runs again and the rename is whole.
+#include "support/StoredRows.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "reference/RenameStatements.h"
@@ -71,9 +72,9 @@ private slots:
         }
         other.join();
         QVERIFY2(renamed, qPrintable(renameError));
-        QSqlQuery titles = renamer->exec(QStringLiteral("SELECT onvan_vahed FROM name_varede ORDER BY \"ID\""));
-        QStringList shown;
-        while (titles.next()) shown << titles.value(0).toString();
+        const QStringList shown = dabir::test::StoredRows(*renamer, QStringLiteral("name_varede"))
+                                      .orderBy({QStringLiteral("ID")})
+                                      .texts(QStringLiteral("onvan_vahed"));
         QCOMPARE(shown, (QStringList{QStringLiteral("new"), QStringLiteral("new")}));
     }
 };

@@ -1,6 +1,7 @@
 // Messages between workstations: the poll of each workstation, the new-message window, the send-message
 // window and the network-users window, with two programs logged in as two users on one database.
 
+#include "support/StoredRows.h"
 #include "support/SiteFolder.h"
 #include "support/WindowClick.h"
 
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +35,7 @@
 #include <memory>
 
 using dabir::app::bound::DatasetGrid;
+using dabir::test::StoredRows;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
@@ -125,42 +126,32 @@ public:
     // A presence row as an accepted login writes it (after the workstation started: recognising a name at
     // the login window deletes that user's rows).
     void addPresence(const QString& user, const QString& computer, QTime at = QTime(8, 0)) {
-        auto c = site.db().connect();
-        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
-                       .arg(c->q(QStringLiteral("user2")), c->q(QStringLiteral("user")),
-                            c->q(QStringLiteral("date_sabt")), c->q(QStringLiteral("time_sabt")),
-                            c->q(QStringLiteral("computer-name")), c->q(QStringLiteral("vahed"))),
-                   {user, QStringLiteral("05/09/21"), QDateTime(QDate(1899, 12, 30), at), computer,
-                    QStringLiteral("north")});
+        StoredRows(site.db().connect(), QStringLiteral("user2"))
+            .insert({{QStringLiteral("user"), user},
+                     {QStringLiteral("date_sabt"), QStringLiteral("05/09/21")},
+                     {QStringLiteral("time_sabt"), QDateTime(QDate(1899, 12, 30), at)},
+                     {QStringLiteral("computer-name"), computer},
+                     {QStringLiteral("vahed"), QStringLiteral("north")}});
     }
 
     // A message row as another workstation leaves it.
     void addMessage(const QString& sender, const QString& recipient, const QString& alarm, const QString& text) {
-        auto c = site.db().connect();
-        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
-                       .arg(c->q(QStringLiteral("Message")), c->q(QStringLiteral("user")), c->q(QStringLiteral("text")),
-                            c->q(QStringLiteral("data")), c->q(QStringLiteral("time")),
-                            c->q(QStringLiteral("sendto_user")), c->q(QStringLiteral("alarm"))),
-                   {sender, text, QStringLiteral("05/09/20"), QDateTime(QDate(1899, 12, 30), QTime(9, 15, 40)),
-                    recipient, alarm});
+        StoredRows(site.db().connect(), QStringLiteral("Message"))
+            .insert({{QStringLiteral("user"), sender},
+                     {QStringLiteral("text"), text},
+                     {QStringLiteral("data"), QStringLiteral("05/09/20")},
+                     {QStringLiteral("time"), QDateTime(QDate(1899, 12, 30), QTime(9, 15, 40))},
+                     {QStringLiteral("sendto_user"), recipient},
+                     {QStringLiteral("alarm"), alarm}});
     }
 
     // One column of every message row, in the order they were written.
     QStringList messages(const QString& column) {
-        auto c = site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                  .arg(c->q(column), c->q(QStringLiteral("Message")), c->q(QStringLiteral("ID"))));
-        QStringList values;
-        while (q.next()) values << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
-        return values;
+        return StoredRows(site.db().connect(), QStringLiteral("Message")).orderBy({QStringLiteral("ID")}).texts(column);
     }
 
     QStringList presentUsers() {
-        auto c = site.db().connect();
-        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(QStringLiteral("user")),
-                                                                       c->q(QStringLiteral("user2"))));
-        QStringList users;
-        while (q.next()) users << q.value(0).toString();
+        QStringList users = StoredRows(site.db().connect(), QStringLiteral("user2")).texts(QStringLiteral("user"));
         users.sort();
         return users;
     }

@@ -1,6 +1,7 @@
 // The users window in the running program: the rights rules of save, exit and the right buttons, new and
 // deleted users, and passwords, which the grid never shows and stores only as hashes.
 
+#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
 #include "app/bound/DatasetGrid.h"
@@ -12,10 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QSqlQuery>
 #include <QTest>
 
 using dabir::Dataset;
+using dabir::test::StoredRows;
 using dabir::app::bound::DatasetModel;
 using dabir::platform::Prompter;
 using dabir::test::RunningProgram;
@@ -45,38 +46,26 @@ void typeAtFocus(const QString& text) {
 
 // One user_pas row; an empty right or password is stored as NULL.
 void addUser(RunningProgram& p, const QString& name, const QString& password, const QStringList& rights) {
-    auto c = p.site.db().connect();
-    QVariantList values{name, password.isEmpty() ? QVariant() : QVariant(password)};
-    QStringList names{c->q(QStringLiteral("user name")), c->q(QStringLiteral("password"))};
-    for (int i = 0; i < kRightColumns.size(); ++i) {
-        names << c->q(kRightColumns[i]);
-        values << (rights.value(i).isEmpty() ? QVariant() : QVariant(rights.value(i)));
-    }
-    c->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
-                   .arg(c->q(QStringLiteral("user_pas")), names.join(QStringLiteral(", "))),
-               values);
+    dabir::test::ColumnValues row{{QStringLiteral("user name"), name},
+                                  {QStringLiteral("password"), password.isEmpty() ? QVariant() : QVariant(password)}};
+    for (int i = 0; i < kRightColumns.size(); ++i)
+        row.append({kRightColumns[i], rights.value(i).isEmpty() ? QVariant() : QVariant(rights.value(i))});
+    StoredRows(p.site.db().connect(), QStringLiteral("user_pas")).insert(row);
 }
 
 // The stored values of `columns` of the user's row; {"<no row>"} when there is none.
 QStringList stored(RunningProgram& p, const QString& name, const QStringList& columns) {
-    auto c = p.site.db().connect();
-    QStringList quoted;
-    for (const QString& column : columns) quoted << c->q(column);
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                              .arg(quoted.join(QStringLiteral(", ")), c->q(QStringLiteral("user_pas")),
-                                   c->q(QStringLiteral("user name"))),
-                          {name});
-    if (!q.next())
+    const QList<QVariantList> rows =
+        StoredRows(p.site.db().connect(), QStringLiteral("user_pas")).where({{QStringLiteral("user name"), name}}).rows(columns);
+    if (rows.isEmpty())
         return {QStringLiteral("<no row>")};
     QStringList values;
-    for (int i = 0; i < columns.size(); ++i) values << q.value(i).toString();
+    for (const QVariant& value : rows.first()) values << value.toString();
     return values;
 }
 
 int userCount(RunningProgram& p) {
-    auto c = p.site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c->q(QStringLiteral("user_pas"))));
-    return q.next() ? q.value(0).toInt() : -1;
+    return int(StoredRows(p.site.db().connect(), QStringLiteral("user_pas")).count());
 }
 
 QStringList enabledRights(UsersWindow* w) {
