@@ -3,7 +3,7 @@
 // range of dates.
 #include "support/RunningProgram.h"
 
-#include "app/bound/DatasetGrid.h"
+#include "ui/bound/DatasetGrid.h"
 #include "app/main/InsertGate.h"
 #include "finance/FinanceTexts.h"
 #include "finance/PettyCashWindow.h"
