@@ -12,13 +12,13 @@
 #include "BenchFill.h"
 #include "support/RunningProgram.h"
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/Forms.h"
+#include "app/ShellForms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
-#include "app/bound/DatasetGrid.h"
+#include "ui/bound/DatasetGrid.h"
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
 #include "data/Dataset.h"
@@ -641,8 +641,8 @@ int bareStart(const QString& connectionString) {
 int openIncoming(qint64 incoming) {
     platform::ScriptedPrompter prompter;
     platform::FixedClock clock(workMoment());
-    app::AppContext context(prompter, clock);
-    app::Forms forms(context, windows::makeWindow);
+    ui::AppContext context(prompter, clock);
+    app::ShellForms forms(context, windows::makeWindow);
     forms.startWindow()->show();
     processUntil([&] { return forms.loginWindow()->isVisible(); }, QStringLiteral("the login window"),
                  120000);

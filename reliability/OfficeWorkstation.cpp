@@ -26,7 +26,7 @@ OfficeWorkstation::OfficeWorkstation(WorkstationLog* log) { prompter_.setLog(log
 OfficeWorkstation::~OfficeWorkstation() = default;
 
 void OfficeWorkstation::start(const QString& user, const QString& password) {
-    forms_ = std::make_unique<app::Forms>(context_, windows::makeWindow);
+    forms_ = std::make_unique<app::ShellForms>(context_, windows::makeWindow);
     forms_->mainWindow()->setOpener([](QWidget*, bool) {});
     forms_->mainWindow()->setQuitter([] {});
     forms_->startWindow()->show();

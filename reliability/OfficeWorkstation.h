@@ -2,8 +2,8 @@
 
 #include "WorkstationLog.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
+#include "ui/AppContext.h"
+#include "app/ShellForms.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -40,15 +40,15 @@ public:
     // Throws DataError when the program does not reach its login window or the login is not accepted.
     void start(const QString& user, const QString& password);
 
-    app::Forms& forms() const { return *forms_; }
-    app::AppContext& context() { return context_; }
+    app::ShellForms& forms() const { return *forms_; }
+    ui::AppContext& context() { return context_; }
     LoggingPrompter& prompter() { return prompter_; }
 
 private:
     LoggingPrompter prompter_;
     platform::SystemClock clock_;
-    app::AppContext context_{prompter_, clock_};
-    std::unique_ptr<app::Forms> forms_;
+    ui::AppContext context_{prompter_, clock_};
+    std::unique_ptr<app::ShellForms> forms_;
 };
 
 // What a clerk's hands do, through the same events a keyboard and a mouse send.

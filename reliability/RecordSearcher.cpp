@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
-#include "app/bound/DatasetGrid.h"
+#include "ui/bound/DatasetGrid.h"
 
 namespace dabir::reliability {
 

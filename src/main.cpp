@@ -1,6 +1,7 @@
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/Forms.h"
+#include "ui/Forms.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -18,9 +19,9 @@ int main(int argc, char** argv) {
     dabir::platform::DialogPrompter prompter;
     dabir::platform::SystemClock clock;
     app.setPrompter(&prompter);
-    dabir::app::AppContext context(prompter, clock);
+    dabir::ui::AppContext context(prompter, clock);
 
-    dabir::app::Forms forms(context, dabir::windows::makeWindow);
+    dabir::app::ShellForms forms(context, dabir::windows::makeWindow);
     forms.startWindow()->show();
     const int status = app.exec();
     app.setPrompter(nullptr);

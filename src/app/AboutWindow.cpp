@@ -2,6 +2,7 @@
 
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
+#include "ui/WindowNames.h"
 
 #include <QEvent>
 #include <QFont>
@@ -33,7 +34,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       panel_(new QFrame(this)),
       exit_(new QPushButton(QStringLiteral("خروج"), this)) {
-    setObjectName(QStringLiteral("TForm25"));
+    setObjectName(ui::names::kAbout);
     setWindowTitle(QStringLiteral("درباره زاروک"));
     setLayoutDirection(Qt::RightToLeft);
 

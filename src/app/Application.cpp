@@ -1,7 +1,7 @@
 #include "Application.h"
 
-#include "ErrorGuard.h"
-#include "WindowRoles.h"
+#include "ui/ErrorGuard.h"
+#include "ui/WindowRoles.h"
 #include "platform/Prompter.h"
 
 #include <QFont>
@@ -65,7 +65,7 @@ void configureApplication(QApplication& app) {
     }
     readableDisabledText();
     installQtTranslations(app);
-    installWindowRoles();
+    ui::installWindowRoles();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -78,13 +78,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const DataError& e) {
         if (prompter_)
-            showFailure(*prompter_, e);
+            ui::showFailure(*prompter_, e);
     } catch (const std::exception& e) {
         if (prompter_)
-            showUnexpectedFailure(*prompter_, e.what());
+            ui::showUnexpectedFailure(*prompter_, e.what());
     } catch (...) {
         if (prompter_)
-            showUnexpectedFailure(*prompter_, nullptr);
+            ui::showUnexpectedFailure(*prompter_, nullptr);
     }
     return false;
 }

@@ -1,8 +1,11 @@
 #include "BackgroundWindow.h"
 
-#include "AppContext.h"
-#include "Forms.h"
+#include "ui/AppContext.h"
+#include "ShellForms.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
 #include "LoginWindow.h"
+#include "MainWindow.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
 #include "data/Dataset.h"
@@ -56,9 +59,9 @@ const std::array<int, BackgroundWindow::kRows * BackgroundWindow::kColumns>& Bac
     return order;
 }
 
-BackgroundWindow::BackgroundWindow(AppContext& context, Forms& forms, QWidget* parent)
+BackgroundWindow::BackgroundWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), forms_(forms) {
-    setObjectName(QStringLiteral("TForm14"));
+    setObjectName(ui::names::kBackground);
     setWindowTitle(QStringLiteral("تصوير پس زمينه"));
     setLayoutDirection(Qt::RightToLeft);
     target_ = defaultTarget();
@@ -209,19 +212,19 @@ void BackgroundWindow::storeInUserRow(const QString& path) {
 }
 
 void BackgroundWindow::flashSavingNotice() {
-    if (QWidget* notice = forms_.window(QStringLiteral("TForm7")))
+    if (QWidget* notice = forms_.window(ui::names::kSavingNotice))
         notice->show();
 }
 
 Dataset* BackgroundWindow::currentUserTable() const {
-    return forms_.loginWindow() ? forms_.loginWindow()->currentUserRow() : nullptr;
+    return context_.session().userRow();
 }
 
 BackgroundWindow::PictureTarget BackgroundWindow::defaultTarget() {
     // The main window is created before this one; its picture label is looked up when used.
     auto picture = [this]() -> QLabel* {
-        QWidget* main = forms_.window(QStringLiteral("TForm8"));
-        return main ? main->findChild<QLabel*>(QStringLiteral("Image1")) : nullptr;
+        MainWindow* main = ShellWindows(forms_).mainWindow();
+        return main ? main->pictureLabel() : nullptr;
     };
     PictureTarget target;
     target.load = [picture](const QString& path) {

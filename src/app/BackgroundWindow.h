@@ -14,10 +14,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
-
+namespace dabir::ui {
 class AppContext;
 class Forms;
+}  // namespace dabir::ui
+
+namespace dabir::app {
+
 
 // The background-picture chooser (TForm14): 35 thumbnails of the numbered pictures, a file dialog for any
 // other picture, and the stretch mode of the main window's picture. A choice is loaded into the main window
@@ -40,7 +43,7 @@ public:
         std::function<bool()> stretched;
     };
 
-    BackgroundWindow(AppContext& context, Forms& forms, QWidget* parent = nullptr);
+    BackgroundWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
     void setPictureListFile(const QString& fileName) { pictureListFile_ = fileName; }
     const QString& pictureListFile() const { return pictureListFile_; }
@@ -75,8 +78,8 @@ private:
     PictureTarget defaultTarget();
     Dataset* currentUserTable() const;
 
-    AppContext& context_;
-    Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     QString pictureListFile_;
     QString prefix_;
     QString thumbnailPrefix_;  // the prefix the thumbnails were drawn from

@@ -1,7 +1,9 @@
 #include "LoginWindow.h"
 
-#include "AppContext.h"
-#include "Forms.h"
+#include "ui/AppContext.h"
+#include "ShellForms.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
 #include "MainWindow.h"
 #include "StartWindow.h"
 #include "data/DataError.h"
@@ -80,9 +82,9 @@ protected:
 
 }  // namespace
 
-LoginWindow::LoginWindow(AppContext& context, Forms& forms, QWidget* parent)
+LoginWindow::LoginWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), forms_(forms), brake_(context.clock()) {
-    setObjectName(QStringLiteral("TForm10"));
+    setObjectName(ui::names::kLogin);
     setWindowTitle(QStringLiteral("زاروک") + QString(62, QLatin1Char(' ')) + QStringLiteral("F1 : راهنما"));
     setLayoutDirection(Qt::RightToLeft);
 
@@ -90,6 +92,8 @@ LoginWindow::LoginWindow(AppContext& context, Forms& forms, QWidget* parent)
     users_->setObjectName(QStringLiteral("ADOTable1"));
     presence_ = new Dataset(QStringLiteral("user2"), this);
     presence_->setObjectName(QStringLiteral("ADOTable2"));
+    context_.session().setUserRow(currentUserRow());
+    context_.session().setAccounts(&accounts_);
 
     progressTimer_ = new QTimer(this);
     progressTimer_->setObjectName(QStringLiteral("Timer1"));
@@ -112,7 +116,10 @@ LoginWindow::LoginWindow(AppContext& context, Forms& forms, QWidget* parent)
     buildMenu();
 }
 
-LoginWindow::~LoginWindow() = default;
+LoginWindow::~LoginWindow() {
+    if (&context_.session().accounts() == &accounts_)
+        context_.session().setAccounts(nullptr);
+}
 
 void LoginWindow::buildContent() {
     auto* pages = new QTabWidget(this);
@@ -182,6 +189,9 @@ void LoginWindow::buildContent() {
     layout->addLayout(buttons);
     setFixedSize(430, 330);
 
+    // The session's user is the name in the box, whoever reads it.
+    connect(userName_, &QLineEdit::textChanged, this,
+            [this](const QString& name) { context_.session().setUserName(name); });
     connect(userName_, &QLineEdit::textChanged, this, context_.guard([this] { userNameChanged(); }));
     connect(password_, &QLineEdit::textChanged, this, context_.guard([this] { passwordChanged(); }));
     setTextColour(userName_, kUnrecognisedColour);
@@ -245,6 +255,11 @@ QString LoginWindow::currentPassword() const {
     return password_->text();
 }
 
+void LoginWindow::setBuiltinSignedIn(bool builtin) {
+    builtinSignedIn_ = builtin;
+    context_.session().setUserRow(currentUserRow());
+}
+
 bool LoginWindow::currentUserIsAdministrator() const {
     return accounts_.isAdministrator(currentUserName(), currentPassword());
 }
@@ -269,7 +284,7 @@ void LoginWindow::runShowSequence() {
     // Shown again: whoever was signed in has left.
     signOut();
     state_ = State::Waiting;
-    builtinSignedIn_ = false;
+    setBuiltinSignedIn(false);
     progressTimer_->stop();
     reopenTables();
     clearBoxes();
@@ -281,7 +296,7 @@ void LoginWindow::prepareForNextUser() {
     context_.run([this] {
         signOut();
         state_ = State::Waiting;
-        builtinSignedIn_ = false;
+        setBuiltinSignedIn(false);
         progressTimer_->stop();
         clearBoxes();
         reopenTables();
@@ -289,9 +304,9 @@ void LoginWindow::prepareForNextUser() {
 }
 
 void LoginWindow::reopenTables() {
-    accounts_ = login::AccountSettings::load();
+    accounts_ = ui::AccountSettings::load();
     memo_.clear();
-    const QString connectionString = forms_.startWindow()->connectionString();
+    const QString connectionString = context_.session().connectionString();
     for (Dataset* table : {users_, presence_}) {
         table->close();
         table->setFiltered(false);
@@ -420,7 +435,7 @@ std::optional<bool> LoginWindow::passwordMatches(bool mayHash) {
     if (row && *row)
         return true;
     const std::optional<bool> builtin =
-        accounts_.check(login::AccountSettings::Secret::BuiltinPassword, typed, mayHash);
+        accounts_.check(ui::AccountSettings::Secret::BuiltinPassword, typed, mayHash);
     if (builtin && *builtin)
         return true;
     if (!row || !builtin)
@@ -512,7 +527,7 @@ void LoginWindow::acceptLogin() {
     computerName_ = platform::computerName();
     const QDateTime now = context_.clock().now();
     const QTime time(now.time().hour(), now.time().minute(), now.time().second());
-    const QString workDate = forms_.startWindow()->workDate();
+    const QString workDate = context_.session().workDate();
 
     // Only now, with the password accepted: the user's earlier rows go, on every workstation, as they stand
     // now. For the built-in account, the administrator's rows.
@@ -545,7 +560,7 @@ void LoginWindow::acceptLogin() {
     }
     ownPresence_ = PresenceRow{userName_->text(), computerName_, workDate, time};
 
-    builtinSignedIn_ = builtin;
+    setBuiltinSignedIn(builtin);
     state_ = State::Accepted;
     progressTimer_->start();
 }
@@ -559,7 +574,7 @@ void LoginWindow::tick() {
         progressTimer_->stop();
         hide();
         state_ = State::Hidden;
-        forms_.mainWindow()->show();
+        ShellWindows(forms_).mainWindow()->show();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "login/AccountSettings.h"
+#include "ui/AccountSettings.h"
 #include "login/GuessBrake.h"
 
 #include <QColor>
@@ -18,10 +18,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
-
+namespace dabir::ui {
 class AppContext;
 class Forms;
+}  // namespace dabir::ui
+
+namespace dabir::app {
+
 
 namespace login {
 class SlidingNotice;
@@ -56,7 +59,7 @@ public:
     // Step of the progress bar on each tick of Timer1.
     static constexpr int kProgressStep = 3;
 
-    LoginWindow(AppContext& context, Forms& forms, QWidget* parent = nullptr);
+    LoginWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~LoginWindow() override;
 
     QLineEdit* userNameBox() const { return userName_; }
@@ -72,9 +75,9 @@ public:
     // ADOTable2: user2.
     Dataset* presenceTable() const { return presence_; }
     // The account secrets of the site, read again at every show.
-    const login::AccountSettings& accounts() const { return accounts_; }
+    const ui::AccountSettings& accounts() const { return accounts_; }
     // The fixed administrator name of every administrator test.
-    static QString administratorName() { return login::AccountSettings::administratorName(); }
+    static QString administratorName() { return ui::AccountSettings::administratorName(); }
     // True when the current user is the administrator holding the built-in password.
     bool currentUserIsAdministrator() const;
 
@@ -121,13 +124,14 @@ private:
     std::optional<bool> locateUser(const QString& name, const QString& typed, bool mayHash);
     std::optional<bool> passwordMatches(bool mayHash);
     void acceptLogin();
+    void setBuiltinSignedIn(bool builtin);
     void tick();
     static void setTextColour(QLineEdit* box, const QColor& colour);
 
-    AppContext& context_;
-    Forms& forms_;
-    login::AccountSettings accounts_;
-    login::PasswordMemo memo_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
+    ui::AccountSettings accounts_;
+    ui::PasswordMemo memo_;
     Dataset* users_;
     Dataset* presence_;
     QLineEdit* userName_ = nullptr;

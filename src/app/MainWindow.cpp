@@ -1,10 +1,13 @@
 #include "MainWindow.h"
 
-#include "AppContext.h"
-#include "Forms.h"
+#include "ui/AppContext.h"
+#include "ShellForms.h"
+#include "ui/Forms.h"
+#include "ui/HandOvers.h"
+#include "ui/WindowNames.h"
 #include "LoginWindow.h"
 #include "StartWindow.h"
-#include "WindowShow.h"
+#include "ui/WindowShow.h"
 #include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
@@ -75,10 +78,10 @@ void nameButton(QAbstractButton* button, const QString& name) {
 
 }  // namespace
 
-MainWindow::MainWindow(AppContext& context, Forms& forms, QWidget* parent)
+MainWindow::MainWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), context_(context), forms_(forms),
       opener_(&MainWindow::openNormally), quitter_([] { QCoreApplication::quit(); }) {
-    setObjectName(QStringLiteral("TForm8"));
+    setObjectName(ui::names::kMain);
     setWindowTitle(QStringLiteral("دبيرخانه ذيحسابي"));
     setWindowState(Qt::WindowFullScreen);
 
@@ -235,27 +238,27 @@ QWidget* MainWindow::buildSideBar() {
     const std::function<void()> nothing;
 
     CategoryPanel* basics = addPanel(QStringLiteral("اطلاعات اوليه"));
-    connectEntry(basics->addEntry(QStringLiteral("جدول موضوع مكاتبه")), modeless(QStringLiteral("Tform1")));
-    connectEntry(basics->addEntry(QStringLiteral("فرستنده/گیرنده")), modeless(QStringLiteral("Tform2")));
-    connectEntry(basics->addEntry(QStringLiteral("شرکت ها / اشخاص")), modeless(QStringLiteral("Tform3")));
+    connectEntry(basics->addEntry(QStringLiteral("جدول موضوع مكاتبه")), modeless(ui::names::kSubjectGroups));
+    connectEntry(basics->addEntry(QStringLiteral("فرستنده/گیرنده")), modeless(ui::names::kUnits));
+    connectEntry(basics->addEntry(QStringLiteral("شرکت ها / اشخاص")), modeless(ui::names::kCompanies));
 
     CategoryPanel* entry = addPanel(QStringLiteral("ورود اطلاعات"));
-    connectEntry(entry->addEntry(QStringLiteral("نامه هاي وارده")), modal(QStringLiteral("TForm5")));
-    connectEntry(entry->addEntry(QStringLiteral("نامه هاي صادره")), modal(QStringLiteral("TForm12")));
+    connectEntry(entry->addEntry(QStringLiteral("نامه هاي وارده")), modal(ui::names::kIncomingLetters));
+    connectEntry(entry->addEntry(QStringLiteral("نامه هاي صادره")), modal(ui::names::kOutgoingLetters));
     connectEntry(entry->addEntry(QStringLiteral("نامه هاي داخلي")), nothing);
 
     CategoryPanel* tools = addPanel(QStringLiteral("امکانات"));
-    connectEntry(tools->addEntry(QStringLiteral("مشخصات مسئولين")), modeless(QStringLiteral("TForm23")));
+    connectEntry(tools->addEntry(QStringLiteral("مشخصات مسئولين")), modeless(ui::names::kOfficials));
     connectEntry(tools->addEntry(QStringLiteral("معرفي كاربران")), [this] { usersAndPassword(); });
     connectEntry(tools->addEntry(QStringLiteral("تغيير سال مالي")), nothing);
-    connectEntry(tools->addEntry(QStringLiteral("تصوير پس زمينه")), modal(QStringLiteral("TForm14")));
+    connectEntry(tools->addEntry(QStringLiteral("تصوير پس زمينه")), modal(ui::names::kBackground));
     // The presence rows, where a user is sent a message or a disconnect notice.
-    connectEntry(tools->addEntry(QStringLiteral("ليست كاربران متصل به شبكه")), modeless(QStringLiteral("TForm15")));
+    connectEntry(tools->addEntry(QStringLiteral("ليست كاربران متصل به شبكه")), modeless(ui::names::kNetworkUsers));
 
     CategoryPanel* help = addPanel(QStringLiteral("راهنماي برنامه"));
     connectEntry(help->addEntry(QStringLiteral("مشخصات سيستم")), nothing);
     connectEntry(help->addEntry(QStringLiteral("راهنماي يزنامه")), nothing);
-    connectEntry(help->addEntry(QStringLiteral("درباره برنامه")), modal(QStringLiteral("TForm25")));
+    connectEntry(help->addEntry(QStringLiteral("درباره برنامه")), modal(ui::names::kAbout));
 
     CategoryPanel* leaving = addPanel(QStringLiteral("خروج از برنامه"));
     connectEntry(leaving->addEntry(QStringLiteral("خاموشي موقت")), [this] { monitorOff(); });
@@ -266,9 +269,9 @@ QWidget* MainWindow::buildSideBar() {
     toolbox_->setObjectName(QStringLiteral("Toolbox"));
     toolbox_->setExpanded(true);
     toolbox_->header()->setCheckable(false);
-    connectEntry(toolbox_->addEntry(QStringLiteral("جستجو")), modeless(QStringLiteral("TForm22")));
+    connectEntry(toolbox_->addEntry(QStringLiteral("جستجو")), modeless(ui::names::kRecordSearch));
     connectEntry(toolbox_->addEntry(QStringLiteral("خروج از برنامه")), [this] { leaveWithQuestion(); });
-    connectEntry(toolbox_->addEntry(QStringLiteral("تصوير زمينه")), modal(QStringLiteral("TForm14")));
+    connectEntry(toolbox_->addEntry(QStringLiteral("تصوير زمينه")), modal(ui::names::kBackground));
     connectEntry(toolbox_->addEntry(QStringLiteral("معرفي كاربران")), [this] { usersAndPassword(); });
 
     auto* group = new QWidget;
@@ -310,23 +313,23 @@ void MainWindow::buildActions() {
         return action;
     };
     auto gated = [this](const QString& window, bool modal) {
-        return [this, window, modal] { gateAndOpen(window, QStringLiteral("ADOTable1"), modal); };
+        return [this, window, modal] { gateAndOpen(window, modal); };
     };
     auto modal = [this](const QString& name) { return [this, name] { openWindow(name, true); }; };
 
-    add("a_fosol", QStringLiteral("&معرفي شهرستان ها"), gated(QStringLiteral("TForm11"), false));
-    add("a_sarfasl", QStringLiteral("&شماره حساب شهرستان ها"), gated(QStringLiteral("TForm13"), false));
-    add("v_sabt", QStringLiteral("&ورود اطلاعات استردادي"), gated(QStringLiteral("Tform1"), true));
-    add("v_sabt_asnad", QStringLiteral("تنخواه واگذاري و تسويه استردادي"), gated(QStringLiteral("TForm30"), true));
-    add("v_tozie", QStringLiteral("ثبت درآمد ماهانه شهرستانها"), gated(QStringLiteral("TForm23"), true));
+    add("a_fosol", QStringLiteral("&معرفي شهرستان ها"), gated(ui::names::kSubjectPicker, false));
+    add("a_sarfasl", QStringLiteral("&شماره حساب شهرستان ها"), gated(ui::names::kCompaniesPicker, false));
+    add("v_sabt", QStringLiteral("&ورود اطلاعات استردادي"), gated(ui::names::kSubjectGroups, true));
+    add("v_sabt_asnad", QStringLiteral("تنخواه واگذاري و تسويه استردادي"), gated(ui::names::kPettyCash, true));
+    add("v_tozie", QStringLiteral("ثبت درآمد ماهانه شهرستانها"), gated(ui::names::kOfficials, true));
     menu->addSeparator();
-    add("r1", QStringLiteral("1- &درخواست استرداد از خزانه"), modal(QStringLiteral("TForm28")));
-    add("r2", QStringLiteral("2- &اعلام ريز استردادي شهرستان ها"), modal(QStringLiteral("TForm27")));
-    add("r3", QStringLiteral("3-  &نماينده حواله ارسالي به شهرستان ها"), modal(QStringLiteral("TForm26")));
-    add("r6", QStringLiteral("6- &بيلان كار"), modal(QStringLiteral("TForm29")));
-    add("r8", QStringLiteral("8- بيلان كار"), modal(QStringLiteral("TForm29")));
+    add("r1", QStringLiteral("1- &درخواست استرداد از خزانه"), modal(ui::names::kTreasuryRequest));
+    add("r2", QStringLiteral("2- &اعلام ريز استردادي شهرستان ها"), modal(ui::names::kRefundTownships));
+    add("r3", QStringLiteral("3-  &نماينده حواله ارسالي به شهرستان ها"), modal(ui::names::kUnitsPicker));
+    add("r6", QStringLiteral("6- &بيلان كار"), modal(ui::names::kDataEntryBalance));
+    add("r8", QStringLiteral("8- بيلان كار"), modal(ui::names::kDataEntryBalance));
     // The bank ledger, which the menu always named but never opened.
-    add("v_daryaft", QStringLiteral("دريافت و پرداخت"), [this] { openWindow(QStringLiteral("TForm4"), false); });
+    add("v_daryaft", QStringLiteral("دريافت و پرداخت"), [this] { openWindow(ui::names::kBankLedger, false); });
     add("a_manb", QStringLiteral("&معرفي منابع استردادي"), {})->setEnabled(false);
     add("r4", QStringLiteral("4- &حواله توسط بانك"), {})->setEnabled(false);
     menu->addSeparator();
@@ -341,23 +344,23 @@ void MainWindow::buildActions() {
 // --- current user -------------------------------------------------------------------------------------------
 
 QString MainWindow::currentUserName() const {
-    return forms_.loginWindow() ? forms_.loginWindow()->currentUserName() : QString();
+    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentUserName() : QString();
 }
 
 QString MainWindow::currentPassword() const {
-    return forms_.loginWindow() ? forms_.loginWindow()->currentPassword() : QString();
+    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentPassword() : QString();
 }
 
 Dataset* MainWindow::currentUserTable() const {
-    return forms_.loginWindow() ? forms_.loginWindow()->currentUserRow() : nullptr;
+    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentUserRow() : nullptr;
 }
 
 // The administrator's name alone is not enough: a user may be given that name; the built-in password goes with it.
 bool MainWindow::isAdministrator() const {
-    return forms_.loginWindow() && forms_.loginWindow()->currentUserIsAdministrator();
+    return ShellWindows(forms_).loginWindow() && ShellWindows(forms_).loginWindow()->currentUserIsAdministrator();
 }
 
-const login::AccountSettings& MainWindow::accounts() const { return forms_.loginWindow()->accounts(); }
+const ui::AccountSettings& MainWindow::accounts() const { return context_.session().accounts(); }
 
 // --- show sequence ------------------------------------------------------------------------------------------
 
@@ -379,7 +382,7 @@ void MainWindow::runShowSequence() {
             if (file.open(QIODevice::ReadOnly))
                 picturePrefix_ = QString::fromUtf8(site::readBounded(file));
         }
-        const QString connection = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
+        const QString connection = context_.session().connectionString();
         for (Dataset* table : {messages_, presence_, settings_}) {
             table->close();
             table->setConnectionString(connection);
@@ -400,7 +403,7 @@ void MainWindow::runShowSequence() {
         }
         statusPanels_[1]->setText(QStringLiteral(" واحد : ") + unit);
         statusPanels_[3]->setText(QStringLiteral(" تاريخ :  ") +
-                                  (forms_.startWindow() ? forms_.startWindow()->workDate() : QString()));
+                                  context_.session().workDate());
         statusPanels_[4]->setText(QStringLiteral(" نام کاربر :  ") + currentUserName());
     });
 }
@@ -480,7 +483,7 @@ void MainWindow::stepPicture(int delta) {
     if (!loadPicture(path))
         throw errors::pictureUnreadable(localPath(path));
     storeUserPicture(path);
-    if (QWidget* notice = forms_.window(QStringLiteral("TForm7")))
+    if (QWidget* notice = forms_.window(ui::names::kSavingNotice))
         notice->show();
     activateWindow();
 }
@@ -489,9 +492,9 @@ void MainWindow::stepPicture(int delta) {
 
 void MainWindow::openNormally(QWidget* window, bool modal) {
     if (modal)
-        showModal(window);
+        ui::showModal(window);
     else
-        showModeless(window);
+        ui::showModeless(window);
 }
 
 void MainWindow::openWindow(const QString& objectName, bool modal) {
@@ -501,9 +504,9 @@ void MainWindow::openWindow(const QString& objectName, bool modal) {
     opener_(window, modal);
 }
 
-void MainWindow::gateAndOpen(const QString& windowName, const QString& tableName, bool modal) {
-    QWidget* window = forms_.window(windowName);
-    Dataset* target = window ? window->findChild<Dataset*>(tableName) : nullptr;
+void MainWindow::gateAndOpen(const QString& windowName, bool modal) {
+    auto* gated = dynamic_cast<ui::InsertGated*>(forms_.window(windowName));
+    Dataset* target = gated ? gated->gatedTable() : nullptr;
     if (target) {
         Dataset* users = currentUserTable();
         const QString insert = users && users->isOpen() ? users->text(QStringLiteral("insert")) : QString();
@@ -514,12 +517,11 @@ void MainWindow::gateAndOpen(const QString& windowName, const QString& tableName
 
 void MainWindow::usersAndPassword() {
     auto openUsers = [this](bool clearFilter) {
-        QWidget* users = forms_.window(QStringLiteral("TForm21"));
-        if (clearFilter && users) {
-            if (auto* table = users->findChild<Dataset*>(QStringLiteral("ADOTable1")))
-                table->setFilter(QString());
+        if (clearFilter) {
+            if (auto* users = dynamic_cast<ui::ShowsEveryRow*>(forms_.window(ui::names::kUsers)))
+                users->showEveryRow();
         }
-        openWindow(QStringLiteral("TForm21"), true);
+        openWindow(ui::names::kUsers, true);
     };
     if (isAdministrator() && accounts().isBuiltinPassword(currentPassword())) {
         openUsers(true);
@@ -558,7 +560,7 @@ void MainWindow::leaveWithQuestion() {
 void MainWindow::endProgram() {
     ending_ = true;
     showMinimized();
-    if (LoginWindow* login = forms_.loginWindow())
+    if (LoginWindow* login = ShellWindows(forms_).loginWindow())
         context_.run([login] { login->signOut(); });
     quitter_();
 }
@@ -585,7 +587,7 @@ void MainWindow::switchUser() {
     if (!forms_.settleUnsavedWork())
         return;
     hide();
-    LoginWindow* login = forms_.loginWindow();
+    LoginWindow* login = ShellWindows(forms_).loginWindow();
     if (!login)
         return;
     context_.run([login] { login->signOut(); });

@@ -15,14 +15,15 @@ namespace dabir {
 class Dataset;
 }
 
+namespace dabir::ui {
+class AppContext;
+class AccountSettings;
+class Forms;
+}  // namespace dabir::ui
+
 namespace dabir::app {
 
-class AppContext;
 class CategoryPanel;
-namespace login {
-class AccountSettings;
-}
-class Forms;
 
 // The hub of the register (TForm8): a frameless full-screen window with the user's background picture, the
 // side bar of category panels and the toolbox that open every working window, the title and year, and a
@@ -31,7 +32,7 @@ class Forms;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(AppContext& context, Forms& forms, QWidget* parent = nullptr);
+    MainWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return titleLabel_; }
     QLabel* yearLabel() const { return yearLabel_; }
@@ -50,7 +51,7 @@ public:
     // account), so that nothing of another user's row is read or written for it.
     Dataset* currentUserTable() const;
     bool isAdministrator() const;  // the administrator name with the built-in password
-    const login::AccountSettings& accounts() const;
+    const ui::AccountSettings& accounts() const;
 
     // The background picture. Loading a file that cannot be read keeps the previous picture and says false.
     bool loadPicture(const QString& path);
@@ -104,12 +105,12 @@ private:
     void loadBackground();
     void tick();
     void stepPicture(int delta);
-    void gateAndOpen(const QString& windowName, const QString& tableName, bool modal);
+    void gateAndOpen(const QString& windowName, bool modal);
     void endProgram();
     static void openNormally(QWidget* window, bool modal);
 
-    AppContext& context_;
-    Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     QLabel* titleLabel_ = nullptr;
     QLabel* yearLabel_ = nullptr;
     QLabel* picture_ = nullptr;

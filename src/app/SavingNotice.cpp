@@ -1,4 +1,5 @@
 #include "SavingNotice.h"
+#include "ui/WindowNames.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -12,7 +13,7 @@ SavingNotice::SavingNotice(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       progress_(new QProgressBar(this)),
       timer_(new QTimer(this)) {
-    setObjectName(QStringLiteral("TForm7"));
+    setObjectName(ui::names::kSavingNotice);
     setWindowTitle(QStringLiteral("ثبت اطلاعات"));
     setLayoutDirection(Qt::RightToLeft);
     // A notice: it must not take the keyboard from the window that saved.

@@ -1,8 +1,10 @@
 #include "StartWindow.h"
 
-#include "AppContext.h"
+#include "ui/AppContext.h"
 #include "BackgroundWindow.h"
-#include "Forms.h"
+#include "ShellForms.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "data/Dataset.h"
@@ -60,18 +62,19 @@ MonthDay monthAndDay(const QString& dateText) {
     return {padded(month), padded(day)};
 }
 
-StartWindow::StartWindow(AppContext& context, Forms& forms, QWidget* parent)
+StartWindow::StartWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       context_(context),
       forms_(forms) {
-    setObjectName(QStringLiteral("TForm9"));
+    setObjectName(ui::names::kStart);
     setWindowTitle(platform::Prompter::applicationTitle());
     setFixedSize(kWidth, kHeight);
 
     settings_ = new Dataset(QStringLiteral("masolin"), this);
     settings_->setObjectName(QStringLiteral("ADOTable1"));
     settings_->setColumns(kSettingsColumns);
+    context_.session().setSettingsRow(settings_);
 
     handOverTimer_ = new QTimer(this);
     handOverTimer_->setObjectName(QStringLiteral("Timer1"));
@@ -233,9 +236,10 @@ void StartWindow::runShowSequence() {
 
 void StartWindow::openSettings() {
     config_ = site::readStartupConfig();
+    context_.session().setConnectionString(config_.connectionString);
     if (config_.kind != site::SiteKind::Unrecognised) {
-        forms_.mainWindow()->titleLabel()->setText(config_.title);
-        forms_.backgroundWindow()->setPictureListFile(config_.pictureListFile);
+        ShellWindows(forms_).mainWindow()->titleLabel()->setText(config_.title);
+        ShellWindows(forms_).backgroundWindow()->setPictureListFile(config_.pictureListFile);
     }
     settings_->setConnectionString(config_.connectionString);
     settings_->open();
@@ -276,7 +280,7 @@ void StartWindow::handOver() {
     if (config_.kind != site::SiteKind::Unrecognised) {
         hide();
         state_ = State::Hidden;
-        forms_.loginWindow()->show();
+        ShellWindows(forms_).loginWindow()->show();
     }
     handOverTimer_->stop();
     watchTimer_->stop();

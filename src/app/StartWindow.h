@@ -13,10 +13,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
-
+namespace dabir::ui {
 class AppContext;
 class Forms;
+}  // namespace dabir::ui
+
+namespace dabir::app {
+
 
 // The start window (TForm9): reads the site folder, assembles the connection string, opens the settings row
 // of masolin, rewrites the work date and hands over to the login window. It stays alive, hidden, for the
@@ -32,7 +35,7 @@ public:
         Unreachable,  // the show sequence stopped before the settings table opened
     };
 
-    StartWindow(AppContext& context, Forms& forms, QWidget* parent = nullptr);
+    StartWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~StartWindow() override;
 
     // Empty for an unrecognised site or before the show sequence assembled it.
@@ -64,8 +67,8 @@ private:
     void handOver();
     void watchConnection();
 
-    AppContext& context_;
-    Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     site::StartupConfig config_;
     Dataset* settings_;
     QTimer* handOverTimer_;

@@ -2,19 +2,19 @@
 
 #include "Amounts.h"
 #include "FinanceRun.h"
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/StartWindow.h"
-#include "app/WindowShow.h"
-#include "app/entry/DigitInput.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowShow.h"
+#include "ui/entry/DigitInput.h"
 #include "FinanceDateBoxes.h"
-#include "app/entry/KeyTable.h"
-#include "app/entry/RightAligned.h"
+#include "ui/entry/KeyTable.h"
+#include "ui/entry/RightAligned.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
 #include "reports/templates/FinanceTemplates.h"
+#include "ui/WindowNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -40,20 +40,20 @@ QLineEdit* entryBox(const QString& objectName, const QString& accessibleName, QW
     auto* box = new QLineEdit(parent);
     box->setObjectName(objectName);
     box->setAccessibleName(accessibleName.trimmed());
-    app::entry::alignRight(box);
+    ui::entry::alignRight(box);
     return box;
 }
 
 }  // namespace
 
-BankLedgerWindow::BankLedgerWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+BankLedgerWindow::BankLedgerWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
       forms_(forms),
       ledger_(new Dataset(QStringLiteral("daryaft_pardakht"), this)),
       settings_(makeSettingsTable(this)) {
-    setObjectName(QStringLiteral("TForm4"));
+    setObjectName(ui::names::kBankLedger);
     setWindowTitle(ledgerTexts::kCaption);
     setLayoutDirection(Qt::RightToLeft);
     ledger_->setObjectName(QStringLiteral("ADOTable1"));
@@ -75,7 +75,7 @@ void BankLedgerWindow::buildContent() {
     prompt->addWidget(new QLabel(ledgerTexts::kPrompt, this), 1);
 
     account_ = entryBox(QStringLiteral("AccountBox"), ledgerTexts::kAccount, this);
-    app::entry::acceptPersianDigits(account_);
+    ui::entry::acceptPersianDigits(account_);
     companies_ = new QPushButton(ledgerTexts::kCompaniesButton, this);
     companies_->setObjectName(QStringLiteral("CompaniesButton"));
     companies_->setAutoDefault(false);
@@ -137,7 +137,7 @@ void BankLedgerWindow::buildContent() {
 // Enter walks account (or title), first date, second date and then runs the ledger; F1 in the account
 // field opens the companies and persons list.
 void BankLedgerWindow::declareKeys() {
-    keys_ = new app::entry::KeyTable(context_, this,
+    keys_ = new ui::entry::KeyTable(context_, this,
                                      {
                                          {account_, firstDate_, {}, {}, [this] { showCompanies(); }},
                                          {title_, firstDate_},
@@ -181,7 +181,7 @@ void BankLedgerWindow::showEvent(QShowEvent* event) {
 // Both tables are read afresh over the start window's connection. The filter and sort of the last run stay
 // in force; before the first run the ledger is in date order.
 void BankLedgerWindow::showSequence() {
-    const QString connectionString = forms_.startWindow()->connectionString();
+    const QString connectionString = context_.session().connectionString();
     for (Dataset* table : {ledger_, settings_}) {
         table->close();
         table->setConnectionString(connectionString);
@@ -202,10 +202,10 @@ void BankLedgerWindow::closeWindow() {
 // --- actions ------------------------------------------------------------------------------------------------
 
 void BankLedgerWindow::showCompanies() {
-    QWidget* companies = forms_.window(QStringLiteral("Tform3"));
+    QWidget* companies = forms_.window(ui::names::kCompanies);
     if (!companies)
         throw errors::internal(QStringLiteral("No window named Tform3"));
-    app::showModal(companies);
+    ui::showModal(companies);
 }
 
 // A run that is refused (a box left empty, a date the check refuses) prints nothing: the ledger of the

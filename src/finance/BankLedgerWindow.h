@@ -12,13 +12,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace entry {
 class KeyTable;
 }
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::finance {
 
@@ -51,7 +51,7 @@ inline const QString kFillAllFields = QStringLiteral("لطفا تمامي فيل
 class BankLedgerWindow : public QDialog {
     Q_OBJECT
 public:
-    BankLedgerWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    BankLedgerWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~BankLedgerWindow() override;
 
     // ADOTable1 the ledger (daryaft_pardakht, filtered and sorted by the last run), ADOTable2 the settings row.
@@ -91,11 +91,11 @@ private:
     void storeOpeningTotals();
     void storePeriod();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* ledger_;
     Dataset* settings_;
-    app::entry::KeyTable* keys_ = nullptr;
+    ui::entry::KeyTable* keys_ = nullptr;
     QLineEdit* account_ = nullptr;
     QLineEdit* title_ = nullptr;
     QLineEdit* firstDate_ = nullptr;

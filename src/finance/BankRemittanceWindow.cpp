@@ -5,11 +5,12 @@
 #include "FinanceTexts.h"
 #include "ListCodeForm.h"
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "data/filter/TextFold.h"
+#include "ui/WindowNames.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,15 +18,15 @@
 
 namespace dabir::finance {
 
-BankRemittanceWindow::BankRemittanceWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+BankRemittanceWindow::BankRemittanceWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QDialog(parent),
       context_(context),
       forms_(forms),
       accounts_(new Dataset(QStringLiteral("hesab_shahrstan"), this)),
       deposits_(new Dataset(QStringLiteral("tankha_varizi"), this)),
       settings_(makeSettingsTable(this)),
-      connection_(forms, {accounts_, deposits_, settings_}) {
-    setObjectName(QStringLiteral("TForm31"));
+      connection_(context.session(), {accounts_, deposits_, settings_}) {
+    setObjectName(ui::names::kBankRemittance);
     setWindowTitle(QString());
     setAccessibleName(texts::kRemittanceName);
     setLayoutDirection(Qt::RightToLeft);

@@ -12,10 +12,10 @@ namespace dabir {
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::finance {
 
@@ -25,7 +25,7 @@ namespace dabir::finance {
 class BankRemittanceWindow : public QDialog {
     Q_OBJECT
 public:
-    BankRemittanceWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    BankRemittanceWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~BankRemittanceWindow() override;
 
     // ADOTable1 the accounts (hesab_shahrstan), ADOTable2 the petty-cash deposits (tankha_varizi), read once
@@ -54,12 +54,12 @@ private:
     void buildContent();
     QHash<QString, qint64> depositsWithCode(const QString& listCode) const;
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* accounts_;
     Dataset* deposits_;
     Dataset* settings_;
-    WindowConnection connection_;
+    ui::WindowConnection connection_;
     QLineEdit* listCode_ = nullptr;
     QPushButton* accept_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -1,17 +1,17 @@
 #include "ContractPickerWindow.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/bound/DatasetGrid.h"
-#include "app/entry/DigitInput.h"
-#include "app/entry/PersianKeyboard.h"
-#include "app/entry/RightAligned.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/PersianKeyboard.h"
+#include "ui/entry/RightAligned.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
 #include "data/site/FinanceSettings.h"
-#include "letters/LetterWindow.h"
+#include "ui/WindowNames.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -35,13 +35,13 @@ QString containing(const QString& column, const QString& typed) {
 
 }  // namespace
 
-ContractPickerWindow::ContractPickerWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+ContractPickerWindow::ContractPickerWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
       forms_(forms),
       contracts_(new Dataset(QStringLiteral("gharardadha"), this)) {
-    setObjectName(QStringLiteral("TForm16"));
+    setObjectName(ui::names::kContractPicker);
     setWindowTitle(QString());
     setAccessibleName(contractTexts::kSpokenName);
     setLayoutDirection(Qt::RightToLeft);
@@ -60,9 +60,9 @@ void ContractPickerWindow::buildContent() {
         auto* box = new QLineEdit(this);
         box->setObjectName(objectName);
         box->setAccessibleName(caption);
-        app::entry::alignRight(box);
+        ui::entry::alignRight(box);
         // The Persian keyboard types in both boxes; a contract number's Persian digits are kept as ASCII ones.
-        app::entry::PersianKeyboard::attach(box);
+        ui::entry::PersianKeyboard::attach(box);
         auto* label = new QLabel(caption, this);
         label->setBuddy(box);
         search->addWidget(label);
@@ -71,18 +71,18 @@ void ContractPickerWindow::buildContent() {
         return box;
     };
     contractSearch_ = addBox(contractTexts::kContractSearch, QStringLiteral("ContractSearchBox"));
-    app::entry::acceptPersianDigits(contractSearch_);
+    ui::entry::acceptPersianDigits(contractSearch_);
     contractSearch_->setMaximumWidth(120);
     companySearch_ = addBox(contractTexts::kCompanySearch, QStringLiteral("CompanySearchBox"));
     frame->addLayout(search);
 
-    grid_ = new app::bound::DatasetGrid(
+    grid_ = new ui::bound::DatasetGrid(
         context_, *contracts_,
         {{kNumberColumn, contractTexts::kContractColumn}, {kCompanyColumn, contractTexts::kCompanyColumn}}, this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setAccessibleName(contractTexts::kSpokenName);
     grid_->setColumnWidth(0, 120);
-    connect(grid_, &app::bound::DatasetGrid::rowActivated, this, context_.guard([this] { handOver(); }));
+    connect(grid_, &ui::bound::DatasetGrid::rowActivated, this, context_.guard([this] { handOver(); }));
     frame->addWidget(grid_, 1);
 
     accept_ = new QPushButton(contractTexts::kAccept, this);
@@ -148,21 +148,16 @@ void ContractPickerWindow::applySearch() {
 // --- actions ------------------------------------------------------------------------------------------------
 
 void ContractPickerWindow::handOver() {
-    const char* asking = outgoing_ ? "TForm12" : incoming_ ? "TForm5" : nullptr;
-    if (!asking)
+    if (!asking_)
         return;
-    auto* letters = forms_.find<letters::LetterWindow>(QString::fromLatin1(asking));
-    if (!letters)
-        throw errors::internal(QStringLiteral("No letter window named %1").arg(QString::fromLatin1(asking)));
-    letters->takeContract(contracts_->isOpen() ? contracts_->text(kNumberColumn) : QString());
+    asking_->takeContract(contracts_->isOpen() ? contracts_->text(kNumberColumn) : QString());
     cancel();
 }
 
 void ContractPickerWindow::reject() { context_.run([this] { cancel(); }); }
 
 void ContractPickerWindow::cancel() {
-    outgoing_ = false;
-    incoming_ = false;
+    asking_ = nullptr;
     contracts_->close();
     hide();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/HandOvers.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -10,13 +12,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
 class DatasetGrid;
 }
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::finance {
 
@@ -34,25 +36,21 @@ inline const QString kSpokenName = QStringLiteral("انتخاب قرارداد")
 
 // The contracts window (TForm16): choose a contract of gharardadha, narrowed by contract number and company
 // name, and hand its number to the letter window that asked. The contracts live in a catalog of their own,
-// reached through the site's contracts connection, never through the register's. A letter window asks by
-// setting its marker (the property "outgoingMarker" for the outgoing letters, "incomingMarker" for the
-// incoming ones) before showing this window modally; accept puts the number into that window's contract
-// field and closes, and without a marker it does nothing. Both search boxes type Persian.
-class ContractPickerWindow : public QDialog {
+// reached through the site's contracts connection, never through the register's. A letter window asks
+// through askFor before showing this window modally; accept puts the number into that window's contract
+// field and closes, and with nobody asking it does nothing. Both search boxes type Persian.
+class ContractPickerWindow : public QDialog, public ui::ContractSource {
     Q_OBJECT
-    Q_PROPERTY(bool outgoingMarker READ outgoingMarker WRITE setOutgoingMarker)
-    Q_PROPERTY(bool incomingMarker READ incomingMarker WRITE setIncomingMarker)
 public:
-    ContractPickerWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    ContractPickerWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
-    bool outgoingMarker() const { return outgoing_; }
-    void setOutgoingMarker(bool on) { outgoing_ = on; }
-    bool incomingMarker() const { return incoming_; }
-    void setIncomingMarker(bool on) { incoming_ = on; }
+    void askFor(ui::ContractTaker& taker) override { asking_ = &taker; }
+    // The window that asked, until this window closes; nullptr when nobody asks.
+    ui::ContractTaker* asking() const { return asking_; }
 
     // ADOTable1: gharardadha, read-only, filtered by the search boxes.
     Dataset* contractsTable() const { return contracts_; }
-    app::bound::DatasetGrid* grid() const { return grid_; }
+    ui::bound::DatasetGrid* grid() const { return grid_; }
     QLineEdit* contractSearchBox() const { return contractSearch_; }
     QLineEdit* companySearchBox() const { return companySearch_; }
     QPushButton* acceptButton() const { return accept_; }
@@ -76,16 +74,15 @@ private:
     void showSequence();
     void applySearch();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* contracts_;
-    app::bound::DatasetGrid* grid_ = nullptr;
+    ui::bound::DatasetGrid* grid_ = nullptr;
     QLineEdit* contractSearch_ = nullptr;
     QLineEdit* companySearch_ = nullptr;
     QPushButton* accept_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    bool outgoing_ = false;
-    bool incoming_ = false;
+    ui::ContractTaker* asking_ = nullptr;
 };
 
 }  // namespace dabir::finance

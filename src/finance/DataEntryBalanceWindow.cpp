@@ -5,16 +5,17 @@
 #include "FinanceRun.h"
 #include "FinanceTexts.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/entry/DigitInput.h"
-#include "app/entry/KeyTable.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/KeyTable.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/entry/DateRules.h"
 #include "data/filter/Filter.h"
 #include "data/site/DateSettings.h"
 #include "reports/templates/FinanceTemplates.h"
+#include "ui/WindowNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,21 +46,21 @@ QComboBox* dateList(const QStringList& items, const QString& accessibleName, QWi
     list->setInsertPolicy(QComboBox::NoInsert);
     list->addItems(items);
     list->setAccessibleName(accessibleName);
-    app::entry::acceptPersianDigits(list);
+    ui::entry::acceptPersianDigits(list);
     list->setMinimumContentsLength(4);
     return list;
 }
 
 }  // namespace
 
-DataEntryBalanceWindow::DataEntryBalanceWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+DataEntryBalanceWindow::DataEntryBalanceWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
       forms_(forms),
       refunds_(new Dataset(QStringLiteral("etelaat_esterdadi"), this)),
       settings_(makeSettingsTable(this)),
-      connection_(forms, {refunds_, settings_}) {
-    setObjectName(QStringLiteral("TForm29"));
+      connection_(context.session(), {refunds_, settings_}) {
+    setObjectName(ui::names::kDataEntryBalance);
     setWindowTitle(balanceTexts::kCaption);
     setLayoutDirection(Qt::RightToLeft);
     refunds_->setObjectName(QStringLiteral("ADOTable1"));
@@ -140,7 +141,7 @@ void DataEntryBalanceWindow::buildContent() {
         field->setFixedSize(0, 0);
         field->move(0, 0);
     }
-    new app::entry::KeyTable(context_, this,
+    new ui::entry::KeyTable(context_, this,
                              {
                                  {hidden1_, [this] {
                                       hidden2_->setFocus(Qt::OtherFocusReason);

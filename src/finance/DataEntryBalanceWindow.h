@@ -14,10 +14,10 @@ namespace dabir {
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::finance {
 
@@ -44,7 +44,7 @@ inline const QString kCancel = QStringLiteral("انصراف");
 class DataEntryBalanceWindow : public QDialog {
     Q_OBJECT
 public:
-    DataEntryBalanceWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    DataEntryBalanceWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~DataEntryBalanceWindow() override;
 
     // One end of the range: the three lists.
@@ -96,11 +96,11 @@ private:
     void storeDates();
     bool passesDateCheck(const DateLists& lists, int thisYear);
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* refunds_;
     Dataset* settings_;
-    WindowConnection connection_;
+    ui::WindowConnection connection_;
     DateLists from_;
     DateLists to_;
     QComboBox* sort_ = nullptr;

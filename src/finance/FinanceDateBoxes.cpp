@@ -2,25 +2,25 @@
 
 #include "FinanceTexts.h"
 
-#include "app/AppContext.h"
-#include "app/entry/DateField.h"
+#include "ui/AppContext.h"
+#include "ui/entry/DateField.h"
 #include "data/entry/DateRules.h"
 
 #include <QLineEdit>
 
 namespace dabir::finance {
 
-FinanceDateBoxes::FinanceDateBoxes(const app::AppContext& context, std::initializer_list<QLineEdit*> boxes)
+FinanceDateBoxes::FinanceDateBoxes(const ui::AppContext& context, std::initializer_list<QLineEdit*> boxes)
     : context_(context) {
     // The field's own Enter is the window's; only the check is used. No site setting raises the ceiling.
     for (QLineEdit* box : boxes)
-        checks_ << new app::entry::DateField(context, box, nullptr, QString());
+        checks_ << new ui::entry::DateField(context, box, nullptr, QString());
 }
 
 FinanceDateBoxes::~FinanceDateBoxes() = default;
 
 bool FinanceDateBoxes::check() const {
-    for (app::entry::DateField* check : checks_) {
+    for (ui::entry::DateField* check : checks_) {
         QLineEdit* box = check ? check->field() : nullptr;
         if (!box)
             continue;

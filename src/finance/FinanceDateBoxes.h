@@ -6,12 +6,12 @@
 
 class QLineEdit;
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 namespace entry {
 class DateField;
 }  // namespace entry
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::finance {
 
@@ -22,7 +22,7 @@ namespace dabir::finance {
 // would select other rows than the clerk meant.
 class FinanceDateBoxes {
 public:
-    FinanceDateBoxes(const app::AppContext& context, std::initializer_list<QLineEdit*> boxes);
+    FinanceDateBoxes(const ui::AppContext& context, std::initializer_list<QLineEdit*> boxes);
     ~FinanceDateBoxes();
     FinanceDateBoxes(const FinanceDateBoxes&) = delete;
     FinanceDateBoxes& operator=(const FinanceDateBoxes&) = delete;
@@ -33,9 +33,9 @@ public:
     bool check() const;
 
 private:
-    const app::AppContext& context_;
+    const ui::AppContext& context_;
     // One check per box, in order; each goes with its box.
-    QList<QPointer<app::entry::DateField>> checks_;
+    QList<QPointer<ui::entry::DateField>> checks_;
 };
 
 }  // namespace dabir::finance

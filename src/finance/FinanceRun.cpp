@@ -2,9 +2,7 @@
 
 #include "Amounts.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/StartWindow.h"
+#include "ui/AppContext.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
@@ -14,31 +12,6 @@
 #include "reports/templates/Templates.h"
 
 namespace dabir::finance {
-
-WindowConnection::WindowConnection(const app::Forms& forms, std::initializer_list<Dataset*> tables)
-    : forms_(forms), tables_(tables) {}
-
-WindowConnection::~WindowConnection() = default;
-
-void WindowConnection::reopen() {
-    close();
-    if (!forms_.startWindow())
-        throw errors::internal(QStringLiteral("The register's connection is not known yet"));
-    connection_ = Connection::shared(forms_.startWindow()->connectionString());
-    for (Dataset* table : tables_) {
-        table->setConnection(connection_);
-        table->open();
-    }
-}
-
-void WindowConnection::close() {
-    // Details first, so that a master closing does not make them follow it.
-    for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
-        (*it)->close();
-        (*it)->setConnection(nullptr);
-    }
-    connection_.reset();
-}
 
 Dataset* makeSettingsTable(QObject* parent) {
     auto* settings = new Dataset(QStringLiteral("masolin"), parent);
@@ -68,7 +41,7 @@ reports::templates::FinanceLetterhead siteLetterhead() {
 
 QByteArray siteLogo() { return site::readFinancePictures().logo; }
 
-bool runReport(const app::AppContext& context, const reports::Template& report, const Dataset& rows,
+bool runReport(const ui::AppContext& context, const reports::Template& report, const Dataset& rows,
                const Dataset& settings) {
     const reports::DatasetSource rowSource(rows);
     const reports::DatasetSource settingsSource(settings);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/WindowConnection.h"
 #include "reports/model/Template.h"
 #include "reports/templates/FinanceTemplates.h"
 
@@ -17,35 +18,14 @@ class Connection;
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
-class Forms;
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
-// What the refund and treasury windows share: a connection of their own made from the start window's
-// connection string, the settings row whose report columns they post before a run, the totals they
-// compute over the rows they selected, and the run of a template over those rows.
+// What the refund and treasury windows share: the settings row whose report columns they post before a run,
+// the totals they compute over the rows they selected, and the run of a template over those rows. Each keeps
+// its tables on a ui::WindowConnection of its own.
 namespace dabir::finance {
-
-// The connection a window keeps for its own tables: made afresh from the start window's connection string
-// at every showing and let go when the window closes, so each showing reads what other workstations wrote.
-class WindowConnection {
-public:
-    WindowConnection(const app::Forms& forms, std::initializer_list<Dataset*> tables);
-    ~WindowConnection();
-    WindowConnection(const WindowConnection&) = delete;
-    WindowConnection& operator=(const WindowConnection&) = delete;
-
-    // Closes the tables, connects afresh and opens them in the order given. Throws the data layer's error.
-    void reopen();
-    // Closes the tables and lets the connection go.
-    void close();
-
-private:
-    const app::Forms& forms_;
-    QVector<Dataset*> tables_;
-    std::shared_ptr<Connection> connection_;
-};
 
 // The settings row (masolin) as a table object; updated by its key alone.
 Dataset* makeSettingsTable(QObject* parent);
@@ -62,7 +42,7 @@ reports::templates::FinanceLetterhead siteLetterhead();
 QByteArray siteLogo();
 
 // Runs `report` over `rows` and the settings row; false when its input dialog was cancelled.
-bool runReport(const app::AppContext& context, const reports::Template& report, const Dataset& rows,
+bool runReport(const ui::AppContext& context, const reports::Template& report, const Dataset& rows,
                const Dataset& settings);
 
 }  // namespace dabir::finance

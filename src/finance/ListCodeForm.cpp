@@ -2,7 +2,7 @@
 
 #include "FinanceTexts.h"
 
-#include "app/entry/DigitInput.h"
+#include "ui/entry/DigitInput.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@ ListCodeForm ListCodeForm::build(QDialog& window, const QString& label) {
     ListCodeForm form;
     form.field = new QLineEdit(&window);
     form.field->setObjectName(QStringLiteral("Edit1"));
-    app::entry::acceptPersianDigits(form.field);
+    ui::entry::acceptPersianDigits(form.field);
     auto* caption = new QLabel(label, &window);
     caption->setBuddy(form.field);
     form.accept = new QPushButton(texts::kAccept, &window);

@@ -3,14 +3,12 @@
 #include "FinanceRun.h"
 #include "FinanceTexts.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/MainWindow.h"
-#include "app/StartWindow.h"
-#include "app/UnsavedWork.h"
-#include "app/WindowShow.h"
-#include "app/bound/DatasetGrid.h"
-#include "app/bound/FieldBinding.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/UnsavedWork.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/bound/FieldBinding.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/entry/RegistrationStamp.h"
@@ -19,6 +17,7 @@
 #include "FinanceDateBoxes.h"
 #include "reference/ListEditor.h"
 #include "reference/TitleFit.h"
+#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QFrame>
@@ -62,14 +61,14 @@ bool isEnter(const QEvent* event) {
 
 }  // namespace
 
-PettyCashWindow::PettyCashWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+PettyCashWindow::PettyCashWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       context_(context),
       forms_(forms),
       rows_(new Dataset(QStringLiteral("tankha_varizi"), this)),
       settings_(makeSettingsTable(this)),
-      connection_(forms, {rows_, settings_}) {
-    setObjectName(QStringLiteral("TForm30"));
+      connection_(context.session(), {rows_, settings_}) {
+    setObjectName(ui::names::kPettyCash);
     setWindowTitle(QString());
     setAccessibleName(texts::kPettyCashHeading.trimmed());
     setLayoutDirection(Qt::RightToLeft);
@@ -97,21 +96,21 @@ void PettyCashWindow::buildContent() {
     headingFont.setBold(true);
     heading->setFont(headingFont);
 
-    grid_ = new app::bound::DatasetGrid(
+    grid_ = new ui::bound::DatasetGrid(
         context_, *rows_,
-        {{QStringLiteral("sh_fehrest"), texts::kColumnList, app::bound::DisplayFormat::Plain, {}, {}, {}, {}, true},
-         {QStringLiteral("tarikh"), texts::kColumnDate, app::bound::DisplayFormat::Plain, {}, {}, kDateMask, {}, true},
-         {QStringLiteral("nam_shahrestan"), texts::kColumnTownship, app::bound::DisplayFormat::Plain, {}, {}, {},
+        {{QStringLiteral("sh_fehrest"), texts::kColumnList, ui::bound::DisplayFormat::Plain, {}, {}, {}, {}, true},
+         {QStringLiteral("tarikh"), texts::kColumnDate, ui::bound::DisplayFormat::Plain, {}, {}, kDateMask, {}, true},
+         {QStringLiteral("nam_shahrestan"), texts::kColumnTownship, ui::bound::DisplayFormat::Plain, {}, {}, {},
           [this] {
               context_.run([this] {
                   editCurrentRow();
                   chooseTownship();
               });
           }},
-         {QStringLiteral("shomare_chek"), texts::kColumnCheque, app::bound::DisplayFormat::Plain, {}, {}, {}, {}, true},
-         {QStringLiteral("tankha_varizi"), texts::kColumnDeposit, app::bound::DisplayFormat::Plain, {}, {}, {}, {},
+         {QStringLiteral("shomare_chek"), texts::kColumnCheque, ui::bound::DisplayFormat::Plain, {}, {}, {}, {}, true},
+         {QStringLiteral("tankha_varizi"), texts::kColumnDeposit, ui::bound::DisplayFormat::Plain, {}, {}, {}, {},
           true},
-         {QStringLiteral("tasvie_tankha"), texts::kColumnSettlement, app::bound::DisplayFormat::Plain, {}, {}, {}, {},
+         {QStringLiteral("tasvie_tankha"), texts::kColumnSettlement, ui::bound::DisplayFormat::Plain, {}, {}, {}, {},
           true},
          {QStringLiteral("mande"), texts::kColumnBalance},
          {kId, QString()}},
@@ -130,7 +129,7 @@ void PettyCashWindow::buildContent() {
     strip->setObjectName(QStringLiteral("StampStrip"));
     strip->setFrameShape(QFrame::StyledPanel);
     auto* stripLayout = new QHBoxLayout(strip);
-    stampBinding_ = new app::bound::FieldBinding(context_, *rows_, this);
+    stampBinding_ = new ui::bound::FieldBinding(context_, *rows_, this);
     const QString captions[] = {texts::kStampUser, texts::kStampDate, texts::kStampTime};
     const char* columns[] = {"user_sabt", "date_sabt", "time_sabt"};
     for (size_t i = 0; i < stamp_.size(); ++i) {
@@ -139,7 +138,7 @@ void PettyCashWindow::buildContent() {
         stamp_[i]->setObjectName(QStringLiteral("Stamp%1").arg(i + 1));
         stamp_[i]->setMinimumWidth(90);
         stampBinding_->bind(stamp_[i], QString::fromLatin1(columns[i]),
-                            i == 2 ? app::bound::DisplayFormat::TimeOfDay : app::bound::DisplayFormat::Plain);
+                            i == 2 ? ui::bound::DisplayFormat::TimeOfDay : ui::bound::DisplayFormat::Plain);
         stripLayout->addWidget(stamp_[i]);
         stripLayout->addSpacing(16);
     }
@@ -305,7 +304,7 @@ bool PettyCashWindow::hasUnsavedWork() const {
 bool PettyCashWindow::settleUnsavedWork() {
     if (!hasUnsavedWork())
         return true;
-    return app::askToKeepWork(
+    return ui::askToKeepWork(
         context_.prompter(), texts::kUnsavedRowQuestion,
         [this] {
             return context_.run([this] {
@@ -399,8 +398,8 @@ void PettyCashWindow::completeRow() {
             rows_->append();
         return;
     }
-    const QString user = forms_.mainWindow() ? forms_.mainWindow()->currentUserName() : QString();
-    const QString workDate = forms_.startWindow() ? forms_.startWindow()->workDate() : QString();
+    const QString user = context_.session().userName();
+    const QString workDate = context_.session().workDate();
     entry::stampRegistration(*rows_, user, workDate, context_.clock().now());
 
     const bool atEnd = rows_->state() == Dataset::State::Insert || rows_->recNo() >= rows_->recordCount();
@@ -455,7 +454,7 @@ void PettyCashWindow::goNext() {
 // current row's township (the row is in edit or insert state by then), unless it is longer than the column
 // holds. Leaving the list without a choice changes nothing. The grid takes the keys again afterwards.
 void PettyCashWindow::chooseTownship() {
-    auto* companies = qobject_cast<reference::ListEditor*>(forms_.window(QStringLiteral("Tform3")));
+    auto* companies = qobject_cast<reference::ListEditor*>(forms_.window(ui::names::kCompanies));
     if (!companies)
         return;
     const std::optional<QString> title = companies->chooseTitle();
@@ -505,13 +504,13 @@ void PettyCashWindow::printChosenReport() {
 }
 
 void PettyCashWindow::showRemittance() {
-    if (QWidget* remittance = forms_.window(QStringLiteral("TForm31")))
-        app::showModal(remittance);
+    if (QWidget* remittance = forms_.window(ui::names::kBankRemittance))
+        ui::showModal(remittance);
 }
 
 void PettyCashWindow::showTownshipList() {
-    if (QWidget* list = forms_.window(QStringLiteral("TForm32")))
-        app::showModal(list);
+    if (QWidget* list = forms_.window(ui::names::kPettyCashTownships))
+        ui::showModal(list);
 }
 
 }  // namespace dabir::finance

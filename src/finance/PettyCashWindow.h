@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/HandOvers.h"
+
 #include "FinanceRun.h"
 
-#include "app/UnsavedWork.h"
+#include "ui/UnsavedWork.h"
 
 #include <QDialog>
 #include <QString>
@@ -20,14 +22,14 @@ namespace dabir {
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
 class DatasetGrid;
 class FieldBinding;
 }  // namespace bound
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::finance {
 
@@ -38,22 +40,25 @@ class FinanceDateBoxes;
 // and saves it and moves on. The print menu prints the itemised list and the per-township totals for a
 // range of dates and opens the remittance and township-list windows. The township is chosen from the
 // companies and persons list; a fresh row nothing was typed into is never stored.
-class PettyCashWindow : public QDialog, public app::UnsavedWork {
+class PettyCashWindow : public QDialog, public ui::UnsavedWork, public ui::InsertGated {
     Q_OBJECT
 public:
+    // The rows the main window gates (ADOTable1).
+    Dataset* gatedTable() const override { return rows_; }
+
     // Grid columns, right to left.
     enum GridColumnIndex { ListCode, Date, Township, Cheque, Deposit, Settlement, Balance, Identity };
     // Which report the date panel's accept prints.
     enum class Report { None, List, Totals };
 
-    PettyCashWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    PettyCashWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~PettyCashWindow() override;
 
     // ADOTable1 the petty-cash rows (the table the main window's insert gate applies to), ADOTable2 the
     // settings row the reports read.
     Dataset* rowsTable() const { return rows_; }
     Dataset* settingsTable() const { return settings_; }
-    app::bound::DatasetGrid* grid() const { return grid_; }
+    ui::bound::DatasetGrid* grid() const { return grid_; }
     QPushButton* button(const QString& caption) const;
     QMenu* printMenu() const { return printMenu_; }
     QFrame* datePanel() const { return datePanel_; }
@@ -109,13 +114,13 @@ private:
     void focusColumn(int column);
     void editCurrentRow();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* rows_;
     Dataset* settings_;
-    WindowConnection connection_;
-    app::bound::DatasetGrid* grid_ = nullptr;
-    app::bound::FieldBinding* stampBinding_ = nullptr;
+    ui::WindowConnection connection_;
+    ui::bound::DatasetGrid* grid_ = nullptr;
+    ui::bound::FieldBinding* stampBinding_ = nullptr;
     std::array<QLabel*, 3> stamp_{};
     std::array<QMenu*, 6> menus_{};
     std::array<QList<QAction*>, 6> menuKeys_{};

@@ -4,15 +4,16 @@
 #include "FinanceRun.h"
 #include "FinanceTexts.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/WindowShow.h"
-#include "app/entry/DigitInput.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowShow.h"
+#include "ui/entry/DigitInput.h"
 #include "data/DataError.h"
 #include "reference/ListEditor.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
+#include "ui/WindowNames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -27,16 +28,16 @@
 namespace dabir::finance {
 
 TownshipListKind TownshipListKind::refunds() {
-    return {QStringLiteral("TForm27"), QStringLiteral("etelaat_esterdadi"), QStringLiteral("nam_shahrstan"),
+    return {ui::names::kRefundTownships, QStringLiteral("etelaat_esterdadi"), QStringLiteral("nam_shahrstan"),
             QStringLiteral("mablagh"), true, &reports::templates::townshipRefundList};
 }
 
 TownshipListKind TownshipListKind::pettyCash() {
-    return {QStringLiteral("TForm32"), QStringLiteral("tankha_varizi"), QStringLiteral("nam_shahrestan"),
+    return {ui::names::kPettyCashTownships, QStringLiteral("tankha_varizi"), QStringLiteral("nam_shahrestan"),
             QStringLiteral("tankha_varizi"), false, &reports::templates::townshipPettyCashList};
 }
 
-TownshipListWindow::TownshipListWindow(app::AppContext& context, app::Forms& forms, TownshipListKind kind,
+TownshipListWindow::TownshipListWindow(ui::AppContext& context, ui::Forms& forms, TownshipListKind kind,
                                        QWidget* parent)
     : QDialog(parent),
       context_(context),
@@ -44,7 +45,7 @@ TownshipListWindow::TownshipListWindow(app::AppContext& context, app::Forms& for
       kind_(std::move(kind)),
       rows_(new Dataset(kind_.table, this)),
       settings_(makeSettingsTable(this)),
-      connection_(forms, {rows_, settings_}) {
+      connection_(context.session(), {rows_, settings_}) {
     setObjectName(kind_.objectName);
     setWindowTitle(texts::kTownshipCaption);
     setLayoutDirection(Qt::RightToLeft);
@@ -60,7 +61,7 @@ void TownshipListWindow::buildContent() {
     listCode_ = new QLineEdit(this);
     listCode_->setObjectName(QStringLiteral("Edit1"));
     listCode_->installEventFilter(this);
-    app::entry::acceptPersianDigits(listCode_);
+    ui::entry::acceptPersianDigits(listCode_);
     township_ = new QLineEdit(this);
     township_->setObjectName(QStringLiteral("Edit2"));
     companies_ = new QPushButton(texts::kF1, this);
@@ -149,7 +150,7 @@ void TownshipListWindow::printList() {
 // The companies and persons list, to choose the township from: the chosen entry's title replaces the
 // township box's text; leaving the list without a choice keeps it.
 void TownshipListWindow::showCompanies() {
-    auto* companies = qobject_cast<reference::ListEditor*>(forms_.window(QStringLiteral("Tform3")));
+    auto* companies = qobject_cast<reference::ListEditor*>(forms_.window(ui::names::kCompanies));
     if (!companies)
         return;
     if (const std::optional<QString> title = companies->chooseTitle(); title && !title->isEmpty())

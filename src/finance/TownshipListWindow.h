@@ -17,10 +17,10 @@ namespace dabir {
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::finance {
 
@@ -42,7 +42,7 @@ struct TownshipListKind {
 class TownshipListWindow : public QDialog {
     Q_OBJECT
 public:
-    TownshipListWindow(app::AppContext& context, app::Forms& forms, TownshipListKind kind,
+    TownshipListWindow(ui::AppContext& context, ui::Forms& forms, TownshipListKind kind,
                        QWidget* parent = nullptr);
     ~TownshipListWindow() override;
 
@@ -73,12 +73,12 @@ protected:
 private:
     void buildContent();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     TownshipListKind kind_;
     Dataset* rows_;
     Dataset* settings_;
-    WindowConnection connection_;
+    ui::WindowConnection connection_;
     QLineEdit* listCode_ = nullptr;
     QLineEdit* township_ = nullptr;
     QCheckBox* largeOnly_ = nullptr;

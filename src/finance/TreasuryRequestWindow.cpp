@@ -5,10 +5,11 @@
 #include "FinanceTexts.h"
 #include "ListCodeForm.h"
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
+#include "ui/WindowNames.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,14 +17,14 @@
 
 namespace dabir::finance {
 
-TreasuryRequestWindow::TreasuryRequestWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+TreasuryRequestWindow::TreasuryRequestWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QDialog(parent),
       context_(context),
       forms_(forms),
       refunds_(new Dataset(QStringLiteral("etelaat_esterdadi"), this)),
       settings_(makeSettingsTable(this)),
-      connection_(forms, {refunds_, settings_}) {
-    setObjectName(QStringLiteral("TForm28"));
+      connection_(context.session(), {refunds_, settings_}) {
+    setObjectName(ui::names::kTreasuryRequest);
     setWindowTitle(texts::kTreasuryCaption);
     setLayoutDirection(Qt::RightToLeft);
     refunds_->setObjectName(QStringLiteral("ADOTable1"));

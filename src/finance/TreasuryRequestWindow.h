@@ -11,10 +11,10 @@ namespace dabir {
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::finance {
 
@@ -23,7 +23,7 @@ namespace dabir::finance {
 class TreasuryRequestWindow : public QDialog {
     Q_OBJECT
 public:
-    TreasuryRequestWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    TreasuryRequestWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~TreasuryRequestWindow() override;
 
     // ADOTable1 the refunds (etelaat_esterdadi), ADOTable2 the settings row.
@@ -44,11 +44,11 @@ protected:
 private:
     void buildContent();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* refunds_;
     Dataset* settings_;
-    WindowConnection connection_;
+    ui::WindowConnection connection_;
     QLineEdit* listCode_ = nullptr;
     QPushButton* accept_ = nullptr;
     QPushButton* cancel_ = nullptr;

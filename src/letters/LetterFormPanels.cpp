@@ -1,12 +1,12 @@
 #include "LetterFormPanels.h"
 
 #include "LetterTexts.h"
-#include "app/AppContext.h"
-#include "app/bound/FieldBinding.h"
-#include "app/entry/DigitInput.h"
-#include "app/entry/KeyTable.h"
+#include "ui/AppContext.h"
+#include "ui/bound/FieldBinding.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/KeyTable.h"
 #include "data/Dataset.h"
-#include "app/entry/RightAligned.h"
+#include "ui/entry/RightAligned.h"
 #include "platform/MenuCaption.h"
 
 #include <QComboBox>
@@ -109,13 +109,13 @@ QWidget* LetterFormPanel::box(const QString& column) const {
     return nullptr;
 }
 
-LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& letters, QWidget* parent)
+LetterFormPanels::LetterFormPanels(const ui::AppContext& context, Dataset& letters, QWidget* parent)
     : QWidget(parent), context_(context), letters_(letters),
-      binding_(new app::bound::FieldBinding(context, letters, this)), menu_(new QMenu(this)) {
+      binding_(new ui::bound::FieldBinding(context, letters, this)), menu_(new QMenu(this)) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     auto* binding = binding_;
-    auto* keys = new app::entry::KeyTable(context_, this, {});
+    auto* keys = new ui::entry::KeyTable(context_, this, {});
     const QVector<FormDefinition> forms = definitions();
     for (int f = 0; f < forms.size(); ++f) {
         const FormDefinition& def = forms[f];
@@ -147,12 +147,12 @@ LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& lett
                 box = combo;
             } else {
                 auto* line = new QLineEdit(frame);
-                app::entry::alignRight(line);
+                ui::entry::alignRight(line);
                 if (name == QLatin1String("mablagh")) {
                     line->setValidator(
                         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));
-                    app::entry::acceptPersianDigits(line);
-                    binding->bind(line, name, app::bound::DisplayFormat::Amount);
+                    ui::entry::acceptPersianDigits(line);
+                    binding->bind(line, name, ui::bound::DisplayFormat::Amount);
                 } else {
                     binding->bind(line, name);
                 }
@@ -181,7 +181,7 @@ LetterFormPanels::LetterFormPanels(const app::AppContext& context, Dataset& lett
         // Enter walks the boxes in order; in the last one it accepts, unless the form says otherwise.
         for (int i = 0; i < panel->boxes_.size(); ++i) {
             const bool last = i + 1 == panel->boxes_.size();
-            app::entry::KeyTarget enter;
+            ui::entry::KeyTarget enter;
             if (!last)
                 enter = panel->boxes_[i + 1];
             else if (def.lastEnterAccepts)

@@ -14,12 +14,12 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 namespace bound {
 class FieldBinding;
 }
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::letters {
 
@@ -34,7 +34,7 @@ public:
     // Prints one form (0 to 5) of the current letter; set by whoever prints the templates.
     using Printer = std::function<void(int form)>;
 
-    LetterFormPanels(const app::AppContext& context, Dataset& letters, QWidget* parent);
+    LetterFormPanels(const ui::AppContext& context, Dataset& letters, QWidget* parent);
 
     void setPrinter(Printer printer) { printer_ = std::move(printer); }
     // What must hold before accept posts the letter (the letter's own checks); false stops the accept.
@@ -55,9 +55,9 @@ signals:
     void panelShown();
 
 private:
-    const app::AppContext& context_;
+    const ui::AppContext& context_;
     Dataset& letters_;
-    app::bound::FieldBinding* binding_;
+    ui::bound::FieldBinding* binding_;
     QMenu* menu_;
     QVector<LetterFormPanel*> panels_;
     QVector<QComboBox*> bankBoxes_;

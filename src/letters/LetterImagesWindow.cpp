@@ -2,9 +2,8 @@
 
 #include "LetterTexts.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/StartWindow.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
@@ -12,6 +11,7 @@
 #include "data/filter/Filter.h"
 #include "reports/layout/DataSource.h"
 #include "reports/templates/Templates.h"
+#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -54,14 +54,15 @@ QString withReason(const QString& text, const QString& reason) {
 
 }  // namespace
 
-LetterImagesWindow::LetterImagesWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+LetterImagesWindow::LetterImagesWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
       forms_(forms),
       images_(new Dataset(QStringLiteral("pic_list"), this)),
-      settings_(new Dataset(QStringLiteral("masolin"), this)) {
-    setObjectName(QStringLiteral("TForm34"));
+      settings_(new Dataset(QStringLiteral("masolin"), this)),
+      connection_(context.session(), {settings_, images_}) {
+    setObjectName(ui::names::kLetterImages);
     setWindowTitle(imageTexts::kCaption);
     setLayoutDirection(Qt::RightToLeft);
 
@@ -150,9 +151,14 @@ void LetterImagesWindow::showEvent(QShowEvent* event) {
     context_.run([this] { showSequence(); });
 }
 
+void LetterImagesWindow::askFor(const QString& year, const QString& indicatorNumber) {
+    askedYear_ = year;
+    askedIndicator_ = indicatorNumber;
+}
+
 void LetterImagesWindow::showSequence() {
-    year_ = property("letterYear").toString();
-    indicator_ = property("indicatorNumber").toString();
+    year_ = askedYear_;
+    indicator_ = askedIndicator_;
     setFixedSize(kWidth, kHeight);
     show_->setEnabled(false);
     delete_->setEnabled(false);
@@ -163,27 +169,19 @@ void LetterImagesWindow::showSequence() {
 void LetterImagesWindow::openTables() {
     closeConnection();
     openImagesTable();
-    settings_->setConnection(connection_);
     settings_->open();
 }
 
 // The images table through the letter filter, over the window's connection (made when there is none). The
 // filter is in place before the table opens, so that only the letter's own pictures are read.
 void LetterImagesWindow::openImagesTable() {
-    if (!connection_)
-        connection_ = Connection::shared(forms_.startWindow()->connectionString());
-    images_->setConnection(connection_);
+    if (!connection_.isConnected())
+        connection_.connect();
     applyLetterFilter();
     images_->open();
 }
 
-void LetterImagesWindow::closeConnection() {
-    images_->close();
-    settings_->close();
-    images_->setConnection(nullptr);
-    settings_->setConnection(nullptr);
-    connection_.reset();
-}
+void LetterImagesWindow::closeConnection() { connection_.close(); }
 
 void LetterImagesWindow::applyLetterFilter() { images_->setFilter(letterFilter(year_, indicator_)); }
 
@@ -291,7 +289,7 @@ bool LetterImagesWindow::storePicture(const QString& path) {
         return true;
     } catch (const DataError& e) {
         // The database's own words first, so that the cause is seen; the window's message follows.
-        app::showFailure(context_.prompter(), e);
+        ui::showFailure(context_.prompter(), e);
         if (images_->isOpen())
             images_->cancel();
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WindowConnection.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -12,10 +14,10 @@ class Connection;
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::letters {
 
@@ -47,9 +49,9 @@ inline const QString kPageKeptAside =
 }  // namespace imageTexts
 
 // The images window (TForm34): the picture of one letter's paper page, kept in pic_list under the letter's
-// working year and indicator number, at most one row per letter. The letter windows name the letter in the
-// dynamic properties "letterYear" and "indicatorNumber" and show the window modally; it reads them at every
-// showing, and reads the pictures of that letter only. A picture comes from a JPEG file the user chooses or
+// working year and indicator number, at most one row per letter. The letter windows name the letter with
+// askFor and show the window modally; it takes the letter at every showing, and reads the pictures of that
+// letter only. A picture comes from a JPEG file the user chooses or
 // from the page a scanning step left in the scan file; the page moves into the database: the file is moved
 // aside under a name of its own, its bytes are stored, and the moved file is removed. Show runs the picture
 // page report; delete removes the row after asking.
@@ -59,7 +61,7 @@ public:
     static constexpr int kWidth = 498;
     static constexpr int kHeight = 148;
 
-    LetterImagesWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    LetterImagesWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~LetterImagesWindow() override;
 
     // Where a scanning step leaves its page, relative to the current folder.
@@ -72,6 +74,8 @@ public:
     // Whether the file holds a picture in the JPEG format.
     static bool isJpegFile(const QString& path);
 
+    // The letter the next showing is for.
+    void askFor(const QString& year, const QString& indicatorNumber);
     // The letter as the last showing read it.
     const QString& letterYear() const { return year_; }
     const QString& indicatorNumber() const { return indicator_; }
@@ -114,11 +118,13 @@ private:
     QString moveAside(const QString& path, QString& reason) const;
     bool storePicture(const QString& path);
 
-    app::AppContext& context_;
-    app::Forms& forms_;
-    std::shared_ptr<Connection> connection_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
+    QString askedYear_;
+    QString askedIndicator_;
     Dataset* images_;
     Dataset* settings_;
+    ui::WindowConnection connection_;
     QString year_;
     QString indicator_;
     QPushButton* scan_ = nullptr;

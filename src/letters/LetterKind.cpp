@@ -2,6 +2,7 @@
 
 #include "LetterTexts.h"
 #include "data/site/DateSettings.h"
+#include "ui/WindowNames.h"
 
 namespace dabir::letters {
 
@@ -25,7 +26,7 @@ QVector<LetterRow> registrationRows() {
 
 LetterKind makeIncoming() {
     LetterKind k;
-    k.objectName = QStringLiteral("TForm5");
+    k.objectName = ui::names::kIncomingLetters;
     k.heading = texts::kHeadingIncoming;
     k.noeName = 1;
     k.otherNoeName = 2;
@@ -65,7 +66,7 @@ LetterKind makeIncoming() {
 
 LetterKind makeOutgoing() {
     LetterKind k;
-    k.objectName = QStringLiteral("TForm12");
+    k.objectName = ui::names::kOutgoingLetters;
     k.heading = texts::kHeadingOutgoing;
     k.noeName = 2;
     k.otherNoeName = 1;

@@ -1,19 +1,19 @@
 #include "LetterWindow.h"
 
+#include "LetterImagesWindow.h"
+
 #include "LetterFormPanels.h"
 #include "LetterTexts.h"
 #include "reports/layout/DataSource.h"
 #include "reports/templates/Templates.h"
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/LoginWindow.h"
-#include "app/SavingNotice.h"
-#include "app/StartWindow.h"
-#include "app/WindowShow.h"
-#include "app/bound/FieldBinding.h"
-#include "app/entry/DateField.h"
-#include "app/entry/DigitInput.h"
-#include "app/entry/KeyTable.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/FieldBinding.h"
+#include "ui/entry/DateField.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/KeyTable.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
@@ -28,7 +28,7 @@
 #include "reference/ReferencePicker.h"
 #include "reference/TitleFit.h"
 #include "platform/SolarDate.h"
-#include "app/entry/RightAligned.h"
+#include "ui/entry/RightAligned.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,12 +98,13 @@ const QString kNegative = QStringLiteral("background-color: white; color: red;")
 
 }  // namespace
 
-LetterWindow::LetterWindow(app::AppContext& context, app::Forms& forms, const LetterKind& kind, QWidget* parent)
+LetterWindow::LetterWindow(ui::AppContext& context, ui::Forms& forms, const LetterKind& kind, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), context_(context),
       forms_(forms), kind_(kind), letters_(new Dataset(QStringLiteral("name_varede"), this)),
       units_(new Dataset(QStringLiteral("list_vahed"), this)),
       groups_(new Dataset(QStringLiteral("goroh_havale"), this)),
-      settings_(new Dataset(QStringLiteral("masolin"), this)) {
+      settings_(new Dataset(QStringLiteral("masolin"), this)),
+      connection_(context.session(), {settings_, groups_, units_, letters_}) {
     setObjectName(kind_.objectName);
     setWindowTitle(kind_.heading);
     setLayoutDirection(Qt::RightToLeft);
@@ -131,12 +132,12 @@ QWidget* LetterWindow::makeField(F f) {
     if (f == F::Year) {
         year_ = new QComboBox(this);
         year_->setEditable(true);
-        app::entry::acceptPersianDigits(year_);
+        ui::entry::acceptPersianDigits(year_);
         box = year_;
     } else {
         auto* line = new QLineEdit(this);
         // Every box reads from the right, numbers and dates too, as the rest of the form does.
-        app::entry::alignRight(line);
+        ui::entry::alignRight(line);
         switch (f) {
             case F::Indicator:
             case F::SenderCode:
@@ -145,15 +146,15 @@ QWidget* LetterWindow::makeField(F f) {
                 // Numbers of the letter's decimal(18,0) columns: never more digits than they hold.
                 line->setValidator(
                     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), line));
-                app::entry::acceptPersianDigits(line);
+                ui::entry::acceptPersianDigits(line);
                 break;
             case F::Amount:
                 line->setValidator(
                     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,18}")), line));
-                app::entry::acceptPersianDigits(line);
+                ui::entry::acceptPersianDigits(line);
                 break;
             case F::Number:
-            case F::Contract: app::entry::acceptPersianDigits(line); break;
+            case F::Contract: ui::entry::acceptPersianDigits(line); break;
             default: break;
         }
         box = line;
@@ -260,7 +261,7 @@ void LetterWindow::buildContent() {
     connect(pickerButtons_.value(F::Name), &QPushButton::clicked, this,
             context_.guard([this] { runAction(LetterAction::PickName); }));
     connect(pickerButtons_.value(F::GroupCode), &QPushButton::clicked, this,
-            context_.guard([this] { pick(QStringLiteral("TForm11"), QStringLiteral("cod_goroh"),
+            context_.guard([this] { pick(ui::names::kSubjectPicker, QStringLiteral("cod_goroh"),
                                          QStringLiteral("onvan_goroh"), F::GroupCode); }));
 
     if (kind_.lookupMenus) {
@@ -289,13 +290,13 @@ QPushButton* LetterWindow::button(const QString& caption) const {
 }
 
 void LetterWindow::bindFields() {
-    binding_ = new app::bound::FieldBinding(context_, *letters_, this);
+    binding_ = new ui::bound::FieldBinding(context_, *letters_, this);
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
         const QString column = columnOf(it.key());
         if (auto* line = qobject_cast<QLineEdit*>(it.value())) {
-            const auto format = it.key() == F::Amount             ? app::bound::DisplayFormat::Amount
-                                : it.key() == F::RegistrationTime ? app::bound::DisplayFormat::TimeOfDay
-                                                                  : app::bound::DisplayFormat::Plain;
+            const auto format = it.key() == F::Amount             ? ui::bound::DisplayFormat::Amount
+                                : it.key() == F::RegistrationTime ? ui::bound::DisplayFormat::TimeOfDay
+                                                                  : ui::bound::DisplayFormat::Plain;
             binding_->bind(line, column, format);
         } else if (auto* combo = qobject_cast<QComboBox*>(it.value())) {
             binding_->bind(combo, column);
@@ -304,9 +305,9 @@ void LetterWindow::bindFields() {
 }
 
 void LetterWindow::declareKeys() {
-    dateField_ = new app::entry::DateField(context_, lineField(F::Date), fields_.value(kind_.afterDate), QString());
-    keys_ = new app::entry::KeyTable(context_, this, {});
-    auto target = [this](const LetterKey& key) -> app::entry::KeyTarget {
+    dateField_ = new ui::entry::DateField(context_, lineField(F::Date), fields_.value(kind_.afterDate), QString());
+    keys_ = new ui::entry::KeyTable(context_, this, {});
+    auto target = [this](const LetterKey& key) -> ui::entry::KeyTarget {
         switch (key.action) {
             case LetterAction::None: return {};
             case LetterAction::Move: return fields_.value(key.field);
@@ -330,15 +331,15 @@ void LetterWindow::runAction(LetterAction action) {
         case LetterAction::LookUpReceiver: lookUpReceiver(); break;
         case LetterAction::LookUpGroup: lookUpGroup(); break;
         case LetterAction::PickSender:
-            pick(QStringLiteral("TForm26"), QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed"), F::SenderCode);
+            pick(ui::names::kUnitsPicker, QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed"), F::SenderCode);
             break;
         case LetterAction::PickReceiver:
-            pick(QStringLiteral("TForm26"), QStringLiteral("cod_girande"), QStringLiteral("onvan_girande"),
+            pick(ui::names::kUnitsPicker, QStringLiteral("cod_girande"), QStringLiteral("onvan_girande"),
                  F::ReceiverCode);
             break;
-        case LetterAction::PickName: pick(QStringLiteral("TForm13"), QString(), QStringLiteral("shohrat_nam"), F::Name); break;
+        case LetterAction::PickName: pick(ui::names::kCompaniesPicker, QString(), QStringLiteral("shohrat_nam"), F::Name); break;
         case LetterAction::PickGroup:
-            pick(QStringLiteral("TForm11"), QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"), F::GroupCode,
+            pick(ui::names::kSubjectPicker, QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"), F::GroupCode,
                  kind_.groupPickerRefocuses);
             break;
         case LetterAction::PickContract: pickContract(); break;
@@ -399,16 +400,13 @@ void LetterWindow::showEvent(QShowEvent* event) {
 }
 
 void LetterWindow::showSteps() {
-    for (Dataset* t : {letters_, units_, groups_, settings_}) t->close();
-    connection_.reset();
+    connection_.close();
     // Choices are refilled while the letters are closed, so that refilling writes nothing into a letter.
     if (panels_) {
         panels_->hideAll();
         panels_->offerBankBranches(site::readBankBranches());
     }
-    const QString connectionString = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
-    connection_ = Connection::shared(connectionString);
-    settings_->setConnection(connection_);
+    connection_.connect();
     settings_->open();
     // The ceiling of the letter date and the year list follow the clock, whatever the site's settings say.
     const site::DateSettings dates = site::readDateSettings();
@@ -426,11 +424,8 @@ void LetterWindow::showSteps() {
     letters_->setFiltered(true);
     {
         // The boxes show the last letter, without reading the first on the way.
-        const app::bound::FieldBinding::Hold hold(*binding_);
-        for (Dataset* t : {letters_, units_, groups_}) {
-            t->setConnection(connection_);
-            t->open();
-        }
+        const ui::bound::FieldBinding::Hold hold(*binding_);
+        for (Dataset* t : {letters_, units_, groups_}) t->open();
         letters_->last();
     }
     refreshPosition();
@@ -442,8 +437,7 @@ bool LetterWindow::closeWindow() {
         return false;
     if (letters_->isOpen())
         letters_->cancel();
-    for (Dataset* t : {letters_, units_, groups_, settings_}) t->close();
-    connection_.reset();
+    connection_.close();
     setMode(Mode::Browse);
     hide();
     return true;
@@ -474,10 +468,10 @@ bool LetterWindow::settleUnsavedWork() {
         return true;
     const QString question = texts::aboutLetter(texts::kUnsavedQuestion, letters_->text(QStringLiteral("shomare_andikator")),
                                                 letters_->text(QStringLiteral("sal")));
-    return app::askToKeepWork(
+    return ui::askToKeepWork(
         context_.prompter(), question, [this] { return save(); },
         [this] {
-            const app::bound::FieldBinding::Hold hold(*binding_);
+            const ui::bound::FieldBinding::Hold hold(*binding_);
             letters_->cancel();
         });
 }
@@ -491,7 +485,7 @@ void LetterWindow::newLetter() {
     setMode(Mode::Edit);
     settings_->close();
     settings_->open();
-    std::optional<app::bound::FieldBinding::Hold> hold(std::in_place, *binding_);
+    std::optional<ui::bound::FieldBinding::Hold> hold(std::in_place, *binding_);
     letters_->cancel();
     letters_->setFiltered(false);
     letters_->setFilter(QString());
@@ -503,7 +497,7 @@ void LetterWindow::newLetter() {
     // back to browsing its kind's letters and shows the error.
     qint64 number = 0;
     try {
-        number = entry::allocateIndicatorNumber(*connection_, settings_->isEmpty() ? QVariant() : settings_->value(kId));
+        number = entry::allocateIndicatorNumber(connection_.connection(), settings_->isEmpty() ? QVariant() : settings_->value(kId));
     } catch (...) {
         letters_->cancel();
         letters_->setFilter(kind_.filter);
@@ -515,8 +509,8 @@ void LetterWindow::newLetter() {
     }
     settings_->refresh();
     letters_->setValue(QStringLiteral("shomare_andikator"), number);
-    const QString workDate = forms_.startWindow() ? forms_.startWindow()->workDate() : QString();
-    const QString user = forms_.loginWindow() ? forms_.loginWindow()->currentUserName() : QString();
+    const QString workDate = context_.session().workDate();
+    const QString user = context_.session().userName();
     entry::stampRegistration(*letters_, user, workDate, context_.clock().now());
     letters_->setValue(QStringLiteral("tarikh_name"), workDate);
     letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
@@ -545,7 +539,7 @@ bool LetterWindow::save() {
         letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
     }
     {
-        const app::bound::FieldBinding::Hold hold(*binding_);
+        const ui::bound::FieldBinding::Hold hold(*binding_);
         // A save that failed while the letter was being inserted may have stored it all the same (the server
         // went away before it answered): the stored letter is taken up before the letter is inserted again.
         if (insertFailed_ && letters_->state() == Dataset::State::Insert)
@@ -563,7 +557,7 @@ bool LetterWindow::save() {
         letters_->setFiltered(true);
         letters_->locate(kId, id);
     }
-    if (auto* notice = forms_.savingNotice())
+    if (QWidget* notice = forms_.window(ui::names::kSavingNotice))
         notice->show();
     setMode(Mode::Browse);
     refreshPosition();
@@ -581,7 +575,7 @@ bool LetterWindow::datesPass() {
 
 // The pending letter gives way to the stored one, which then takes whatever was typed since as an edit.
 void LetterWindow::takeUpStoredLetter() {
-    const std::optional<QVariant> stored = entry::storedLetterKey(*connection_, *letters_);
+    const std::optional<QVariant> stored = entry::storedLetterKey(connection_.connection(), *letters_);
     if (!stored)
         return;
     QList<QPair<QString, QVariant>> typed;
@@ -718,7 +712,7 @@ void LetterWindow::deleteLetter() {
         return;
     {
         // A letter never saved has no row to delete; a stored one goes with its pictures.
-        const app::bound::FieldBinding::Hold hold(*binding_);
+        const ui::bound::FieldBinding::Hold hold(*binding_);
         entry::deleteCurrentLetter(*letters_);
     }
     refreshPosition();
@@ -754,31 +748,31 @@ void LetterWindow::openImages() {
     // that is still not stored gets no images window.
     if (letters_->state() == Dataset::State::Insert && !save())
         return;
-    QWidget* images = forms_.window(QStringLiteral("TForm34"));
+    auto* images = forms_.find<LetterImagesWindow>(ui::names::kLetterImages);
     if (!images)
         return;
     // The images window files pictures under the letter's year and indicator number.
-    images->setProperty("letterYear", letters_->text(QStringLiteral("sal")));
-    images->setProperty("indicatorNumber", letters_->text(QStringLiteral("shomare_andikator")));
-    app::showModal(images);
+    images->askFor(letters_->text(QStringLiteral("sal")), letters_->text(QStringLiteral("shomare_andikator")));
+    ui::showModal(images);
 }
 
 void LetterWindow::openSearch() {
-    QWidget* search = forms_.window(QStringLiteral("TForm22"));
+    QWidget* search = forms_.window(ui::names::kRecordSearch);
     if (!search)
         return;
     // Shown without waiting; over this window while it is modal, the search is shown modal too.
-    app::showModeless(search);
+    ui::showModeless(search);
 }
 
-// The contracts window learns who asks from its marker; its accept comes back through takeContract.
+// The contracts window learns who asks; its accept comes back through takeContract.
 void LetterWindow::pickContract() {
-    QWidget* contracts = forms_.window(QStringLiteral("TForm16"));
-    if (!contracts)
-        throw errors::internal(QStringLiteral("No window named TForm16"));
+    QWidget* contracts = forms_.window(ui::names::kContractPicker);
+    auto* source = dynamic_cast<ui::ContractSource*>(contracts);
+    if (!source)
+        throw errors::internal(QStringLiteral("No contracts window named %1").arg(ui::names::kContractPicker));
     binding_->commit();
-    contracts->setProperty(kind_.noeName == 2 ? "outgoingMarker" : "incomingMarker", true);
-    app::showModal(contracts);
+    source->askFor(*this);
+    ui::showModal(contracts);
     activateWindow();  // back from the contracts
     focusField(F::Contract);
 }

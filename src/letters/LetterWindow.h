@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ui/HandOvers.h"
+
+#include "ui/WindowConnection.h"
+
 #include "LetterKind.h"
-#include "app/UnsavedWork.h"
+#include "ui/UnsavedWork.h"
 
 #include <QMap>
 #include <QPointer>
@@ -18,7 +22,7 @@ class Connection;
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
@@ -28,7 +32,7 @@ namespace entry {
 class DateField;
 class KeyTable;
 }  // namespace entry
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::letters {
 
@@ -37,12 +41,12 @@ class LetterFormPanels;
 // A letter window of the register: one letter at a time of one kind (incoming TForm5, outgoing TForm12),
 // started under the next number of the shared letter counter, filled through typed codes and the pickers,
 // saved, browsed, converted to the other kind and deleted. The two kinds differ only in their LetterKind.
-class LetterWindow : public QWidget, public app::UnsavedWork {
+class LetterWindow : public QWidget, public ui::UnsavedWork, public ui::ContractTaker {
     Q_OBJECT
 public:
     enum class Mode { Browse, Edit };
 
-    LetterWindow(app::AppContext& context, app::Forms& forms, const LetterKind& kind, QWidget* parent = nullptr);
+    LetterWindow(ui::AppContext& context, ui::Forms& forms, const LetterKind& kind, QWidget* parent = nullptr);
     ~LetterWindow() override;
 
     const LetterKind& kind() const { return kind_; }
@@ -71,7 +75,7 @@ public:
     bool locateLetter(const QVariant& id);
     // What the contracts window hands over: the chosen contract's number into the letter's contract field,
     // as typing it there would (the letter goes into edit).
-    void takeContract(const QString& number);
+    void takeContract(const QString& number) override;
     // The closing steps: settle a letter begun or changed and not saved (save, drop or stay), close the tables
     // and the connection, hide. False when the clerk chose to stay.
     bool closeWindow();
@@ -124,17 +128,17 @@ private:
     bool datesPass();  // the date check before anything posts a letter being written
     void notFound(platform::Prompter::Buttons buttons, platform::Prompter::Icon icon);
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     const LetterKind& kind_;
-    std::shared_ptr<Connection> connection_;
     Dataset* letters_;
     Dataset* units_;
     Dataset* groups_;
     Dataset* settings_;
-    app::bound::FieldBinding* binding_ = nullptr;
-    app::entry::KeyTable* keys_ = nullptr;
-    app::entry::DateField* dateField_ = nullptr;
+    ui::WindowConnection connection_;
+    ui::bound::FieldBinding* binding_ = nullptr;
+    ui::entry::KeyTable* keys_ = nullptr;
+    ui::entry::DateField* dateField_ = nullptr;
     QMap<LetterField, QWidget*> fields_;
     QMap<LetterField, QPushButton*> pickerButtons_;
     QComboBox* year_ = nullptr;

@@ -3,17 +3,17 @@
 #include "LetterWindow.h"
 #include "LetterTexts.h"
 #include "RecordSearchTexts.h"
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/StartWindow.h"
-#include "app/WindowShow.h"
-#include "app/bound/DatasetGrid.h"
-#include "app/entry/DigitInput.h"
-#include "app/login/AccountSettings.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/AccountSettings.h"
 #include "data/entry/Digits.h"
 #include "data/entry/LetterDeletion.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
+#include "ui/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -34,8 +34,8 @@ namespace dabir::letters {
 namespace {
 
 namespace t = search_texts;
-using app::bound::DisplayFormat;
-using app::bound::GridColumn;
+using ui::bound::DisplayFormat;
+using ui::bound::GridColumn;
 
 QVector<GridColumn> gridColumns() {
     return {
@@ -59,11 +59,11 @@ QVector<GridColumn> gridColumns() {
 
 }  // namespace
 
-RecordSearchWindow::RecordSearchWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+RecordSearchWindow::RecordSearchWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       context_(context), forms_(forms), letters_(new Dataset(QStringLiteral("name_varede"), this)),
-      grid_(new app::bound::DatasetGrid(context, *letters_, gridColumns(), this)), menu_(new QMenu(this)) {
-    setObjectName(QStringLiteral("TForm22"));
+      grid_(new ui::bound::DatasetGrid(context, *letters_, gridColumns(), this)), menu_(new QMenu(this)) {
+    setObjectName(ui::names::kRecordSearch);
     setWindowTitle(t::kTitle);
     setLayoutDirection(Qt::RightToLeft);
     letters_->setObjectName(QStringLiteral("ADOTable1"));
@@ -92,7 +92,7 @@ RecordSearchWindow::RecordSearchWindow(app::AppContext& context, app::Forms& for
         box->setAccessibleName(labels[b].trimmed());
         label->setBuddy(box);
         if (b != Name && b != Subject)
-            app::entry::acceptPersianDigits(box);
+            ui::entry::acceptPersianDigits(box);
         const int row = b / 3;
         const int column = (b % 3) * 2;
         boxes->addWidget(label, row, column);
@@ -115,7 +115,7 @@ RecordSearchWindow::RecordSearchWindow(app::AppContext& context, app::Forms& for
     layout->addLayout(buttons);
     connect(search, &QPushButton::clicked, this, context_.guard([this] { rebuildFilter(); }));
     connect(show, &QPushButton::clicked, this, context_.guard([this] { showLetter(); }));
-    connect(grid_, &app::bound::DatasetGrid::rowActivated, this, context_.guard([this] { showLetter(); }));
+    connect(grid_, &ui::bound::DatasetGrid::rowActivated, this, context_.guard([this] { showLetter(); }));
     connect(cancel, &QPushButton::clicked, this, context_.guard([this] { closeWindow(); }));
     // Enter in a search box presses the default button, as in a dialog.
     for (QLineEdit* box : std::as_const(boxes_))
@@ -190,7 +190,7 @@ void RecordSearchWindow::showEvent(QShowEvent* event) {
 }
 
 void RecordSearchWindow::showSteps() {
-    letters_->setConnectionString(forms_.startWindow() ? forms_.startWindow()->connectionString() : QString());
+    letters_->setConnectionString(context_.session().connectionString());
     showing_ = true;
     for (QLineEdit* box : std::as_const(boxes_)) box->clear();
     showing_ = false;
@@ -211,8 +211,8 @@ void RecordSearchWindow::showLetter() {
     const int kind = letters_->value(QStringLiteral("noe_name")).toInt();
     if (kind != 1 && kind != 2)
         return;
-    auto* wanted = forms_.find<LetterWindow>(kind == 1 ? QStringLiteral("TForm5") : QStringLiteral("TForm12"));
-    auto* other = forms_.find<LetterWindow>(kind == 1 ? QStringLiteral("TForm12") : QStringLiteral("TForm5"));
+    auto* wanted = forms_.find<LetterWindow>(kind == 1 ? ui::names::kIncomingLetters : ui::names::kOutgoingLetters);
+    auto* other = forms_.find<LetterWindow>(kind == 1 ? ui::names::kOutgoingLetters : ui::names::kIncomingLetters);
     if (!wanted)
         return;
     const QVariant id = letters_->value(QStringLiteral("ID"));
@@ -221,7 +221,7 @@ void RecordSearchWindow::showLetter() {
         return;
     if (wanted->isVisible() && !wanted->settleUnsavedWork())
         return;
-    app::showModeless(wanted);
+    ui::showModeless(wanted);
     wanted->locateLetter(id);
     wanted->refreshPosition();
     hide();
@@ -229,7 +229,7 @@ void RecordSearchWindow::showLetter() {
 
 void RecordSearchWindow::askForCode() {
     const std::optional<QString> typed = context_.prompter().inputSecret(t::kCodeTitle, t::kCodePrompt);
-    if (typed && !typed->isEmpty() && app::login::AccountSettings::load().isSearchCode(*typed)) {
+    if (typed && !typed->isEmpty() && ui::AccountSettings::load().isSearchCode(*typed)) {
         letters_->setReadOnly(false);
         return;
     }

@@ -12,13 +12,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
 class DatasetGrid;
 }
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::letters {
 
@@ -30,10 +30,10 @@ public:
     // The boxes, in the order their conditions join the filter.
     enum Box { Indicator, RegistrationDate, Number, Date, Name, Subject, Amount, BoxCount };
 
-    RecordSearchWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    RecordSearchWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
     Dataset* table() const { return letters_; }
-    app::bound::DatasetGrid* grid() const { return grid_; }
+    ui::bound::DatasetGrid* grid() const { return grid_; }
     QLineEdit* box(Box b) const { return boxes_[b]; }
     QMenu* gridMenu() const { return menu_; }
     bool deletionAllowed() const;
@@ -57,10 +57,10 @@ private:
     void showSteps();
     bool confirmDeletion(const QString& question);
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* letters_;
-    app::bound::DatasetGrid* grid_;
+    ui::bound::DatasetGrid* grid_;
     QVector<QLineEdit*> boxes_;
     QMenu* menu_;
     QTimer* refilter_ = nullptr;

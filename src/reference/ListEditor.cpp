@@ -3,21 +3,20 @@
 #include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/SavingNotice.h"
-#include "app/StartWindow.h"
-#include "app/WindowShow.h"
-#include "app/bound/DatasetGrid.h"
-#include "app/bound/FieldBinding.h"
-#include "app/entry/DigitInput.h"
-#include "app/entry/KeyTable.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/bound/FieldBinding.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/KeyTable.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/entry/DisplayFormats.h"
-#include "app/entry/RightAligned.h"
+#include "ui/entry/RightAligned.h"
 #include "platform/MenuCaption.h"
 #include "reports/layout/DataSource.h"
 #include "reports/templates/Templates.h"
@@ -100,14 +99,15 @@ QPushButton* barButton(const QString& caption, const QString& objectName, QWidge
 
 }  // namespace
 
-ListEditor::ListEditor(app::AppContext& context, app::Forms& forms, ListEditorLayout layout, QWidget* parent)
+ListEditor::ListEditor(ui::AppContext& context, ui::Forms& forms, ListEditorLayout layout, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
       forms_(forms),
       layout_(std::move(layout)),
       list_(new Dataset(layout_.table, this)),
-      settings_(new Dataset(QStringLiteral("masolin"), this)) {
+      settings_(new Dataset(QStringLiteral("masolin"), this)),
+      connection_(context.session(), {settings_, list_}) {
     setObjectName(layout_.objectName);
     setWindowTitle(QString());
     // Without a caption, a screen reader names the window by the list it edits.
@@ -142,7 +142,7 @@ void ListEditor::buildContent() {
     headingFont.setBold(true);
     headingLabel_->setFont(headingFont);
 
-    grid_ = new app::bound::DatasetGrid(context_, *list_,
+    grid_ = new ui::bound::DatasetGrid(context_, *list_,
                                         {{QStringLiteral("cod"), QStringLiteral("كد")},
                                          {QStringLiteral("onvan"), QStringLiteral("عنوان")}},
                                         this);
@@ -151,7 +151,7 @@ void ListEditor::buildContent() {
     grid_->setColumnWidth(0, 80);
     grid_->viewport()->installEventFilter(this);
     grid_->installEventFilter(this);
-    connect(grid_, &app::bound::DatasetGrid::rowActivated, this, context_.guard([this] {
+    connect(grid_, &ui::bound::DatasetGrid::rowActivated, this, context_.guard([this] {
         if (choosing_)
             chooseCurrent();
     }));
@@ -182,10 +182,10 @@ void ListEditor::buildContent() {
     layout->addWidget(boxStack_);
     layout->addWidget(barStack_);
 
-    binding_ = new app::bound::FieldBinding(context_, *list_, this);
+    binding_ = new ui::bound::FieldBinding(context_, *list_, this);
     binding_->bind(codeBox_, QStringLiteral("cod"));
     binding_->bind(titleBox_, QStringLiteral("onvan"));
-    new app::entry::KeyTable(context_, this,
+    new ui::entry::KeyTable(context_, this,
                              {
                                  {codeBox_, titleBox_},
                                  {titleBox_, [this] { save(); }},
@@ -196,10 +196,10 @@ QWidget* ListEditor::buildBoxes() {
     auto* page = new QWidget(this);
     codeBox_ = new QLineEdit(page);
     codeBox_->setObjectName(QStringLiteral("CodeBox"));
-    app::entry::alignRight(codeBox_);
+    ui::entry::alignRight(codeBox_);
     // The code is a whole number of the list's int column: nine digits at most, never more than it holds.
     codeBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), codeBox_));
-    app::entry::acceptPersianDigits(codeBox_);
+    ui::entry::acceptPersianDigits(codeBox_);
     titleBox_ = new QLineEdit(page);
     titleBox_->setObjectName(QStringLiteral("TitleBox"));
     titleBox_->setMaxLength(kTitleLength);
@@ -218,7 +218,7 @@ QWidget* ListEditor::buildFilterPanel() {
     heading->setFont(bold);
     codeSearch_ = new QLineEdit(filterPanel_);
     codeSearch_->setObjectName(QStringLiteral("CodeSearchBox"));
-    app::entry::acceptPersianDigits(codeSearch_);
+    ui::entry::acceptPersianDigits(codeSearch_);
     titleSearch_ = new QLineEdit(filterPanel_);
     titleSearch_->setObjectName(QStringLiteral("TitleSearchBox"));
     auto* form = new QFormLayout;
@@ -342,23 +342,14 @@ void ListEditor::showSequence() {
 }
 
 void ListEditor::openTables() {
-    closeConnection();
-    connection_ = Connection::shared(forms_.startWindow()->connectionString());
-    list_->setConnection(connection_);
-    settings_->setConnection(connection_);
+    connection_.connect();
     list_->setFilter(QString());
     list_->open();
     list_->setSort(list_->sort());
     settings_->open();
 }
 
-void ListEditor::closeConnection() {
-    list_->close();
-    settings_->close();
-    list_->setConnection(nullptr);
-    settings_->setConnection(nullptr);
-    connection_.reset();
-}
+void ListEditor::closeConnection() { connection_.close(); }
 
 // The window goes only through its exit action.
 void ListEditor::closeEvent(QCloseEvent* event) {
@@ -424,7 +415,7 @@ QString ListEditor::currentEntryText() const {
 bool ListEditor::settleUnsavedWork() {
     if (!hasUnsavedWork())
         return true;
-    return app::askToKeepWork(
+    return ui::askToKeepWork(
         context_.prompter(),
         QStringLiteral("این ردیف فهرست ثبت نشده و تغییرات آن از دست می‌رود. پیش از ادامه ثبت شود؟") +
             QLatin1Char('\n') + currentEntryText(),
@@ -441,7 +432,7 @@ std::optional<QString> ListEditor::chooseTitle() {
     choosing_ = true;
     chosen_.reset();
     chooseButton_->show();
-    app::showModal(this);
+    ui::showModal(this);
     choosing_ = false;
     chooseButton_->hide();
     return std::exchange(chosen_, std::nullopt);
@@ -562,7 +553,7 @@ void ListEditor::print() {
 }
 
 void ListEditor::flashSavingNotice() {
-    if (app::SavingNotice* notice = forms_.savingNotice())
+    if (QWidget* notice = forms_.window(ui::names::kSavingNotice))
         notice->show();
 }
 
@@ -615,7 +606,7 @@ void ListEditor::saveEdit() {
     const qlonglong code = wholeCode(*list_);
     const EntryTexts after{QString::number(code), list_->text(QStringLiteral("onvan"))};
     if (code == beforeCode_) {
-        carryRename(*connection_, layout_.copies, before_, after);
+        carryRename(connection_.connection(), layout_.copies, before_, after);
         flashSavingNotice();
         list_->refresh();
         enterBrowse();
@@ -635,7 +626,7 @@ void ListEditor::saveEdit() {
     list_->edit();
     list_->setValue(QStringLiteral("cod"), after.code);
     list_->setValue(QStringLiteral("onvan"), after.title);
-    carryRename(*connection_, layout_.copies, before_, after);
+    carryRename(connection_.connection(), layout_.copies, before_, after);
     titleBox_->setFocus(Qt::OtherFocusReason);
     flashSavingNotice();
     list_->refresh();

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ui/HandOvers.h"
+
+#include "ui/WindowConnection.h"
+
 #include "RenameStatements.h"
-#include "app/UnsavedWork.h"
+#include "ui/UnsavedWork.h"
 
 #include <QDialog>
 #include <QString>
@@ -22,14 +26,14 @@ class Connection;
 class Dataset;
 }  // namespace dabir
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
 class DatasetGrid;
 class FieldBinding;
 }  // namespace bound
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::reference {
 
@@ -53,14 +57,17 @@ struct ListReport {
 // edit, search, delete and print entries. An edit that changes an entry's code or title carries both into
 // every letter holding the old ones. The editor is either browsing (boxes locked, main bar) or in entry
 // (boxes open, entry bar) for a pending action: a new entry, an edit, or a search whose save selects a row.
-class ListEditor : public QDialog, public app::UnsavedWork {
+class ListEditor : public QDialog, public ui::UnsavedWork, public ui::InsertGated {
     Q_OBJECT
 public:
+    // What the main window gates: ADOTable1, the settings row.
+    Dataset* gatedTable() const override { return settings_; }
+
     enum class Pending { New, Edit, Select };
 
     static constexpr int kTitleLength = 100;
 
-    ListEditor(app::AppContext& context, app::Forms& forms, ListEditorLayout layout, QWidget* parent = nullptr);
+    ListEditor(ui::AppContext& context, ui::Forms& forms, ListEditorLayout layout, QWidget* parent = nullptr);
     ~ListEditor() override;
 
     const ListEditorLayout& layout() const { return layout_; }
@@ -69,7 +76,7 @@ public:
     bool inEntryState() const { return entry_; }
     Pending pendingAction() const { return pending_; }
 
-    app::bound::DatasetGrid* grid() const { return grid_; }
+    ui::bound::DatasetGrid* grid() const { return grid_; }
     QLineEdit* codeBox() const { return codeBox_; }
     QLineEdit* titleBox() const { return titleBox_; }
     QLineEdit* codeSearchBox() const { return codeSearch_; }
@@ -141,14 +148,14 @@ private:
     QVariant currentKey() const;
     QString currentEntryText() const;
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     ListEditorLayout layout_;
-    std::shared_ptr<Connection> connection_;
     Dataset* list_;
     Dataset* settings_;
-    app::bound::FieldBinding* binding_ = nullptr;
-    app::bound::DatasetGrid* grid_ = nullptr;
+    ui::WindowConnection connection_;
+    ui::bound::FieldBinding* binding_ = nullptr;
+    ui::bound::DatasetGrid* grid_ = nullptr;
 
     QLabel* headingLabel_ = nullptr;
     QLabel* countLabel_ = nullptr;

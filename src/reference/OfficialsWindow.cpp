@@ -1,14 +1,14 @@
 #include "OfficialsWindow.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/StartWindow.h"
-#include "app/bound/FieldBinding.h"
-#include "app/entry/DigitInput.h"
-#include "app/entry/RightAligned.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/bound/FieldBinding.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/RightAligned.h"
 #include "data/Dataset.h"
 #include "data/entry/LetterCounter.h"
 #include "data/schema/Schema.h"
+#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -52,14 +52,14 @@ const QStringList& OfficialsWindow::editableColumns() {
     return columns;
 }
 
-OfficialsWindow::OfficialsWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+OfficialsWindow::OfficialsWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
       forms_(forms),
       table_(new Dataset(QStringLiteral("masolin"), this)),
-      binding_(new app::bound::FieldBinding(context, *table_, this)) {
-    setObjectName(QStringLiteral("TForm23"));
+      binding_(new ui::bound::FieldBinding(context, *table_, this)) {
+    setObjectName(ui::names::kOfficials);
     setWindowTitle(QStringLiteral("مشخصات مسئولين"));
     setLayoutDirection(Qt::RightToLeft);
     table_->setObjectName(QStringLiteral("ADOTable1"));
@@ -74,7 +74,7 @@ QLineEdit* OfficialsWindow::addBox(const QString& column, const QString& accessi
     box->setObjectName(column);
     box->setAccessibleName(accessibleName);
     box->setMaxLength(kBoxLength);
-    app::entry::alignRight(box);
+    ui::entry::alignRight(box);
     box->setMinimumWidth(kBoxWidth);
     binding_->bind(box, column);
     return box;
@@ -113,7 +113,7 @@ void OfficialsWindow::buildContent() {
         auto* label = new QLabel(caption, this);
         QLineEdit* box = addBox(column, caption.trimmed());
         label->setBuddy(box);
-        app::entry::acceptPersianDigits(box);
+        ui::entry::acceptPersianDigits(box);
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);
         ++row;
@@ -189,7 +189,7 @@ void OfficialsWindow::lockBoxes() {
 void OfficialsWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     context_.run([this] {
-        table_->setConnectionString(forms_.startWindow()->connectionString());
+        table_->setConnectionString(context_.session().connectionString());
         table_->open();
         programing_->hide();
         programing_->setReadOnly(true);
@@ -241,7 +241,7 @@ bool OfficialsWindow::hasUnsavedWork() const {
 bool OfficialsWindow::settleUnsavedWork() {
     if (!hasUnsavedWork())
         return true;
-    return app::askToKeepWork(
+    return ui::askToKeepWork(
         context_.prompter(), QStringLiteral("تغییرات مشخصات مسئولین ثبت نشده است. پیش از بستن ثبت شود؟"),
         [this] {
             save();

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/UnsavedWork.h"
+#include "ui/HandOvers.h"
+
+#include "ui/UnsavedWork.h"
 
 #include <QDialog>
 #include <QString>
@@ -13,13 +15,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
 class FieldBinding;
 }
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::reference {
 
@@ -40,10 +42,13 @@ inline const QString kCounterRestartRefused =
 // change), and the close action asks first when something typed was not saved (save, drop or stay). A save
 // whose counter would hand out an indicator number the year being saved already has is refused whole. A
 // hidden box for `programing` opens only on Ctrl+Shift+F10.
-class OfficialsWindow : public QDialog, public app::UnsavedWork {
+class OfficialsWindow : public QDialog, public ui::UnsavedWork, public ui::InsertGated {
     Q_OBJECT
 public:
-    OfficialsWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    // The table the main window gates (ADOTable1).
+    Dataset* gatedTable() const override { return table_; }
+
+    OfficialsWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
     // ADOTable1: masolin, columns ID to total.
     Dataset* table() const { return table_; }
@@ -78,10 +83,10 @@ private:
     void lockBoxes();
     bool counterKeepsIssuedNumbers();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* table_;
-    app::bound::FieldBinding* binding_;
+    ui::bound::FieldBinding* binding_;
     QPushButton* edit_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* close_ = nullptr;

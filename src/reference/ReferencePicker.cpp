@@ -5,16 +5,15 @@
 #include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/StartWindow.h"
-#include "app/WindowShow.h"
-#include "app/bound/DatasetGrid.h"
-#include "app/entry/DigitInput.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/entry/DigitInput.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
 #include "data/Dataset.h"
-#include "app/entry/RightAligned.h"
+#include "ui/entry/RightAligned.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -33,7 +32,7 @@ QLineEdit* searchBox(const QString& label, const QString& objectName, QHBoxLayou
     auto* box = new QLineEdit(parent);
     box->setObjectName(objectName);
     box->setAccessibleName(label.trimmed());
-    app::entry::alignRight(box);
+    ui::entry::alignRight(box);
     auto* caption = new QLabel(label, parent);
     caption->setBuddy(box);
     row->addWidget(caption);
@@ -43,7 +42,7 @@ QLineEdit* searchBox(const QString& label, const QString& objectName, QHBoxLayou
 
 }  // namespace
 
-ReferencePicker::ReferencePicker(app::AppContext& context, app::Forms& forms, PickerLayout layout, QWidget* parent)
+ReferencePicker::ReferencePicker(ui::AppContext& context, ui::Forms& forms, PickerLayout layout, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
@@ -64,19 +63,19 @@ ReferencePicker::ReferencePicker(app::AppContext& context, app::Forms& forms, Pi
 void ReferencePicker::buildContent() {
     auto* frame = new QVBoxLayout(this);
 
-    grid_ = new app::bound::DatasetGrid(context_, *list_,
+    grid_ = new ui::bound::DatasetGrid(context_, *list_,
                                         {{QStringLiteral("cod"), layout_.codeTitle},
                                          {QStringLiteral("onvan"), layout_.titleTitle}},
                                         this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setAccessibleName(layout_.spokenName);
     grid_->setColumnWidth(0, 80);
-    connect(grid_, &app::bound::DatasetGrid::rowActivated, this, context_.guard([this] { acceptChoice(); }));
+    connect(grid_, &ui::bound::DatasetGrid::rowActivated, this, context_.guard([this] { acceptChoice(); }));
 
     if (layout_.hasSearch()) {
         auto* row = new QHBoxLayout;
         codeSearch_ = searchBox(layout_.codeSearchLabel, QStringLiteral("CodeSearchBox"), row, this);
-        app::entry::acceptPersianDigits(codeSearch_);
+        ui::entry::acceptPersianDigits(codeSearch_);
         codeSearch_->setMaximumWidth(90);
         nameSearch_ = searchBox(layout_.nameSearchLabel, QStringLiteral("NameSearchBox"), row, this);
         for (QLineEdit* box : {codeSearch_, nameSearch_})
@@ -108,7 +107,7 @@ void ReferencePicker::buildContent() {
 
 void ReferencePicker::pick(const PickTarget& target) {
     target_ = target;
-    app::showModal(this);
+    ui::showModal(this);
     target_ = {};
 }
 
@@ -132,7 +131,7 @@ void ReferencePicker::centreOnScreen() {
 
 void ReferencePicker::showSequence() {
     list_->close();
-    list_->setConnectionString(forms_.startWindow()->connectionString());
+    list_->setConnectionString(context_.session().connectionString());
     openList();
     grid_->setFocus(Qt::OtherFocusReason);
     if (!layout_.hasSearch())
@@ -225,7 +224,7 @@ void ReferencePicker::openEditor() {
     QWidget* editor = forms_.window(layout_.editorName);
     if (!editor)
         throw errors::internal(QStringLiteral("No window named %1").arg(layout_.editorName));
-    app::showModal(editor);
+    ui::showModal(editor);
     list_->close();
     openList();
     list_->last();

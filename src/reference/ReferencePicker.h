@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/HandOvers.h"
+
 #include "PickTarget.h"
 
 #include <QDialog>
@@ -12,13 +14,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
 class DatasetGrid;
 }
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::reference {
 
@@ -45,10 +47,13 @@ struct PickerLayout {
 
 // A reference picker: a list to choose from, accept writing the chosen entry into the caller's letter row,
 // cancel, and the list's editor for a missing entry. Fixed-size and frameless, always shown over the caller.
-class ReferencePicker : public QDialog {
+class ReferencePicker : public QDialog, public ui::InsertGated {
     Q_OBJECT
 public:
-    ReferencePicker(app::AppContext& context, app::Forms& forms, PickerLayout layout, QWidget* parent = nullptr);
+    // The list the main window gates (ADOTable1).
+    Dataset* gatedTable() const override { return list_; }
+
+    ReferencePicker(ui::AppContext& context, ui::Forms& forms, PickerLayout layout, QWidget* parent = nullptr);
 
     // Sets the target, shows the picker modally and returns when it has closed (the target is cleared
     // then). The only result is what accept wrote into the caller's row.
@@ -57,7 +62,7 @@ public:
 
     const PickerLayout& layout() const { return layout_; }
     Dataset* listTable() const { return list_; }
-    app::bound::DatasetGrid* grid() const { return grid_; }
+    ui::bound::DatasetGrid* grid() const { return grid_; }
     QLineEdit* codeSearchBox() const { return codeSearch_; }  // nullptr without search boxes
     QLineEdit* nameSearchBox() const { return nameSearch_; }
     QPushButton* acceptButton() const { return accept_; }
@@ -86,12 +91,12 @@ private:
     void closeSteps();
     void centreOnScreen();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     PickerLayout layout_;
     PickTarget target_;
     Dataset* list_;
-    app::bound::DatasetGrid* grid_ = nullptr;
+    ui::bound::DatasetGrid* grid_ = nullptr;
     QLineEdit* codeSearch_ = nullptr;
     QLineEdit* nameSearch_ = nullptr;
     QPushButton* accept_ = nullptr;

@@ -3,13 +3,12 @@
 #include "MessagePoll.h"
 #include "MessageStore.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/MainWindow.h"
-#include "app/StartWindow.h"
-#include "app/WindowShow.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowShow.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
+#include "ui/WindowNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,16 +35,14 @@ QLabel* valueLabel(const QString& objectName, QWidget* parent) {
 
 }  // namespace
 
-MessageNoticeWindow::MessageNoticeWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+MessageNoticeWindow::MessageNoticeWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), forms_(forms) {
-    setObjectName(QStringLiteral("TForm20"));
+    setObjectName(ui::names::kMessageNotice);
     setWindowTitle(QStringLiteral("پيام جديد"));
     setLayoutDirection(Qt::RightToLeft);
     buildContent();
 
-    poll_ = new MessagePoll(context_, forms_, *this, this);
-    if (app::MainWindow* main = forms_.mainWindow())
-        connect(main, &app::MainWindow::messagePollDue, poll_, &MessagePoll::poll);
+    poll_ = new MessagePoll(context_, *this, this);
 }
 
 void MessageNoticeWindow::buildContent() {
@@ -98,7 +95,7 @@ void MessageNoticeWindow::buildContent() {
 }
 
 void MessageNoticeWindow::announce(qint64 id) {
-    const QString connection = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
+    const QString connection = context_.session().connectionString();
     const auto row = MessageStore::over(connection).read(id);
     if (!row)
         throw errors::messageGone(QStringLiteral("Message %1 is no longer in the table").arg(id));
@@ -107,7 +104,7 @@ void MessageNoticeWindow::announce(qint64 id) {
     date_->setText(row->date);
     time_->setText(row->time.isValid() ? row->time.toString(QStringLiteral("HH:mm:ss")) : QString());
     text_->setPlainText(row->text);
-    app::showModeless(this);
+    ui::showModeless(this);
 }
 
 QString MessageNoticeWindow::senderText() const { return sender_->text(); }
@@ -117,10 +114,10 @@ QString MessageNoticeWindow::messageText() const { return text_->toPlainText(); 
 
 void MessageNoticeWindow::reply() {
     hide();
-    QWidget* send = forms_.window(QStringLiteral("TForm19"));
+    QWidget* send = forms_.window(ui::names::kMessageSend);
     if (!send)
         throw errors::internal(QStringLiteral("No window named TForm19"));
-    app::showModal(send);
+    ui::showModal(send);
 }
 
 void MessageNoticeWindow::back() { hide(); }

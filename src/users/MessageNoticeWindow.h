@@ -6,21 +6,22 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::users {
 
 class MessagePoll;
 
 // The new-message window (TForm20): who sent the message the poll found, when, and its text, with a reply
-// button that opens the send-message window. The window owns the poll and hears the main window's ticks.
+// button that opens the send-message window. The window owns the poll; the catalog has it hear the main
+// window's ticks.
 class MessageNoticeWindow : public QWidget {
     Q_OBJECT
 public:
-    MessageNoticeWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    MessageNoticeWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
     // Reads the message with this ID and shows the window without waiting (modal while another window is
     // modal, so that it takes input over a letter window). Throws the data layer's error when the row cannot
@@ -42,8 +43,8 @@ public:
 private:
     void buildContent();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     MessagePoll* poll_;
     qint64 shownId_ = 0;
     QLabel* sender_ = nullptr;

@@ -3,25 +3,21 @@
 #include "MessageNoticeWindow.h"
 #include "MessageStore.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/LoginWindow.h"
-#include "app/StartWindow.h"
+#include "ui/AppContext.h"
 
 namespace dabir::users {
 
-MessagePoll::MessagePoll(const app::AppContext& context, app::Forms& forms, MessageNoticeWindow& notice,
-                         QObject* parent)
-    : QObject(parent), context_(context), forms_(forms), notice_(notice) {}
+MessagePoll::MessagePoll(const ui::AppContext& context, MessageNoticeWindow& notice, QObject* parent)
+    : QObject(parent), context_(context), notice_(notice) {}
 
 void MessagePoll::poll() { context_.run([this] { look(); }); }
 
 void MessagePoll::look() {
-    const QString connection = forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
-    if (connection.isEmpty() || !forms_.loginWindow())
+    const QString connection = context_.session().connectionString();
+    if (connection.isEmpty())
         return;
     const MessageStore store = MessageStore::over(connection);
-    const auto waiting = store.firstWaitingFor(forms_.loginWindow()->currentUserName());
+    const auto waiting = store.firstWaitingFor(context_.session().userName());
     if (!waiting)
         return;
     if (waiting->alarm.compare(Alarm::notice, Qt::CaseInsensitive) == 0) {

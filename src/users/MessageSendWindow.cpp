@@ -3,13 +3,12 @@
 #include "MessageStore.h"
 #include "NetworkUsersGrid.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/LoginWindow.h"
-#include "app/StartWindow.h"
-#include "app/bound/DatasetGrid.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/bound/DatasetGrid.h"
 #include "data/Dataset.h"
-#include "app/entry/RightAligned.h"
+#include "ui/entry/RightAligned.h"
+#include "ui/WindowNames.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,15 +27,15 @@ QLineEdit* stampBox(const QString& objectName, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(objectName);
     box->setReadOnly(true);
-    app::entry::alignRight(box);
+    ui::entry::alignRight(box);
     return box;
 }
 
 }  // namespace
 
-MessageSendWindow::MessageSendWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+MessageSendWindow::MessageSendWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), forms_(forms), presence_(makePresenceTable(this)) {
-    setObjectName(QStringLiteral("TForm19"));
+    setObjectName(ui::names::kMessageSend);
     setWindowTitle(QStringLiteral("ارسال پيام"));
     setLayoutDirection(Qt::RightToLeft);
     buildContent();
@@ -96,7 +95,7 @@ void MessageSendWindow::showEvent(QShowEvent* event) {
 
 void MessageSendWindow::startMessage() {
     presence_->close();
-    presence_->setConnectionString(forms_.startWindow() ? forms_.startWindow()->connectionString() : QString());
+    presence_->setConnectionString(context_.session().connectionString());
     gauge_->setValue(0);
     text_->clear();
     text_->setFocus();
@@ -104,8 +103,8 @@ void MessageSendWindow::startMessage() {
     const QTime now = context_.clock().now().time();
     stampTime_ = QTime(now.hour(), now.minute(), now.second());
     time_->setText(stampTime_.toString(QStringLiteral("HH:mm:ss")));
-    date_->setText(forms_.startWindow() ? forms_.startWindow()->workDate() : QString());
-    sender_->setText(forms_.loginWindow() ? forms_.loginWindow()->currentUserName() : QString());
+    date_->setText(context_.session().workDate());
+    sender_->setText(context_.session().userName());
 }
 
 void MessageSendWindow::send() {
@@ -119,7 +118,7 @@ void MessageSendWindow::send() {
     row.recipient = recipient.user;
     row.recipientComputer = recipient.computer;
     row.alarm = Alarm::waiting;
-    MessageStore::over(forms_.startWindow() ? forms_.startWindow()->connectionString() : QString()).add(row);
+    MessageStore::over(context_.session().connectionString()).add(row);
     hide();
 }
 

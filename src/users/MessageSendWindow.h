@@ -11,13 +11,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
 class DatasetGrid;
 }
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::users {
 
@@ -30,10 +30,10 @@ public:
     // Width of the text column of the message table.
     static constexpr int kTextLength = 50;
 
-    MessageSendWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    MessageSendWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
     Dataset* presenceTable() const { return presence_; }
-    app::bound::DatasetGrid* recipientGrid() const { return grid_; }
+    ui::bound::DatasetGrid* recipientGrid() const { return grid_; }
     QLineEdit* textBox() const { return text_; }
     QLineEdit* senderBox() const { return sender_; }
     QLineEdit* dateBox() const { return date_; }
@@ -52,10 +52,10 @@ private:
     void buildContent();
     void startMessage();
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* presence_;
-    app::bound::DatasetGrid* grid_ = nullptr;
+    ui::bound::DatasetGrid* grid_ = nullptr;
     QLineEdit* sender_ = nullptr;
     QLineEdit* date_ = nullptr;
     QLineEdit* time_ = nullptr;

@@ -1,6 +1,6 @@
 #include "NetworkUsersGrid.h"
 
-#include "app/bound/DatasetGrid.h"
+#include "ui/bound/DatasetGrid.h"
 #include "data/Dataset.h"
 
 #include <QHeaderView>
@@ -13,9 +13,9 @@ Dataset* makePresenceTable(QObject* parent) {
     return presence;
 }
 
-app::bound::DatasetGrid* makePresenceGrid(const app::AppContext& context, Dataset& presence, QWidget* parent) {
-    using app::bound::DisplayFormat;
-    auto* grid = new app::bound::DatasetGrid(
+ui::bound::DatasetGrid* makePresenceGrid(const ui::AppContext& context, Dataset& presence, QWidget* parent) {
+    using ui::bound::DisplayFormat;
+    auto* grid = new ui::bound::DatasetGrid(
         context, presence,
         {
             {QStringLiteral("computer-name"), QStringLiteral("نام کامپيوتر")},

@@ -3,16 +3,15 @@
 #include "MessageStore.h"
 #include "NetworkUsersGrid.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/LoginWindow.h"
-#include "app/StartWindow.h"
-#include "app/WindowShow.h"
-#include "app/bound/DatasetGrid.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "platform/MenuCaption.h"
+#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -24,9 +23,9 @@
 
 namespace dabir::users {
 
-NetworkUsersWindow::NetworkUsersWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+NetworkUsersWindow::NetworkUsersWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), forms_(forms), presence_(makePresenceTable(this)) {
-    setObjectName(QStringLiteral("TForm15"));
+    setObjectName(ui::names::kNetworkUsers);
     setWindowTitle(QStringLiteral("ليست كاربران متصل به شبكه"));
     setLayoutDirection(Qt::RightToLeft);
     buildContent();
@@ -92,7 +91,7 @@ void NetworkUsersWindow::showEvent(QShowEvent* event) {
 }
 
 QString NetworkUsersWindow::connectionString() const {
-    return forms_.startWindow() ? forms_.startWindow()->connectionString() : QString();
+    return context_.session().connectionString();
 }
 
 QWidget* NetworkUsersWindow::windowNamed(const QString& objectName) const {
@@ -109,7 +108,7 @@ void NetworkUsersWindow::openTables() {
 }
 
 void NetworkUsersWindow::refresh() {
-    app::showModeless(windowNamed(QStringLiteral("Tform3")));
+    ui::showModeless(windowNamed(ui::names::kCompanies));
     openTables();
 }
 
@@ -117,7 +116,7 @@ void NetworkUsersWindow::disconnectUser() {
     const Recipient recipient = selectedRecipient(*presence_);
     const QDateTime now = context_.clock().now();
     MessageRow notice;
-    notice.sender = forms_.loginWindow() ? forms_.loginWindow()->currentUserName() : QString();
+    notice.sender = context_.session().userName();
     notice.time = now.time();
     notice.date = QLocale::system().toString(now.date(), QLocale::ShortFormat);
     notice.alarm = Alarm::notice;
@@ -125,13 +124,13 @@ void NetworkUsersWindow::disconnectUser() {
     notice.recipientComputer = recipient.computer;
     MessageStore::over(connectionString()).add(notice);
 
-    QWidget* companies = windowNamed(QStringLiteral("Tform3"));
+    QWidget* companies = windowNamed(ui::names::kCompanies);
     companies->setWindowTitle(QStringLiteral("ارسال اخطار"));
-    app::showModal(companies);
+    ui::showModal(companies);
     companies->setWindowTitle(QStringLiteral("بروز رساني"));
 }
 
-void NetworkUsersWindow::sendMessage() { app::showModal(windowNamed(QStringLiteral("TForm19"))); }
+void NetworkUsersWindow::sendMessage() { ui::showModal(windowNamed(ui::names::kMessageSend)); }
 
 void NetworkUsersWindow::deleteRow() {
     if (!context_.prompter().confirmDelete(QStringLiteral("آيا رکورد فعلي حذف شود ؟")))

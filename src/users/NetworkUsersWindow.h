@@ -9,13 +9,13 @@ namespace dabir {
 class Dataset;
 }
 
-namespace dabir::app {
+namespace dabir::ui {
 class AppContext;
 class Forms;
 namespace bound {
 class DatasetGrid;
 }
-}  // namespace dabir::app
+}  // namespace dabir::ui
 
 namespace dabir::users {
 
@@ -24,10 +24,10 @@ namespace dabir::users {
 class NetworkUsersWindow : public QWidget {
     Q_OBJECT
 public:
-    NetworkUsersWindow(app::AppContext& context, app::Forms& forms, QWidget* parent = nullptr);
+    NetworkUsersWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
     Dataset* presenceTable() const { return presence_; }
-    app::bound::DatasetGrid* grid() const { return grid_; }
+    ui::bound::DatasetGrid* grid() const { return grid_; }
     QMenu* popupMenu() const { return menu_; }
 
     // "بروز رساني" (Enter): shows the companies and persons window, then reads the presence rows again.
@@ -51,10 +51,10 @@ private:
     QString connectionString() const;
     QWidget* windowNamed(const QString& objectName) const;
 
-    app::AppContext& context_;
-    app::Forms& forms_;
+    ui::AppContext& context_;
+    ui::Forms& forms_;
     Dataset* presence_;
-    app::bound::DatasetGrid* grid_ = nullptr;
+    ui::bound::DatasetGrid* grid_ = nullptr;
     QMenu* menu_ = nullptr;
     QPushButton* refresh_ = nullptr;
     QPushButton* disconnect_ = nullptr;

@@ -1,14 +1,14 @@
 #include "UsersWindow.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
-#include "app/StartWindow.h"
-#include "app/bound/DatasetGrid.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/bound/DatasetGrid.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
 #include "data/Dataset.h"
 #include "data/security/PasswordHash.h"
 #include "data/security/RightTexts.h"
+#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -34,15 +34,15 @@ QString sealPassword(const QString& typed) {
     return security::hashPassword(typed);
 }
 
-QVector<app::bound::GridColumn> gridColumns() {
+QVector<ui::bound::GridColumn> gridColumns() {
     const QStringList rights{security::rightText(true), security::rightText(false)};
     return {
         {kUserName, QStringLiteral("نام كاربر")},
-        {kPassword, QStringLiteral("رمز عبور"), app::bound::DisplayFormat::Plain, {}, sealPassword},
-        {QStringLiteral("insert"), QStringLiteral("اضافه كند"), app::bound::DisplayFormat::Plain, rights},
-        {QStringLiteral("read"), QStringLiteral("بخواند"), app::bound::DisplayFormat::Plain, rights},
-        {QStringLiteral("delet"), QStringLiteral("حذف كند"), app::bound::DisplayFormat::Plain, rights},
-        {QStringLiteral("all"), QStringLiteral("دسترسي كامل"), app::bound::DisplayFormat::Plain, rights},
+        {kPassword, QStringLiteral("رمز عبور"), ui::bound::DisplayFormat::Plain, {}, sealPassword},
+        {QStringLiteral("insert"), QStringLiteral("اضافه كند"), ui::bound::DisplayFormat::Plain, rights},
+        {QStringLiteral("read"), QStringLiteral("بخواند"), ui::bound::DisplayFormat::Plain, rights},
+        {QStringLiteral("delet"), QStringLiteral("حذف كند"), ui::bound::DisplayFormat::Plain, rights},
+        {QStringLiteral("all"), QStringLiteral("دسترسي كامل"), ui::bound::DisplayFormat::Plain, rights},
         {QStringLiteral("Semat"), QStringLiteral("سمت")},
     };
 }
@@ -59,12 +59,14 @@ QString rightCaption(Right right) {
 
 }  // namespace
 
-UsersWindow::UsersWindow(app::AppContext& context, app::Forms& forms, QWidget* parent)
+void UsersWindow::showEveryRow() { table_->setFilter(QString()); }
+
+UsersWindow::UsersWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       context_(context),
       forms_(forms),
       table_(new Dataset(QStringLiteral("user_pas"), this)) {
-    setObjectName(QStringLiteral("TForm21"));
+    setObjectName(ui::names::kUsers);
     setWindowTitle(QStringLiteral("سطح دستيابي كاربران"));
     setLayoutDirection(Qt::RightToLeft);
 
@@ -102,7 +104,7 @@ void UsersWindow::buildContent() {
     font.setBold(true);
     heading_->setFont(font);
 
-    grid_ = new app::bound::DatasetGrid(context_, *table_, gridColumns(), this);
+    grid_ = new ui::bound::DatasetGrid(context_, *table_, gridColumns(), this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setAccessibleName(windowTitle());
     grid_->setEditable(true);
@@ -170,7 +172,7 @@ QPushButton* UsersWindow::rightButton(Right right) const {
 void UsersWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     context_.run([this] {
-        table_->setConnectionString(forms_.startWindow()->connectionString());
+        table_->setConnectionString(context_.session().connectionString());
         table_->open();
     });
     // Opening resets the grid's columns to the default width.

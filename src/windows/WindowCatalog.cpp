@@ -1,6 +1,8 @@
 #include "WindowCatalog.h"
 
-#include "app/Forms.h"
+#include "app/MainWindow.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
 #include "finance/BankLedgerWindow.h"
 #include "finance/BankRemittanceWindow.h"
 #include "finance/ContractPickerWindow.h"
@@ -15,59 +17,66 @@
 #include "users/UsersWindow.h"
 #include "reference/ReferenceWindows.h"
 #include "users/MessageNoticeWindow.h"
+#include "users/MessagePoll.h"
 #include "users/MessageSendWindow.h"
 #include "users/NetworkUsersWindow.h"
 
 namespace dabir::windows {
 
-std::unique_ptr<QWidget> makeWindow(const QString& objectName, app::Forms& forms) {
-    if (objectName == QLatin1String("TForm5"))
+std::unique_ptr<QWidget> makeWindow(const QString& objectName, ui::Forms& forms) {
+    namespace names = ui::names;
+    if (objectName == names::kIncomingLetters)
         return std::make_unique<letters::LetterWindow>(forms.context(), forms, letters::LetterKind::incoming());
-    if (objectName == QLatin1String("TForm12"))
+    if (objectName == names::kOutgoingLetters)
         return std::make_unique<letters::LetterWindow>(forms.context(), forms, letters::LetterKind::outgoing());
-    if (objectName == QLatin1String("TForm34"))
+    if (objectName == names::kLetterImages)
         return std::make_unique<letters::LetterImagesWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm22"))
+    if (objectName == names::kRecordSearch)
         return std::make_unique<letters::RecordSearchWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm21"))
+    if (objectName == names::kUsers)
         return std::make_unique<users::UsersWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm23"))
+    if (objectName == names::kOfficials)
         return std::make_unique<reference::OfficialsWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm15"))
+    if (objectName == names::kNetworkUsers)
         return std::make_unique<users::NetworkUsersWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm19"))
+    if (objectName == names::kMessageSend)
         return std::make_unique<users::MessageSendWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm20"))
-        return std::make_unique<users::MessageNoticeWindow>(forms.context(), forms);
+    if (objectName == names::kMessageNotice) {
+        auto window = std::make_unique<users::MessageNoticeWindow>(forms.context(), forms);
+        // The main window, made before, ticks the message poll.
+        if (auto* main = forms.find<app::MainWindow>(names::kMain))
+            QObject::connect(main, &app::MainWindow::messagePollDue, window->poll(), &users::MessagePoll::poll);
+        return window;
+    }
     using namespace finance;
-    if (objectName == QLatin1String("TForm4"))
+    if (objectName == names::kBankLedger)
         return std::make_unique<BankLedgerWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm29"))
+    if (objectName == names::kDataEntryBalance)
         return std::make_unique<DataEntryBalanceWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm16"))
+    if (objectName == names::kContractPicker)
         return std::make_unique<ContractPickerWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm30"))
+    if (objectName == names::kPettyCash)
         return std::make_unique<PettyCashWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm31"))
+    if (objectName == names::kBankRemittance)
         return std::make_unique<BankRemittanceWindow>(forms.context(), forms);
-    if (objectName == QLatin1String("TForm27"))
+    if (objectName == names::kRefundTownships)
         return std::make_unique<TownshipListWindow>(forms.context(), forms, TownshipListKind::refunds());
-    if (objectName == QLatin1String("TForm32"))
+    if (objectName == names::kPettyCashTownships)
         return std::make_unique<TownshipListWindow>(forms.context(), forms, TownshipListKind::pettyCash());
-    if (objectName == QLatin1String("TForm28"))
+    if (objectName == names::kTreasuryRequest)
         return std::make_unique<TreasuryRequestWindow>(forms.context(), forms);
     using namespace reference;
-    if (objectName == QLatin1String("Tform1"))
+    if (objectName == names::kSubjectGroups)
         return std::make_unique<ListEditor>(forms.context(), forms, subjectGroupsEditor());
-    if (objectName == QLatin1String("Tform2"))
+    if (objectName == names::kUnits)
         return std::make_unique<ListEditor>(forms.context(), forms, unitsEditor());
-    if (objectName == QLatin1String("Tform3"))
+    if (objectName == names::kCompanies)
         return std::make_unique<ListEditor>(forms.context(), forms, companiesEditor());
-    if (objectName == QLatin1String("TForm11"))
+    if (objectName == names::kSubjectPicker)
         return std::make_unique<ReferencePicker>(forms.context(), forms, subjectPicker());
-    if (objectName == QLatin1String("TForm13"))
+    if (objectName == names::kCompaniesPicker)
         return std::make_unique<ReferencePicker>(forms.context(), forms, companiesPicker());
-    if (objectName == QLatin1String("TForm26"))
+    if (objectName == names::kUnitsPicker)
         return std::make_unique<ReferencePicker>(forms.context(), forms, unitsPicker());
     return nullptr;
 }

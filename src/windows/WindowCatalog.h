@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-namespace dabir::app {
+namespace dabir::ui {
 class Forms;
 }
 
@@ -12,6 +12,6 @@ namespace dabir::windows {
 
 // Every window the program has beyond the shell's own, by object name: what main() hands the registry.
 // nullptr for a name that is not one of them.
-std::unique_ptr<QWidget> makeWindow(const QString& objectName, app::Forms& forms);
+std::unique_ptr<QWidget> makeWindow(const QString& objectName, ui::Forms& forms);
 
 }  // namespace dabir::windows

@@ -1,6 +1,6 @@
 #include "admin/AdminSites.h"
 #include "admin/ProgressBar.h"
-#include "app/login/AccountSettings.h"
+#include "ui/AccountSettings.h"
 #include "data/security/PasswordHash.h"
 #include "data/site/FinanceSettings.h"
 
@@ -156,7 +156,7 @@ void TestImport::importCopiesEveryRow()
                                {kOldUser});
     QVERIFY(stored.next());
     const QString hash = stored.value(0).toString();
-    app::login::PasswordMemo memo;
+    ui::PasswordMemo memo;
     QCOMPARE(memo.check(hash, kOldPassword, true), std::optional<bool>(true));
     QCOMPARE(memo.check(hash, kOldPassword + QLatin1Char('x'), true), std::optional<bool>(false));
     QSqlQuery passwords = t->exec(QStringLiteral("SELECT %1 FROM %2").arg(t->q("password"), t->q("user_pas")));

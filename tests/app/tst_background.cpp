@@ -6,10 +6,11 @@
 #include "support/SiteFolder.h"
 
 #include "app/AboutWindow.h"
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/Application.h"
 #include "app/BackgroundWindow.h"
-#include "app/Forms.h"
+#include "app/ShellForms.h"
+#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/SavingNotice.h"
@@ -107,8 +108,8 @@ struct Program {
     SiteFolder site;
     ScriptedPrompter prompter;
     dabir::platform::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
-    dabir::app::AppContext context{prompter, clock};
-    dabir::app::Forms forms{context};
+    dabir::ui::AppContext context{prompter, clock};
+    dabir::app::ShellForms forms{context};
 
     BackgroundWindow* background() const { return forms.backgroundWindow(); }
     dabir::app::SavingNotice* notice() const { return forms.savingNotice(); }
@@ -419,8 +420,8 @@ void BackgroundTest::stretchBoxFollowsAndSetsTheMainPicture() {
 void BackgroundTest::savingNoticeClosesItself() {
     ScriptedPrompter prompter;
     dabir::platform::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
-    dabir::app::AppContext context{prompter, clock};
-    dabir::app::Forms forms{context};
+    dabir::ui::AppContext context{prompter, clock};
+    dabir::app::ShellForms forms{context};
     dabir::app::SavingNotice* notice = forms.savingNotice();
     QVERIFY(notice);
     QCOMPARE(forms.window(QStringLiteral("TForm7")), notice);
@@ -454,8 +455,8 @@ void BackgroundTest::aboutBoxShowsItsTextsAndCloses() {
     QFETCH(QString, how);
     ScriptedPrompter prompter;
     dabir::platform::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
-    dabir::app::AppContext context{prompter, clock};
-    dabir::app::Forms forms{context};
+    dabir::ui::AppContext context{prompter, clock};
+    dabir::app::ShellForms forms{context};
     dabir::app::AboutWindow* about = forms.aboutWindow();
     QVERIFY(about);
     QCOMPARE(forms.window(QStringLiteral("TForm25")), about);

@@ -1,10 +1,10 @@
 // The entry keys of a window declared as a table, the letter date field, Persian digits and the Persian
 // keyboard of a search box, driven by key presses on a small window.
-#include "app/AppContext.h"
-#include "app/entry/DateField.h"
-#include "app/entry/DigitInput.h"
-#include "app/entry/KeyTable.h"
-#include "app/entry/PersianKeyboard.h"
+#include "ui/AppContext.h"
+#include "ui/entry/DateField.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/KeyTable.h"
+#include "ui/entry/PersianKeyboard.h"
 #include "data/DataError.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -20,7 +20,7 @@
 #include <memory>
 
 using namespace dabir;
-using namespace dabir::app;
+using namespace dabir::ui;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Boxes bound to a table's current row, held while a window takes the table through several steps: they show
 // the row the table ends on once, also when a step fails on the way.
-#include "app/AppContext.h"
-#include "app/bound/FieldBinding.h"
+#include "ui/AppContext.h"
+#include "ui/bound/FieldBinding.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
@@ -12,7 +12,7 @@
 #include <QtTest>
 
 using namespace dabir;
-using dabir::app::bound::FieldBinding;
+using dabir::ui::bound::FieldBinding;
 
 namespace {
 
@@ -21,7 +21,7 @@ struct BoundLetters {
     test::TestDatabase db{QStringLiteral("sqlite")};
     platform::ScriptedPrompter prompter;
     platform::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
-    app::AppContext context{prompter, clock};
+    ui::AppContext context{prompter, clock};
     Dataset letters{QStringLiteral("name_varede")};
     FieldBinding binding{context, letters};
     QLineEdit number;

@@ -1,8 +1,9 @@
 // The window registry: every window of the start-up list, once, hidden, under its name, in order.
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/BackgroundWindow.h"
-#include "app/Forms.h"
+#include "app/ShellForms.h"
+#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
@@ -29,7 +30,7 @@ private slots:
 private:
     dabir::platform::ScriptedPrompter prompter_;
     dabir::platform::FixedClock clock_;
-    dabir::app::AppContext context_{prompter_, clock_};
+    dabir::ui::AppContext context_{prompter_, clock_};
 };
 
 void FormsTest::everyWindowOnceHiddenInOrder() {
@@ -45,7 +46,7 @@ void FormsTest::everyWindowOnceHiddenInOrder() {
         return count;
     };
     const int before = windowCount();
-    dabir::app::Forms forms(context_);
+    dabir::app::ShellForms forms(context_);
 
     QStringList names;
     QSet<QWidget*> distinct;
@@ -58,14 +59,14 @@ void FormsTest::everyWindowOnceHiddenInOrder() {
     }
     QCOMPARE(names, expected);
     QCOMPARE(distinct.size(), expected.size());
-    QCOMPARE(dabir::app::Forms::startupOrder(), expected);
+    QCOMPARE(dabir::ui::Forms::startupOrder(), expected);
     // No window makes top-level windows of its own while being created.
     QCOMPARE(windowCount() - before, expected.size());
     QCOMPARE(forms.window(QStringLiteral("TForm17")), nullptr);
 }
 
 void FormsTest::typedAccessMatchesNames() {
-    dabir::app::Forms forms(context_);
+    dabir::app::ShellForms forms(context_);
     QCOMPARE(forms.startWindow(), forms.window(QStringLiteral("TForm9")));
     QCOMPARE(forms.mainWindow(), forms.window(QStringLiteral("TForm8")));
     QCOMPARE(forms.loginWindow(), forms.window(QStringLiteral("TForm10")));
@@ -84,7 +85,7 @@ void FormsTest::typedAccessMatchesNames() {
 void FormsTest::creatingOpensNoTable() {
     // The current folder is not a site folder: anything read or opened at creation would fail loudly.
     prompter_.clear();
-    dabir::app::Forms forms(context_);
+    dabir::app::ShellForms forms(context_);
     QTest::qWait(250);  // the start window's watch timer ticks while it is hidden
     QCOMPARE(prompter_.boxTexts(), QStringList());
     QVERIFY(!forms.startWindow()->settingsTable()->isOpen());
@@ -115,7 +116,7 @@ bool joinedToANeighbour(const QString& text, qsizetype at) {
 // Qt underlines a caption's marked letter as a run of its own, so a marked letter that joins its neighbours
 // is drawn cut off from them ("مـعرفي"). No item of any menu of any window marks such a letter.
 void FormsTest::menuMarkersBreakNoWord() {
-    dabir::app::Forms forms(context_, dabir::windows::makeWindow);
+    dabir::app::ShellForms forms(context_, dabir::windows::makeWindow);
     int markers = 0;
     for (QWidget* window : forms.windows()) {
         for (QMenu* menu : window->findChildren<QMenu*>()) {

@@ -5,13 +5,14 @@
 #include "support/StoredRows.h"
 #include "support/SiteFolder.h"
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/Forms.h"
+#include "app/ShellForms.h"
+#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
-#include "app/login/AccountSettings.h"
+#include "ui/AccountSettings.h"
 #include "app/login/GuessBrake.h"
 #include "app/login/SlidingNotice.h"
 #include "data/Dataset.h"
@@ -53,8 +54,8 @@ struct Program {
     Program() : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30, 15))) {}
     ScriptedPrompter prompter;
     dabir::platform::FixedClock clock;
-    dabir::app::AppContext context{prompter, clock};
-    dabir::app::Forms forms{context};
+    dabir::ui::AppContext context{prompter, clock};
+    dabir::app::ShellForms forms{context};
 
     LoginWindow* login() const { return forms.loginWindow(); }
 
@@ -744,7 +745,7 @@ void LoginTest::menuKeysActOnTheNameBox() {
 void LoginTest::accountSettingsMissingKeysMatchNothing() {
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("data")));
-    using dabir::app::login::AccountSettings;
+    using dabir::ui::AccountSettings;
     // No settings file at all, then a file without the [accounts] section: only the name has a default.
     for (const bool withFile : {false, true}) {
         if (withFile) {

@@ -5,9 +5,12 @@
 #include "support/StoredRows.h"
 
 #include "app/AboutWindow.h"
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/Forms.h"
+#include "app/ShellForms.h"
+#include "ui/Forms.h"
+#include "ui/HandOvers.h"
+#include "ui/WindowNames.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
@@ -28,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using dabir::Dataset;
 using dabir::app::MainWindow;
@@ -72,13 +76,36 @@ void typeInto(QWidget* widget, const QString& text) {
     }
 }
 
+// Stands for a window the main window gates before opening it (the shell alone has none of its own): a
+// table the gate is applied to.
+class GatedWindow : public QWidget, public dabir::ui::InsertGated {
+public:
+    explicit GatedWindow(const QString& objectName)
+        : QWidget(nullptr, Qt::Window), table_(new Dataset(QStringLiteral("goroh_havale"), this)) {
+        setObjectName(objectName);
+    }
+    Dataset* gatedTable() const override { return table_; }
+
+private:
+    Dataset* table_;
+};
+
+std::unique_ptr<QWidget> makeGatedWindows(const QString& objectName, dabir::ui::Forms&) {
+    namespace names = dabir::ui::names;
+    for (const QLatin1String gated :
+         {names::kSubjectPicker, names::kCompaniesPicker, names::kSubjectGroups, names::kPettyCash, names::kOfficials})
+        if (objectName == gated)
+            return std::make_unique<GatedWindow>(objectName);
+    return nullptr;
+}
+
 // One run of the program up to the login window, with the windows it opens recorded instead of shown.
 struct Program {
     Program() : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30))) {}
     ScriptedPrompter prompter;
     dabir::platform::FixedClock clock;
-    dabir::app::AppContext context{prompter, clock};
-    dabir::app::Forms forms{context};
+    dabir::ui::AppContext context{prompter, clock};
+    dabir::app::ShellForms forms{context, makeGatedWindows};
     QStringList opened;  // "TForm21 modal", ...
     bool quit = false;
 
@@ -218,13 +245,9 @@ void MainWindowTest::insertGate() {
                    {"v_sabt", "Tform1", "modal"},       {"v_sabt_asnad", "TForm30", "modal"},
                    {"v_tozie", "TForm23", "modal"}};
     for (const auto& t : targets) {
-        QWidget* target = program.forms.window(QString::fromLatin1(t.window));
+        auto* target = dynamic_cast<dabir::ui::InsertGated*>(program.forms.window(QString::fromLatin1(t.window)));
         QVERIFY(target);
-        Dataset* table = target->findChild<Dataset*>(QStringLiteral("ADOTable1"));
-        if (!table) {
-            table = new Dataset(QStringLiteral("goroh_havale"), target);
-            table->setObjectName(QStringLiteral("ADOTable1"));
-        }
+        Dataset* table = target->gatedTable();
         table->setReadOnly(!readOnly);
         program.opened.clear();
         auto* action = program.main()->findChild<QAction*>(QString::fromLatin1(t.action));

@@ -1,7 +1,7 @@
 // The platform stand-ins: today's solar date text, the error guard, the single-instance guard, the real
 // message boxes' default and escape answers.
 
-#include "app/ErrorGuard.h"
+#include "ui/ErrorGuard.h"
 #include "app/StartWindow.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
@@ -145,7 +145,7 @@ void PlatformTest::errorGuard() {
     QFETCH(QString, details);
     ScriptedPrompter prompter;
     bool reachedEnd = false;
-    const bool finished = dabir::app::guarded(prompter, [&] {
+    const bool finished = dabir::ui::guarded(prompter, [&] {
         failure();
         reachedEnd = true;
     });

@@ -5,10 +5,11 @@
 #include "support/SilentServer.h"
 #include "support/SiteFolder.h"
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/Application.h"
 #include "app/BackgroundWindow.h"
-#include "app/Forms.h"
+#include "app/ShellForms.h"
+#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
@@ -40,8 +41,8 @@ struct Program {
     explicit Program(const QDateTime& now = solarDay(1405, 9, 21)) : clock(now) {}
     ScriptedPrompter prompter;
     dabir::platform::FixedClock clock;
-    dabir::app::AppContext context{prompter, clock};
-    dabir::app::Forms forms{context};
+    dabir::ui::AppContext context{prompter, clock};
+    dabir::app::ShellForms forms{context};
 
     StartWindow* start() const { return forms.startWindow(); }
 

@@ -5,8 +5,8 @@
 #include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
-#include "app/bound/DatasetGrid.h"
-#include "app/entry/PersianKeyboard.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/entry/PersianKeyboard.h"
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
 #include "data/schema/Schema.h"
@@ -18,7 +18,7 @@
 
 using dabir::Dataset;
 using dabir::test::StoredRows;
-using dabir::app::entry::PersianKeyboard;
+using dabir::ui::entry::PersianKeyboard;
 using dabir::finance::ContractPickerWindow;
 using dabir::letters::LetterField;
 using dabir::letters::LetterWindow;
@@ -190,7 +190,7 @@ private slots:
     }
 
     // Accept with no letter window asking changes nothing and leaves the window open.
-    void acceptWithoutMarker() {
+    void acceptWithNobodyAsking() {
         Contracts c(QStringLiteral("sqlite"));
         QVERIFY(c.started && c.window);
         ContractPickerWindow* w = c.window;
@@ -208,26 +208,24 @@ private slots:
         w->cancel();
     }
 
-    // F1 in a letter's contract field sets the window's marker and shows it modally; accept (button, Enter
-    // or a double click) puts the chosen number into that letter, as typing it would, and closes the window
-    // with both markers cleared. Saving the letter stores the number.
+    // F1 in a letter's contract field names that letter window as the one asking and shows the contracts
+    // modally; accept (button, Enter or a double click) puts the chosen number into that letter, as typing it
+    // would, and closes the window with nobody asking any more. Saving the letter stores the number.
     void letterWindowAsksForAContract_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("letters");
-        QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("how");
         for (const QString& engine : dabir::test::engines()) {
             auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
-            *row("outgoing, button") << engine << "TForm12" << "outgoingMarker" << "button";
-            *row("incoming, button") << engine << "TForm5" << "incomingMarker" << "button";
-            *row("outgoing, Enter") << engine << "TForm12" << "outgoingMarker" << "enter";
-            *row("incoming, double click") << engine << "TForm5" << "incomingMarker" << "double click";
+            *row("outgoing, button") << engine << "TForm12" << "button";
+            *row("incoming, button") << engine << "TForm5" << "button";
+            *row("outgoing, Enter") << engine << "TForm12" << "enter";
+            *row("incoming, double click") << engine << "TForm5" << "double click";
         }
     }
     void letterWindowAsksForAContract() {
         QFETCH(QString, engine);
         QFETCH(QString, letters);
-        QFETCH(QString, marker);
         QFETCH(QString, how);
         Contracts c(engine);
         QVERIFY(c.started && c.window);
@@ -238,8 +236,6 @@ private slots:
         QTest::mouseClick(window->button(dabir::letters::texts::kNewLetter), Qt::LeftButton);
         RunningProgram::typeText(window->field(LetterField::Number), QStringLiteral("100"));
         QWidget* contract = window->field(LetterField::Contract);
-        const QString otherMarker = marker == QLatin1String("outgoingMarker") ? QStringLiteral("incomingMarker")
-                                                                              : QStringLiteral("outgoingMarker");
         bool asked = false;
         inModal(
             w,
@@ -248,8 +244,7 @@ private slots:
                 QTest::keyClick(contract, Qt::Key_F1);
             },
             [&] {
-                asked = w->isModal() && w->property(qPrintable(marker)).toBool() &&
-                        !w->property(qPrintable(otherMarker)).toBool();
+                asked = w->isModal() && w->asking() == window;
                 const int row = c.listed().indexOf(QStringLiteral("3120"));
                 QVERIFY(row >= 0);
                 const QPoint at = w->grid()->visualRect(w->grid()->model()->index(row, 0)).center();
@@ -264,7 +259,7 @@ private slots:
                 QVERIFY(!w->isVisible());
             });
         QVERIFY(asked);
-        QVERIFY(!w->outgoingMarker() && !w->incomingMarker());
+        QVERIFY(!w->asking());
         QVERIFY(!w->contractsTable()->isOpen());
         QCOMPARE(window->lineField(LetterField::Contract)->text(), QStringLiteral("3120"));
         QCOMPARE(window->lettersTable()->text(QStringLiteral("gharardad")), QStringLiteral("3120"));
@@ -275,17 +270,18 @@ private slots:
         window->closeWindow();
     }
 
-    // Esc clears a marker set by a letter window without handing anything over.
-    void escapeClearsTheMarker() {
+    // Esc forgets the letter window that asked without handing anything over.
+    void escapeForgetsWhoAsked() {
         Contracts c(QStringLiteral("sqlite"));
         QVERIFY(c.started && c.window);
         ContractPickerWindow* w = c.window;
-        w->setProperty("incomingMarker", true);
-        w->setProperty("outgoingMarker", true);
+        auto* letters = c.program.forms->find<LetterWindow>(QStringLiteral("TForm5"));
+        QVERIFY(letters);
+        w->askFor(*letters);
         w->show();
         QTest::keyClick(w->contractSearchBox(), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->outgoingMarker() && !w->incomingMarker());
+        QVERIFY(!w->asking());
         QVERIFY(!w->contractsTable()->isOpen());
     }
 

@@ -4,7 +4,7 @@
 #include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
-#include "app/bound/DatasetGrid.h"
+#include "ui/bound/DatasetGrid.h"
 #include "app/main/InsertGate.h"
 #include "finance/FinanceTexts.h"
 #include "finance/PettyCashWindow.h"

@@ -102,8 +102,7 @@ struct Register {
 
     // Shows the window for a letter as the letter windows do, without waiting for it to close.
     LetterImagesWindow* open(const QString& year, const QString& indicator) {
-        window->setProperty("letterYear", year);
-        window->setProperty("indicatorNumber", indicator);
+        window->askFor(year, indicator);
         window->show();
         return window;
     }

@@ -4,7 +4,7 @@
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
 
-#include "app/bound/DatasetGrid.h"
+#include "ui/bound/DatasetGrid.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
 #include "letters/RecordSearchTexts.h"

@@ -8,8 +8,8 @@
 
 #include "app/MainWindow.h"
 #include "app/SavingNotice.h"
-#include "app/WindowShow.h"
-#include "app/bound/DatasetGrid.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
 #include "reference/ListEditor.h"
 
 #include <QAction>
@@ -65,7 +65,7 @@ void click(QWidget* window, const QString& caption) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void clickGridRow(dabir::app::bound::DatasetGrid* grid, int row) {
+void clickGridRow(dabir::ui::bound::DatasetGrid* grid, int row) {
     const QRect cell = grid->visualRect(grid->model()->index(row, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
@@ -130,7 +130,7 @@ struct Room {
         auto* editor = program.forms->find<ListEditor>(name);
         if (!editor)
             return nullptr;
-        dabir::app::showModeless(editor);
+        dabir::ui::showModeless(editor);
         return editor;
     }
 };
@@ -701,7 +701,7 @@ void ListEditorsTest::countLabelKeepsTheCountOfTheShow() {
     QCOMPARE(e->countLabel()->text(), QStringLiteral("تعداد ركورد ها :2"));
     click(e, kExit);
     QVERIFY(!e->isVisible());
-    dabir::app::showModeless(e);
+    dabir::ui::showModeless(e);
     QCOMPARE(e->countLabel()->text(), QStringLiteral("تعداد ركورد ها :3"));
 }
 

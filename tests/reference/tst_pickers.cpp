@@ -8,8 +8,8 @@
 #include "support/WindowClick.h"
 
 #include "app/SavingNotice.h"
-#include "app/WindowShow.h"
-#include "app/bound/DatasetGrid.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
 #include "reference/ListEditor.h"
 #include "reference/ReferencePicker.h"
 
@@ -120,7 +120,7 @@ void inModal(QWidget* window, const std::function<void()>& open, const std::func
     });
 }
 
-void clickGridRow(dabir::app::bound::DatasetGrid* grid, int row) {
+void clickGridRow(dabir::ui::bound::DatasetGrid* grid, int row) {
     const QRect cell = grid->visualRect(grid->model()->index(row, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
@@ -535,7 +535,7 @@ void PickersTest::acceptWithoutTargetWritesNothing() {
     room.addLetter(2);
     QVERIFY(room.start());
     ReferencePicker* p = room.picker(picker);
-    dabir::app::showModeless(p);
+    dabir::ui::showModeless(p);
     QTRY_VERIFY(p->listTable()->isOpen());
     QCOMPARE(shownCodes(p), QStringList{"8"});
     QTest::mouseClick(p->acceptButton(), Qt::LeftButton);
@@ -594,7 +594,7 @@ void PickersTest::newEntryIsReadBackIntoTheList() {
 
     // Work begun in the editor opened as the main window's panel opens it.
     if (!openBefore.isEmpty()) {
-        dabir::app::showModeless(e);
+        dabir::ui::showModeless(e);
         QTRY_VERIFY(e->listTable()->isOpen());
         if (openBefore == QLatin1String("new entry")) {
             press(QStringLiteral("F5  جديد "));

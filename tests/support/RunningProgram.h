@@ -7,9 +7,10 @@
 #include "support/RecordingViewer.h"
 #include "support/SiteFolder.h"
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/Forms.h"
+#include "app/ShellForms.h"
+#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
@@ -45,9 +46,9 @@ public:
     SiteFolder site;
     platform::ScriptedPrompter prompter;
     platform::FixedClock clock;
-    app::AppContext context{prompter, clock};
+    ui::AppContext context{prompter, clock};
     RecordingViewer printed;  // what the windows printed
-    std::unique_ptr<app::Forms> forms;
+    std::unique_ptr<app::ShellForms> forms;
 
     // Inserts the settings row (working year `sal`, letter counter `total`) before the program starts.
     void seedSettings(const QString& sal = QStringLiteral("05"), const QVariant& total = QVariant()) {
@@ -62,7 +63,7 @@ public:
     // login window leaves things: its name typed, the users table on its row (the row is added when
     // missing, with every right "true"). The main window is not shown, so tests open windows themselves.
     bool start(const QString& user = QStringLiteral("کاربر نمونه")) {
-        forms = std::make_unique<app::Forms>(context, windows::makeWindow);
+        forms = std::make_unique<app::ShellForms>(context, windows::makeWindow);
         forms->mainWindow()->setOpener([this](QWidget* w, bool modal) {
             opened << w->objectName() + (modal ? QStringLiteral(" modal") : QStringLiteral(" modeless"));
         });

@@ -5,13 +5,14 @@
 #include "support/SiteFolder.h"
 #include "support/WindowClick.h"
 
-#include "app/AppContext.h"
-#include "app/Forms.h"
+#include "ui/AppContext.h"
+#include "app/ShellForms.h"
+#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
-#include "app/WindowShow.h"
-#include "app/bound/DatasetGrid.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
 #include "app/main/CategoryPanel.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
@@ -34,8 +35,8 @@
 #include <functional>
 #include <memory>
 
-using dabir::app::bound::DatasetGrid;
 using dabir::test::StoredRows;
+using dabir::ui::bound::DatasetGrid;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
@@ -166,12 +167,12 @@ public:
 
     ReadingPrompter prompter;
     dabir::platform::FixedClock clock;
-    dabir::app::AppContext context{prompter, clock};
-    std::unique_ptr<dabir::app::Forms> forms;
+    dabir::ui::AppContext context{prompter, clock};
+    std::unique_ptr<dabir::app::ShellForms> forms;
     QStringList opened;  // windows the main window opened: "TForm15 modeless", ...
 
     bool start(const QString& user) {
-        forms = std::make_unique<dabir::app::Forms>(context, dabir::windows::makeWindow);
+        forms = std::make_unique<dabir::app::ShellForms>(context, dabir::windows::makeWindow);
         main()->setOpener([this](QWidget* w, bool modal) {
             opened << w->objectName() + (modal ? QStringLiteral(" modal") : QStringLiteral(" modeless"));
         });
@@ -419,7 +420,7 @@ void MessagesTest::noticeOverAModalLetterWindowTakesClicks() {
     MessageSendWindow* send = reza.sender();
 
     bool replied = false;
-    whileModal(letters, [&] { dabir::app::showModal(letters); }, [&] {
+    whileModal(letters, [&] { dabir::ui::showModal(letters); }, [&] {
         reza.tick();
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->messageText(), QStringLiteral("اول"));

@@ -4,8 +4,8 @@
 #include "support/StoredRows.h"
 #include "support/RunningProgram.h"
 
-#include "app/bound/DatasetGrid.h"
-#include "app/bound/DatasetModel.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/bound/DatasetModel.h"
 #include "data/security/PasswordHash.h"
 #include "users/UsersWindow.h"
 
@@ -17,7 +17,7 @@
 
 using dabir::Dataset;
 using dabir::test::StoredRows;
-using dabir::app::bound::DatasetModel;
+using dabir::ui::bound::DatasetModel;
 using dabir::platform::Prompter;
 using dabir::test::RunningProgram;
 using dabir::users::Right;
@@ -149,6 +149,8 @@ private slots:
     void cellStopsAtTheColumnWidth();
     void exitWithoutAnyUser_data() { dabir::test::addEngineRows(); }
     void exitWithoutAnyUser();
+    void mainWindowOpensTheList_data();
+    void mainWindowOpensTheList();
     void screenshot();
 };
 
@@ -496,6 +498,35 @@ void UsersWindowTest::exitWithoutAnyUser() {
     QCOMPARE(p.prompter.boxTexts(), QStringList());
     QVERIFY(!w->isVisible());
     QCOMPARE(userCount(p), 0);
+}
+
+// The main window's users entry: the administrator holding the built-in password gets the list with every
+// user showing, whatever filter it was left with; the access code opens it as it was left.
+void UsersWindowTest::mainWindowOpensTheList_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("typedAtTheQuestion");
+    QTest::addColumn<bool>("filterCleared");
+    QTest::newRow("administrator") << dabir::test::SiteFolder::kBuiltinPassword << QString() << true;
+    QTest::newRow("access code") << QStringLiteral("pw") << dabir::test::SiteFolder::kAccessCode << false;
+}
+
+void UsersWindowTest::mainWindowOpensTheList() {
+    QFETCH(QString, password);
+    QFETCH(QString, typedAtTheQuestion);
+    QFETCH(bool, filterCleared);
+    RunningProgram p(QStringLiteral("sqlite"));
+    p.seedSettings();
+    QVERIFY(p.start(dabir::app::LoginWindow::administratorName()));
+    p.forms->loginWindow()->passwordBox()->setText(password);
+    auto* w = p.forms->find<UsersWindow>(QStringLiteral("TForm21"));
+    QVERIFY(w);
+    const QString left = QStringLiteral("[user name] = 'x'");
+    w->table()->setFilter(left);
+    if (!typedAtTheQuestion.isEmpty())
+        p.prompter.queueInput(typedAtTheQuestion);
+    p.forms->mainWindow()->usersAndPassword();
+    QCOMPARE(p.opened, QStringList{QStringLiteral("TForm21 modal")});
+    QCOMPARE(w->table()->filter(), filterCleared ? QString() : left);
 }
 
 void UsersWindowTest::screenshot() {

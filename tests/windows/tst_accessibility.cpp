@@ -6,7 +6,7 @@
 #include "support/RunningProgram.h"
 
 #include "app/BackgroundWindow.h"
-#include "app/PlaceholderWindow.h"
+#include "ui/PlaceholderWindow.h"
 #include "app/main/CategoryPanel.h"
 #include "letters/LetterKind.h"
 #include "letters/LetterWindow.h"
@@ -58,7 +58,7 @@ QString announced(QWidget* widget) {
 std::vector<QWidget*> realWindows(const RunningProgram& p) {
     std::vector<QWidget*> windows;
     for (QWidget* window : p.forms->windows())
-        if (!qobject_cast<dabir::app::PlaceholderWindow*>(window))
+        if (!qobject_cast<dabir::ui::PlaceholderWindow*>(window))
             windows.push_back(window);
     return windows;
 }
