@@ -17,6 +17,9 @@ namespace dabir::table {
 class TableShape {
 public:
     TableShape() = default;
+    // A shape given whole, every column asked for; keyIndex -1 for a table without a key.
+    TableShape(QString table, QVector<TableColumn> columns, int keyIndex)
+        : table_(std::move(table)), columns_(std::move(columns)), visible_(int(columns_.size())), key_(keyIndex) {}
     // The columns asked for (every column when empty) read from the engine; a key the window did not ask for
     // is read after them, only for finding rows. Throws the data layer's error for a missing column.
     static TableShape read(const Connection& connection, const QString& table, const QStringList& declared);
