@@ -49,7 +49,9 @@ void Dataset::setConnectionString(const QString& connectionString) {
     connection_.reset();
 }
 
-QString Dataset::connectionString() const { return connectionString_; }
+QString Dataset::connectionString() const {
+    return connectionString_;
+}
 
 void Dataset::setColumns(const QStringList& columns) {
     if (isOpen())
@@ -59,8 +61,7 @@ void Dataset::setColumns(const QStringList& columns) {
 
 QStringList Dataset::columnNames() const {
     QStringList names;
-    for (int i = 0; i < shape_.visibleCount(); ++i)
-        names << shape_.column(i).name;
+    for (int i = 0; i < shape_.visibleCount(); ++i) names << shape_.column(i).name;
     return names;
 }
 
@@ -69,7 +70,9 @@ bool Dataset::hasColumn(const QString& name) const {
     return i >= 0 && i < shape_.visibleCount();
 }
 
-int Dataset::columnIndex(const QString& name) const { return shape_.indexOf(name); }
+int Dataset::columnIndex(const QString& name) const {
+    return shape_.indexOf(name);
+}
 
 int Dataset::columnIndexOrThrow(const QString& name) const {
     const int i = columnIndex(name);
@@ -80,7 +83,8 @@ int Dataset::columnIndexOrThrow(const QString& name) const {
 
 void Dataset::requireOpen(const char* what) const {
     if (state_ == State::Inactive)
-        throw errors::internal(QStringLiteral("%1: Cannot perform %2 on a closed dataset").arg(table_, QLatin1String(what)));
+        throw errors::internal(
+            QStringLiteral("%1: Cannot perform %2 on a closed dataset").arg(table_, QLatin1String(what)));
 }
 
 void Dataset::requireEditing(const char* what) const {
@@ -182,11 +186,19 @@ void Dataset::close() {
     emit afterClose();
 }
 
-int Dataset::viewSize() const { return store_ ? store_->size() : 0; }
-bool Dataset::viewEmpty() const { return !store_ || store_->isEmpty(); }
-bool Dataset::inView(int position) const { return store_ && store_->contains(position); }
+int Dataset::viewSize() const {
+    return store_ ? store_->size() : 0;
+}
+bool Dataset::viewEmpty() const {
+    return !store_ || store_->isEmpty();
+}
+bool Dataset::inView(int position) const {
+    return store_ && store_->contains(position);
+}
 
-bool Dataset::isEmpty() const { return state_ != State::Insert && (!isOpen() || viewEmpty()); }
+bool Dataset::isEmpty() const {
+    return state_ != State::Insert && (!isOpen() || viewEmpty());
+}
 
 void Dataset::setFilter(const QString& text) {
     if (isOpen())
@@ -301,7 +313,9 @@ void Dataset::rebuildView(std::optional<qint64> stayOnKey) {
     emit afterScroll();
 }
 
-int Dataset::recordCount() const { return isOpen() ? viewSize() : 0; }
+int Dataset::recordCount() const {
+    return isOpen() ? viewSize() : 0;
+}
 
 int Dataset::recordCountSoFar() const {
     if (!isOpen())
@@ -448,15 +462,16 @@ bool Dataset::locate(const QString& columns, const QVariantList& values, LocateO
             const QVariant& have = row.values[idx[i]];
             const QVariant& want = wanted[i];
             const bool haveNull = table::isNullValue(have);
-            const bool wantNull =
-                table::isNullValue(want) || (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());
+            const bool wantNull = table::isNullValue(want) ||
+                                  (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());
             if (haveNull || wantNull) {
                 all = haveNull && wantNull;
                 continue;
             }
             if (c.isText()) {
                 const QString h = have.toString(), w = want.toString();
-                const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                const Qt::CaseSensitivity cs =
+                    options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 all = options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
             } else {
                 all = ValueCodec::same(c.type, have, want);
@@ -491,14 +506,14 @@ void Dataset::append() {
     postIfEditing();
     auto row = std::make_unique<StoredRow>();
     const int n = shape_.size();
-    for (int i = 0; i < n; ++i)
-        row->values << QVariant();
+    for (int i = 0; i < n; ++i) row->values << QVariant();
     row->original = row->values;
     row->changed = QVector<bool>(n, false);
     if (master_ && master_->isOpen() && master_->recordCount() > 0) {
         for (int i = 0; i < masterColumnNames_.size(); ++i) {
             const int d = columnIndexOrThrow(detailColumnNames_[i]);
-            row->values[d] = ValueCodec::toColumn(table_, shape_.column(d), master_->value(masterColumnNames_[i]));
+            row->values[d] =
+                ValueCodec::toColumn(table_, shape_.column(d), master_->value(masterColumnNames_[i]));
             row->changed[d] = true;
         }
     }
@@ -594,9 +609,9 @@ void Dataset::insertRow() {
 
 void Dataset::updateRow() {
     const table::SqlWriter writer(connection_->dialect(), shape_);
-    const std::optional<table::SqlWriter::Statement> update =
-        writer.update(*pending_, criteria_ == UpdateCriteria::KeyAndChanged ? table::SqlWriter::UpdateRule::KeyAndChanged
-                                                                            : table::SqlWriter::UpdateRule::KeyOnly);
+    const std::optional<table::SqlWriter::Statement> update = writer.update(
+        *pending_, criteria_ == UpdateCriteria::KeyAndChanged ? table::SqlWriter::UpdateRule::KeyAndChanged
+                                                              : table::SqlWriter::UpdateRule::KeyOnly);
     if (!update)
         return;
     if (connection_->execute(update->sql, update->binds) == 0)
@@ -618,7 +633,8 @@ void Dataset::remove() {
     const StoredRow* found = rowAt(current_);
     if (!found)
         throw errors::rowChangedOnDelete();
-    const table::SqlWriter::Statement remove = table::SqlWriter(connection_->dialect(), shape_).remove(*found);
+    const table::SqlWriter::Statement remove =
+        table::SqlWriter(connection_->dialect(), shape_).remove(*found);
     if (connection_->execute(remove.sql, remove.binds) == 0)
         throw errors::rowChangedOnDelete();
     store_->removed(current_);
@@ -691,7 +707,9 @@ QString Dataset::textAt(int position, const QString& column) const {
     return row ? textOf(i, row->values[i]) : QString();
 }
 
-QString Dataset::textOf(int i, const QVariant& v) const { return ValueCodec::text(shape_.column(i).type, v); }
+QString Dataset::textOf(int i, const QVariant& v) const {
+    return ValueCodec::text(shape_.column(i).type, v);
+}
 
 void Dataset::setValue(const QString& column, const QVariant& value) {
     requireEditing("set");

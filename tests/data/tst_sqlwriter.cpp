@@ -29,9 +29,10 @@ TableShape letters() {
 
 // Who is at which computer: no key, so a row is found by its values.
 TableShape presence() {
-    return TableShape(QStringLiteral("user2"),
-                      {{QStringLiteral("user"), ColumnType::Text, 20}, {QStringLiteral("vahed"), ColumnType::Text, 20}},
-                      -1);
+    return TableShape(
+        QStringLiteral("user2"),
+        {{QStringLiteral("user"), ColumnType::Text, 20}, {QStringLiteral("vahed"), ColumnType::Text, 20}},
+        -1);
 }
 
 // A row read with these values, then changed in the columns given.
@@ -63,9 +64,9 @@ private slots:
         QTest::addColumn<QVariantList>("binds");
         const QVariantList read{qlonglong(7), QStringLiteral("a"), qlonglong(5), kRead, QByteArray("png")};
         const StoredRow subject = edited(read, {{1, QStringLiteral("b")}});
-        QTest::newRow("key only: the key alone")
-            << int(Backend::SQLite) << false << subject << R"(UPDATE "name_varede" SET "mozoe" = ? WHERE "ID" = ?)"
-            << QVariantList{QStringLiteral("b"), qlonglong(7)};
+        QTest::newRow("key only: the key alone") << int(Backend::SQLite) << false << subject
+                                                 << R"(UPDATE "name_varede" SET "mozoe" = ? WHERE "ID" = ?)"
+                                                 << QVariantList{QStringLiteral("b"), qlonglong(7)};
         QTest::newRow("key and changed: the value as read of the changed column")
             << int(Backend::SQLite) << true << subject
             << R"(UPDATE "name_varede" SET "mozoe" = ? WHERE "ID" = ? AND "mozoe" = ?)"
@@ -87,7 +88,8 @@ private slots:
             << edited({qlonglong(7), QVariant(), qlonglong(5), QVariant(), QVariant()},
                       {{1, QStringLiteral("b")}, {2, QVariant()}})
             << R"(UPDATE "name_varede" SET "mozoe" = ?, "mablagh" = ? WHERE "ID" = ? AND "mozoe" IS NULL AND "mablagh" = ?)"
-            << QVariantList{QStringLiteral("b"), QVariant(QMetaType::fromType<qlonglong>()), qlonglong(7), qlonglong(5)};
+            << QVariantList{QStringLiteral("b"), QVariant(QMetaType::fromType<qlonglong>()), qlonglong(7),
+                            qlonglong(5)};
         QTest::newRow("a picture is set but never compared")
             << int(Backend::SQLite) << true << edited(read, {{4, QByteArray("jpg")}})
             << R"(UPDATE "name_varede" SET "aks" = ? WHERE "ID" = ?)"
@@ -111,8 +113,9 @@ private slots:
         QFETCH(QVariantList, binds);
         const Dialect dialect(static_cast<Backend>(backend));
         const TableShape shape = row.values.size() == 2 ? presence() : letters();
-        const auto statement = SqlWriter(dialect, shape).update(
-            row, keyAndChanged ? SqlWriter::UpdateRule::KeyAndChanged : SqlWriter::UpdateRule::KeyOnly);
+        const auto statement = SqlWriter(dialect, shape)
+                                   .update(row, keyAndChanged ? SqlWriter::UpdateRule::KeyAndChanged
+                                                              : SqlWriter::UpdateRule::KeyOnly);
         QVERIFY(statement);
         QCOMPARE(statement->sql, sql);
         QCOMPARE(statement->binds, binds);
@@ -123,8 +126,9 @@ private slots:
         const Dialect dialect(Backend::SQLite);
         const TableShape shape = letters();
         QVERIFY(!SqlWriter(dialect, shape).update(edited(read, {}), SqlWriter::UpdateRule::KeyAndChanged));
-        QVERIFY(!SqlWriter(dialect, shape).update(edited(read, {{1, QStringLiteral("a")}, {4, QVariant()}}),
-                                                  SqlWriter::UpdateRule::KeyOnly));
+        QVERIFY(!SqlWriter(dialect, shape)
+                     .update(edited(read, {{1, QStringLiteral("a")}, {4, QVariant()}}),
+                             SqlWriter::UpdateRule::KeyOnly));
     }
 
     void insertAndRemove_data() {
@@ -136,14 +140,16 @@ private slots:
                                 << R"(INSERT INTO "name_varede" ("mozoe", "tarikh") VALUES (?, ?))"
                                 << R"(INSERT INTO "name_varede" DEFAULT VALUES)"
                                 << R"(DELETE FROM "name_varede" WHERE "ID" = ?)";
-        QTest::newRow("PostgreSQL") << int(Backend::PostgreSQL)
-                                    << R"(INSERT INTO "name_varede" ("mozoe", "tarikh") VALUES (?, ?) RETURNING "ID")"
-                                    << R"(INSERT INTO "name_varede" DEFAULT VALUES RETURNING "ID")"
-                                    << R"(DELETE FROM "name_varede" WHERE "ID" = ?)";
-        QTest::newRow("SQL Server") << int(Backend::SqlServer)
-                                    << "INSERT INTO [name_varede] ([mozoe], [tarikh]) OUTPUT INSERTED.[ID] VALUES (?, ?)"
-                                    << "INSERT INTO [name_varede] OUTPUT INSERTED.[ID] DEFAULT VALUES"
-                                    << "DELETE FROM [name_varede] WHERE [ID] = ?";
+        QTest::newRow("PostgreSQL")
+            << int(Backend::PostgreSQL)
+            << R"(INSERT INTO "name_varede" ("mozoe", "tarikh") VALUES (?, ?) RETURNING "ID")"
+            << R"(INSERT INTO "name_varede" DEFAULT VALUES RETURNING "ID")"
+            << R"(DELETE FROM "name_varede" WHERE "ID" = ?)";
+        QTest::newRow("SQL Server")
+            << int(Backend::SqlServer)
+            << "INSERT INTO [name_varede] ([mozoe], [tarikh]) OUTPUT INSERTED.[ID] VALUES (?, ?)"
+            << "INSERT INTO [name_varede] OUTPUT INSERTED.[ID] DEFAULT VALUES"
+            << "DELETE FROM [name_varede] WHERE [ID] = ?";
     }
     void insertAndRemove() {
         QFETCH(int, backend);
@@ -176,7 +182,10 @@ private slots:
         const TableShape shape = presence();
         const SqlWriter::Statement remove =
             SqlWriter(dialect, shape).remove(edited({QStringLiteral("علي"), QStringLiteral("pc")}, {}));
-        QCOMPARE(remove.sql, QStringLiteral(R"(DELETE FROM "user2" WHERE ctid = (SELECT ctid FROM "user2" WHERE "user" = ? AND "vahed" = ? LIMIT 1))"));
+        QCOMPARE(
+            remove.sql,
+            QStringLiteral(
+                R"(DELETE FROM "user2" WHERE ctid = (SELECT ctid FROM "user2" WHERE "user" = ? AND "vahed" = ? LIMIT 1))"));
         QCOMPARE(remove.binds, (QVariantList{QStringLiteral("علي"), QStringLiteral("pc")}));
     }
 };

@@ -27,10 +27,14 @@ KeyedStore::KeyedStore(const RowReader& reader, Bounds bounds)
       countKnown_(bounds_.knownRows == 0),  // every row removed since its keys were read: an empty view
       knownRows_(bounds_.knownRows) {}
 
-QString KeyedStore::q(const QString& name) const { return reader_.connection().q(name); }
+QString KeyedStore::q(const QString& name) const {
+    return reader_.connection().q(name);
+}
 
 // These answer without counting where the rows known at building are enough.
-bool KeyedStore::isEmpty() { return !countKnown_ && knownRows_ > 0 ? false : size() == 0; }
+bool KeyedStore::isEmpty() {
+    return !countKnown_ && knownRows_ > 0 ? false : size() == 0;
+}
 
 bool KeyedStore::contains(int position) {
     return position >= 0 && ((!countKnown_ && position < knownRows_) || position < size());
@@ -56,15 +60,15 @@ int KeyedStore::serverCount() {
     const TableShape& shape = reader_.shape();
     QSqlQuery count;
     if (bounds_.keptCountValue.isValid()) {
-        // The engine keeps the value's rows counted as they are written. Those beyond the bound, added since the
-        // view was built, are few and counted by key; one statement reads both, in one snapshot.
+        // The engine keeps the value's rows counted as they are written. Those beyond the bound, added since
+        // the view was built, are few and counted by key; one statement reads both, in one snapshot.
         try {
-            count = connection.exec(QStringLiteral("SELECT COALESCE((SELECT n FROM %1 WHERE %2 = ?), 0) - "
-                                                   "(SELECT COUNT(*) FROM %3 WHERE %4 AND %5 > ?)")
-                                        .arg(q(shape.keptCountsTable()), q(shape.countedColumn()), q(shape.table()),
-                                             bounds_.where, q(shape.key().name)),
-                                    QVariantList{bounds_.keptCountValue} + bounds_.binds +
-                                        QVariantList{bounds_.highestKey});
+            count = connection.exec(
+                QStringLiteral("SELECT COALESCE((SELECT n FROM %1 WHERE %2 = ?), 0) - "
+                               "(SELECT COUNT(*) FROM %3 WHERE %4 AND %5 > ?)")
+                    .arg(q(shape.keptCountsTable()), q(shape.countedColumn()), q(shape.table()),
+                         bounds_.where, q(shape.key().name)),
+                QVariantList{bounds_.keptCountValue} + bounds_.binds + QVariantList{bounds_.highestKey});
         } catch (const DataError&) {
             // The counts went since they were found (a register restored from a backup made before them): the
             // engine counts, and the connection looks for them again. A server gone fails that count too.
@@ -75,7 +79,8 @@ int KeyedStore::serverCount() {
     if (!bounds_.keptCountValue.isValid()) {
         QVariantList binds;
         const QString where = boundedWhere(binds);
-        count = connection.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(q(shape.table()), where), binds);
+        count = connection.exec(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(q(shape.table()), where), binds);
     }
     if (!count.next())
         throwSqlError(shape.table(), count.lastError());
@@ -101,10 +106,12 @@ const QVector<qint64>& KeyedStore::blockOf(int block) {
     const auto before = blocks_.find(block - 1);
     const auto after = blocks_.find(block + 1);
     if (before != blocks_.end() && before->second.size() == kBlock) {
-        sql += QStringLiteral(" AND %1 > ? ORDER BY %1").arg(key) + connection.dialect().limitOffset(wanted, 0);
+        sql +=
+            QStringLiteral(" AND %1 > ? ORDER BY %1").arg(key) + connection.dialect().limitOffset(wanted, 0);
         binds << before->second.back();
     } else if (after != blocks_.end() && !after->second.isEmpty()) {
-        sql += QStringLiteral(" AND %1 < ? ORDER BY %1 DESC").arg(key) + connection.dialect().limitOffset(wanted, 0);
+        sql += QStringLiteral(" AND %1 < ? ORDER BY %1 DESC").arg(key) +
+               connection.dialect().limitOffset(wanted, 0);
         binds << after->second.front();
         reversed = true;
     } else if (!nearStart && first + wanted > serverCount_ / 2) {
@@ -117,8 +124,7 @@ const QVector<qint64>& KeyedStore::blockOf(int block) {
     QSqlQuery query = connection.exec(sql, binds);
     QVector<qint64> keys;
     keys.reserve(wanted);
-    while (query.next())
-        keys << query.value(0).toLongLong();
+    while (query.next()) keys << query.value(0).toLongLong();
     if (query.lastError().isValid())
         throwSqlError(reader_.shape().table(), query.lastError());
     if (reversed)
@@ -140,7 +146,9 @@ std::optional<qint64> KeyedStore::keyAt(int position) {
     return keys[at];
 }
 
-void KeyedStore::keep(qint64 key, StoredRow row) { rows_[key] = std::move(row); }
+void KeyedStore::keep(qint64 key, StoredRow row) {
+    rows_[key] = std::move(row);
+}
 
 // The row at a position, reading the rows of its page when it is not yet read. The first row, known by its
 // key from the building, is read alone until its block is read, so that reading it counts nothing.
@@ -190,9 +198,10 @@ const StoredRow* KeyedStore::rowOfKey(qint64 key) {
 bool KeyedStore::engineHasKey(qint64 key) {
     QVariantList binds;
     const QString where = boundedWhere(binds);
-    QSqlQuery found = reader_.connection().exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 = ?")
-                                                    .arg(q(reader_.shape().table()), where, q(reader_.shape().key().name)),
-                                                binds + QVariantList{key});
+    QSqlQuery found =
+        reader_.connection().exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 = ?")
+                                      .arg(q(reader_.shape().table()), where, q(reader_.shape().key().name)),
+                                  binds + QVariantList{key});
     if (!found.next())
         throwSqlError(reader_.shape().table(), found.lastError());
     return found.value(0).toLongLong() > 0;
@@ -220,14 +229,15 @@ int KeyedStore::positionOfKey(qint64 wanted) {
     QVariantList binds;
     const QString where = boundedWhere(binds);
     const bool fromEnd = wanted > bounds_.highestKey / 2;
-    QSqlQuery count = reader_.connection().exec(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 %4 ?")
-            .arg(q(reader_.shape().table()), where, q(reader_.shape().key().name),
-                 fromEnd ? QStringLiteral(">") : QStringLiteral("<")),
-        binds + QVariantList{wanted});
+    QSqlQuery count =
+        reader_.connection().exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 %4 ?")
+                                      .arg(q(reader_.shape().table()), where, q(reader_.shape().key().name),
+                                           fromEnd ? QStringLiteral(">") : QStringLiteral("<")),
+                                  binds + QVariantList{wanted});
     if (!count.next())
         return -1;
-    const qint64 position = fromEnd ? serverCount() - 1 - count.value(0).toLongLong() : count.value(0).toLongLong();
+    const qint64 position =
+        fromEnd ? serverCount() - 1 - count.value(0).toLongLong() : count.value(0).toLongLong();
     return position >= 0 && position < serverCount() ? static_cast<int>(position) : -1;
 }
 

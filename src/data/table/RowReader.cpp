@@ -8,8 +8,7 @@ namespace dabir::table {
 
 QString RowReader::columnList() const {
     QStringList names;
-    for (const TableColumn& c : shape_.columns())
-        names << connection_.q(c.name);
+    for (const TableColumn& c : shape_.columns()) names << connection_.q(c.name);
     return names.join(QStringLiteral(", "));
 }
 
@@ -40,22 +39,22 @@ QVector<StoredRow> RowReader::readWhere(const QString& where, const QVariantList
 
 QVector<StoredRow> RowReader::readKeys(const QVariantList& keys) const {
     QStringList marks;
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery query = connection_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3")
-                                           .arg(columnList(), connection_.q(shape_.table()),
-                                                connection_.q(shape_.key().name), marks.join(QStringLiteral(", "))),
-                                       keys);
+    for (qsizetype i = 0; i < keys.size(); ++i) marks << QStringLiteral("?");
+    QSqlQuery query =
+        connection_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3")
+                             .arg(columnList(), connection_.q(shape_.table()),
+                                  connection_.q(shape_.key().name), marks.join(QStringLiteral(", "))),
+                         keys);
     return readAll(query);
 }
 
 // A row read again after this view wrote it; a row it cannot read (gone, or the read failed) leaves the
 // written values standing.
 std::optional<StoredRow> RowReader::readKey(const QVariant& key) const {
-    QSqlQuery query = connection_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                           .arg(columnList(), connection_.q(shape_.table()),
-                                                connection_.q(shape_.key().name)),
-                                       {key});
+    QSqlQuery query = connection_.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(columnList(), connection_.q(shape_.table()), connection_.q(shape_.key().name)),
+        {key});
     if (!query.next())
         return std::nullopt;
     StoredRow row;

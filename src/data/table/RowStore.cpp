@@ -48,8 +48,7 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
                             connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0),
                         query->binds);
     QVector<qint64> keys;
-    while (keyQuery.next())
-        keys << keyQuery.value(0).toLongLong();
+    while (keyQuery.next()) keys << keyQuery.value(0).toLongLong();
     if (keyQuery.lastError().isValid())
         throwSqlError(shape.table(), keyQuery.lastError());
     if (keys.size() <= wholeViewLimit()) {
@@ -66,9 +65,10 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
     // The highest key bounds the view: rows another workstation adds later stay out of it until it is built
     // again. Read down the key from the end, which stops at the first row the condition takes, where MAX()
     // over a condition no index answers would scan the table.
-    QSqlQuery highest = connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyName, table, where) +
-                                            connection.dialect().limitOffset(1, 0),
-                                        query->binds);
+    QSqlQuery highest =
+        connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyName, table, where) +
+                            connection.dialect().limitOffset(1, 0),
+                        query->binds);
     const bool any = highest.next();
     if (highest.lastError().isValid())
         throwSqlError(shape.table(), highest.lastError());

@@ -16,11 +16,12 @@ SqlWriter::Statement SqlWriter::insert(const StoredRow& row) const {
     }
     const QString keyName = shape_.hasKey() ? shape_.key().name : QString();
     if (names.isEmpty())
-        out.sql = QStringLiteral("INSERT INTO %1%2 DEFAULT VALUES").arg(q(shape_.table()), dialect_.insertOutputClause(keyName));
+        out.sql = QStringLiteral("INSERT INTO %1%2 DEFAULT VALUES")
+                      .arg(q(shape_.table()), dialect_.insertOutputClause(keyName));
     else
         out.sql = QStringLiteral("INSERT INTO %1 (%2)%3 VALUES (%4)")
-                      .arg(q(shape_.table()), names.join(QStringLiteral(", ")), dialect_.insertOutputClause(keyName),
-                           marks.join(QStringLiteral(", ")));
+                      .arg(q(shape_.table()), names.join(QStringLiteral(", ")),
+                           dialect_.insertOutputClause(keyName), marks.join(QStringLiteral(", ")));
     out.sql += dialect_.insertReturningSuffix(keyName);
     return out;
 }
@@ -44,7 +45,8 @@ std::optional<SqlWriter::Statement> SqlWriter::update(const StoredRow& row, Upda
     const QString condition =
         where(row, rule == UpdateRule::KeyAndChanged ? changedColumns : QVector<int>{}, out.binds);
     if (shape_.hasKey())
-        out.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(q(shape_.table()), sets.join(QStringLiteral(", ")), condition);
+        out.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(q(shape_.table()), sets.join(QStringLiteral(", ")), condition);
     else
         out.sql = dialect_.updateOneRow(shape_.table(), sets.join(QStringLiteral(", ")), condition);
     return out;

@@ -35,8 +35,7 @@ TableShape TableShape::read(const Connection& connection, const QString& table, 
     TableShape shape;
     shape.table_ = table;
     if (declared.isEmpty()) {
-        for (int i = 0; i < probe.count(); ++i)
-            shape.columns_ << makeColumn(probe.field(i));
+        for (int i = 0; i < probe.count(); ++i) shape.columns_ << makeColumn(probe.field(i));
     } else {
         for (const QString& name : declared) {
             int found = probe.indexOf(name.trimmed());
@@ -81,7 +80,8 @@ int TableShape::indexOrThrow(const QString& name) const {
 bool TableShape::keepsCountsOf(const Connection& connection, int column) const {
     const schema::TableDef* def = schema::findTable(table_);
     return def && column >= 0 && column < size() &&
-           columns_[column].name.compare(def->countedColumn, Qt::CaseInsensitive) == 0 && connection.keepsCounts(*def);
+           columns_[column].name.compare(def->countedColumn, Qt::CaseInsensitive) == 0 &&
+           connection.keepsCounts(*def);
 }
 
 QString TableShape::keptCountsTable() const {

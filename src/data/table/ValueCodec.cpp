@@ -49,8 +49,9 @@ QVariant ValueCodec::fromEngine(ColumnType type, const QVariant& raw) {
                 return whole;
             const double d = raw.toString().toDouble(&ok);
             if (ok)
-                return d == static_cast<double>(static_cast<qlonglong>(d)) ? QVariant(static_cast<qlonglong>(d))
-                                                                           : QVariant(d);
+                return d == static_cast<double>(static_cast<qlonglong>(d))
+                           ? QVariant(static_cast<qlonglong>(d))
+                           : QVariant(d);
             return raw;
         }
         case ColumnType::Real: {
@@ -69,8 +70,10 @@ QVariant ValueCodec::fromEngine(ColumnType type, const QVariant& raw) {
             return dt.isValid() ? QVariant(dt) : raw;
         }
         case ColumnType::Text:
-        case ColumnType::FixedText: return raw.toString();
-        case ColumnType::Picture: return raw.toByteArray();
+        case ColumnType::FixedText:
+            return raw.toString();
+        case ColumnType::Picture:
+            return raw.toByteArray();
     }
     return raw;
 }
@@ -84,8 +87,10 @@ QVariant ValueCodec::toColumn(const QString& table, const TableColumn& column, c
         case ColumnType::Number:
         case ColumnType::Real: {
             const int id = value.metaType().id();
-            if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong)
-                return column.type == ColumnType::Real ? QVariant(value.toDouble()) : QVariant(value.toLongLong());
+            if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
+                id == QMetaType::ULongLong)
+                return column.type == ColumnType::Real ? QVariant(value.toDouble())
+                                                       : QVariant(value.toLongLong());
             if (id == QMetaType::Double || id == QMetaType::Float)
                 return fromEngine(column.type, value);
             const QString t = entry::asciiDigits(value.toString().trimmed());
@@ -133,11 +138,16 @@ QVariant ValueCodec::bindable(ColumnType type, const QVariant& v) {
     if (isNullValue(v)) {
         switch (type) {
             case ColumnType::Text:
-            case ColumnType::FixedText: return QVariant(QMetaType::fromType<QString>());
-            case ColumnType::Picture: return QVariant(QMetaType::fromType<QByteArray>());
-            case ColumnType::DateTime: return QVariant(QMetaType::fromType<QDateTime>());
-            case ColumnType::Real: return QVariant(QMetaType::fromType<double>());
-            default: return QVariant(QMetaType::fromType<qlonglong>());
+            case ColumnType::FixedText:
+                return QVariant(QMetaType::fromType<QString>());
+            case ColumnType::Picture:
+                return QVariant(QMetaType::fromType<QByteArray>());
+            case ColumnType::DateTime:
+                return QVariant(QMetaType::fromType<QDateTime>());
+            case ColumnType::Real:
+                return QVariant(QMetaType::fromType<double>());
+            default:
+                return QVariant(QMetaType::fromType<qlonglong>());
         }
     }
     return v;
@@ -155,9 +165,12 @@ QString ValueCodec::text(ColumnType type, const QVariant& v) {
                 return dt.time().toString(QStringLiteral("HH:mm:ss"));
             return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
         }
-        case ColumnType::Real: return QString::number(v.toDouble(), 'g', 15);
-        case ColumnType::Picture: return QStringLiteral("(GRAPHIC)");
-        default: return v.toString();
+        case ColumnType::Real:
+            return QString::number(v.toDouble(), 'g', 15);
+        case ColumnType::Picture:
+            return QStringLiteral("(GRAPHIC)");
+        default:
+            return v.toString();
     }
 }
 
@@ -168,10 +181,14 @@ bool ValueCodec::same(ColumnType type, const QVariant& a, const QVariant& b) {
         return an == bn;
     switch (type) {
         case ColumnType::Text:
-        case ColumnType::FixedText: return a.toString() == b.toString();
-        case ColumnType::Picture: return a.toByteArray() == b.toByteArray();
-        case ColumnType::DateTime: return a.toDateTime() == b.toDateTime();
-        default: return a.toDouble() == b.toDouble();
+        case ColumnType::FixedText:
+            return a.toString() == b.toString();
+        case ColumnType::Picture:
+            return a.toByteArray() == b.toByteArray();
+        case ColumnType::DateTime:
+            return a.toDateTime() == b.toDateTime();
+        default:
+            return a.toDouble() == b.toDouble();
     }
 }
 
@@ -182,12 +199,14 @@ int ValueCodec::compare(ColumnType type, const QVariant& a, const QVariant& b) {
         return an == bn ? 0 : (an ? -1 : 1);
     switch (type) {
         case ColumnType::Text:
-        case ColumnType::FixedText: return filter::compareText(a.toString(), b.toString());
+        case ColumnType::FixedText:
+            return filter::compareText(a.toString(), b.toString());
         case ColumnType::DateTime: {
             const QDateTime x = a.toDateTime(), y = b.toDateTime();
             return x < y ? -1 : (y < x ? 1 : 0);
         }
-        case ColumnType::Picture: return 0;
+        case ColumnType::Picture:
+            return 0;
         default: {
             const double x = a.toDouble(), y = b.toDouble();
             return x < y ? -1 : (y < x ? 1 : 0);
@@ -196,7 +215,8 @@ int ValueCodec::compare(ColumnType type, const QVariant& a, const QVariant& b) {
 }
 
 bool ValueCodec::isNumeric(ColumnType t) {
-    return t == ColumnType::Key || t == ColumnType::Integer || t == ColumnType::Number || t == ColumnType::Real;
+    return t == ColumnType::Key || t == ColumnType::Integer || t == ColumnType::Number ||
+           t == ColumnType::Real;
 }
 
 filter::ValueKind ValueCodec::kindOf(ColumnType t) {
@@ -204,11 +224,15 @@ filter::ValueKind ValueCodec::kindOf(ColumnType t) {
         case ColumnType::Key:
         case ColumnType::Integer:
         case ColumnType::Number:
-        case ColumnType::Real: return filter::ValueKind::Number;
-        case ColumnType::DateTime: return filter::ValueKind::DateTime;
+        case ColumnType::Real:
+            return filter::ValueKind::Number;
+        case ColumnType::DateTime:
+            return filter::ValueKind::DateTime;
         case ColumnType::Text:
-        case ColumnType::FixedText: return filter::ValueKind::Text;
-        case ColumnType::Picture: return filter::ValueKind::Other;
+        case ColumnType::FixedText:
+            return filter::ValueKind::Text;
+        case ColumnType::Picture:
+            return filter::ValueKind::Other;
     }
     return filter::ValueKind::Other;
 }
@@ -218,16 +242,22 @@ ColumnType ValueCodec::typeOfField(const QSqlField& field) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Short:
-        case QMetaType::UShort: return ColumnType::Integer;
+        case QMetaType::UShort:
+            return ColumnType::Integer;
         case QMetaType::LongLong:
-        case QMetaType::ULongLong: return ColumnType::Number;
+        case QMetaType::ULongLong:
+            return ColumnType::Number;
         case QMetaType::Double:
-        case QMetaType::Float: return ColumnType::Real;
+        case QMetaType::Float:
+            return ColumnType::Real;
         case QMetaType::QDateTime:
         case QMetaType::QDate:
-        case QMetaType::QTime: return ColumnType::DateTime;
-        case QMetaType::QByteArray: return ColumnType::Picture;
-        default: return ColumnType::Text;
+        case QMetaType::QTime:
+            return ColumnType::DateTime;
+        case QMetaType::QByteArray:
+            return ColumnType::Picture;
+        default:
+            return ColumnType::Text;
     }
 }
 

@@ -61,9 +61,9 @@ std::optional<ViewQuery> ViewRules::query(const Connection& connection, const Ta
     if (!filter.isEmpty()) {
         if (filter.translatable([&shape](qsizetype i) { return comparedAlike(shape.column(int(i)).type); })) {
             const Dialect& dialect = connection.dialect();
-            const filter::SqlWhere where = filter.toSql([&connection](const QString& name) { return connection.q(name); },
-                                                        dialect.codePointCollation(),
-                                                        [&dialect](const QString& e) { return dialect.foldedText(e); });
+            const filter::SqlWhere where = filter.toSql(
+                [&connection](const QString& name) { return connection.q(name); },
+                dialect.codePointCollation(), [&dialect](const QString& e) { return dialect.foldedText(e); });
             parts << QLatin1Char('(') + where.text + QLatin1Char(')');
             out.binds << where.binds;
             if (!master.present)
@@ -142,7 +142,8 @@ QVector<SortKey> ViewRules::parseSort(const QString& order, const TableShape& sh
     }
     // Keys are unique: a sort led by the key going up is the order every view already has, and leaves a large
     // view to the engine.
-    if (shape.hasKey() && !keys.isEmpty() && keys.front().column == shape.keyIndex() && !keys.front().descending)
+    if (shape.hasKey() && !keys.isEmpty() && keys.front().column == shape.keyIndex() &&
+        !keys.front().descending)
         keys.clear();
     return keys;
 }

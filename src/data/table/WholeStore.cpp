@@ -51,7 +51,9 @@ int WholeStore::positionOfKey(qint64 key) {
     return at == view_.cend() ? -1 : static_cast<int>(at - view_.cbegin());
 }
 
-void WholeStore::arrange(const ViewRules& rules) { view_ = rules.arrange(rows_, shape_); }
+void WholeStore::arrange(const ViewRules& rules) {
+    view_ = rules.arrange(rows_, shape_);
+}
 
 std::optional<int> WholeStore::added(StoredRow row) {
     if (shape_.hasKey() && keysAscending_ && !rows_.isEmpty() && keyOf(rows_.back()) >= keyOf(row))
@@ -61,7 +63,9 @@ std::optional<int> WholeStore::added(StoredRow row) {
     return static_cast<int>(view_.size()) - 1;
 }
 
-void WholeStore::replaced(int position, StoredRow row) { rows_[view_[position]] = std::move(row); }
+void WholeStore::replaced(int position, StoredRow row) {
+    rows_[view_[position]] = std::move(row);
+}
 
 void WholeStore::removed(int position) {
     rows_[view_[position]].deleted = true;
