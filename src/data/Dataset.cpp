@@ -166,10 +166,10 @@ table::ViewRules Dataset::viewRules() const {
 
 // Reads the view's rows into the store that fits it.
 void Dataset::fetchView() {
-    store_.reset();
     pending_.reset();
     currentKey_.reset();
     const table::ViewRules rules = viewRules();
+    // The new store replaces the old one only once read: a failed read leaves the view as it was.
     store_ = table::RowStore::open(*reader_, rules.query(*connection_, shape_), !sortKeys_.isEmpty());
 }
 
