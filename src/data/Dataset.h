@@ -2,6 +2,9 @@
 
 #include "Connection.h"
 #include "filter/Filter.h"
+#include "table/RowStore.h"
+#include "table/TableShape.h"
+#include "table/ViewRules.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -11,7 +14,6 @@
 #include <QVector>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 namespace dabir {
 
@@ -29,6 +31,11 @@ namespace dabir {
 // counted only when its size or a position is asked for: a view built and left again at once (a new row
 // begun with the filter off) costs no count. A view of one value of a column the engine keeps counted (the
 // letters of one kind) reads that count instead of counting.
+//
+// The pieces, in table/: TableShape (what opening learns of the table), ValueCodec (values to and from a
+// column's type), ViewRules (filter, master link and sort), RowStore with WholeStore and KeyedStore (the
+// view's rows), RowReader and SqlWriter (the statements). This class is the cursor over them: navigation,
+// the pending row and the state.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -95,7 +102,7 @@ public:
     int recordCount() const;
     // Whether the view knows its size; a large view is counted when first asked. Until then the rows it
     // surely holds (those known when it was built), which is what a grid shows before it is scrolled further.
-    bool isCounted() const { return !sparse_ || countKnown_; }
+    bool isCounted() const { return !store_ || store_->isCounted(); }
     int recordCountSoFar() const;
     int recNo() const;  // 1-based; 0 when there is no current row
     void setRecNo(int recNo);
@@ -153,107 +160,66 @@ signals:
                               // a row posted as new or deleted)
 
 private:
-    struct Row;
-    struct Column;
-
     void requireOpen(const char* what) const;
     void requireEditing(const char* what) const;
     void requireWritable(const char* what) const;
     int columnIndex(const QString& name) const;  // -1 when unknown
     int columnIndexOrThrow(const QString& name) const;
-    int positionOfKey(const QVariant& key) const;  // position in the view, -1 when not visible
-    const Row* currentRow() const;
-    const Row* rowAt(int position) const;
+    const table::StoredRow* currentRow() const;
+    const table::StoredRow* storedCurrentRow() const;
+    const table::StoredRow* rowAt(int position) const;
     QString textOf(int column, const QVariant& value) const;
-    Row* currentRow();
-    struct ViewQuery;
-    std::optional<ViewQuery> viewQuery() const;  // nullopt: the master links no row
+    table::MasterLink masterLink() const;
+    table::ViewRules viewRules() const;
     void fetchView();
-    void readRows(const QString& where, const QVariantList& binds);
-    void readRowsByKey(const QVector<qint64>& keys);
-    QSqlQuery selectByKeys(const QVariantList& keys) const;
-    Row rowOf(const QSqlQuery& query) const;
     void reloadView(std::optional<qint64> stayOnKey = std::nullopt);
+    void rebuildView(std::optional<qint64> stayOnKey = std::nullopt);
     int viewSize() const;
     bool viewEmpty() const;
     bool inView(int position) const;
-    int serverCount() const;
-    bool inServerPart(int position) const;
     int currentPosition() const;
-    const Row* storedCurrentRow() const;
-    const Row* rowOfKey(qint64 key) const;
-    bool engineHasKey(qint64 key) const;
-    std::optional<qint64> keyAt(int position) const;  // sparse views
-    const QVector<qint64>& blockOf(int block) const;
-    const Row* fetchRow(int position) const;
-    void dropSparse();
-    QString sparseWhere(QVariantList& binds) const;
-    void applyFilter(const QString& text, bool on);
-    filter::Filter parseFilter(const QString& text) const;
-    struct SortKey;
-    QVector<SortKey> sortKeysOf(const QString& order) const;
-    void rebuildView(std::optional<qint64> stayOnKey = std::nullopt);
     std::optional<qint64> currentKey() const;
+    void dropView();
+    void applyFilter(const QString& text, bool on);
     void postIfEditing();
     bool dropUntouchedInsert();
     void setCurrent(int index);
     void onMasterScrolled();
     void setState(State s);
-    void checkWidths(const Row& row) const;
+    void checkWidths(const table::StoredRow& row) const;
     void insertRow();
     void updateRow();
-    QVariant convertForColumn(const Column& column, const QVariant& value) const;
-    std::optional<Row> rereadRow(const QVariant& key) const;
-    QString whereForRow(const Row& row, const QVector<int>& extraColumns, QVariantList& binds) const;
+    table::StoredRow readAgain(const table::StoredRow& written, const QVariant& key) const;
 
     QString table_;
     QString connectionString_;
     std::shared_ptr<Connection> connection_;
     QStringList declared_;
-    QVector<Column> columns_;
-    int keyColumn_ = -1;
-    int visibleColumns_ = 0;  // the declared ones; a key read only for finding rows comes after them
+    table::TableShape shape_;                   // the open table's columns; empty while closed
+    std::unique_ptr<table::RowReader> reader_;  // over connection_ and shape_, while open
+    // The view's rows, while open. The public readers are const for the windows; what they read through the
+    // store may come from the engine on the way (a keyed store reads rows as they are reached and keeps them).
+    std::unique_ptr<table::RowStore> store_;
 
-    // A dense view: the rows read, and the visible ones among them in order.
-    QVector<Row> rows_;        // every row read
-    bool keysAscending_ = true;            // rows_ in key order (read ordered by key; new keys are larger)
-    QVector<int> view_;        // indexes into rows_ of the visible rows, in order
-    // A sparse view: the engine's rows up to a key read when the view was built, in key order, then the
-    // rows this dataset inserted since. Keys are read in blocks by position, rows by key as they are reached.
-    bool sparse_ = false;
-    mutable int serverCount_ = 0;  // the engine's rows up to serverMaxKey_, once counted
-    mutable bool countKnown_ = true;
-    int knownRows_ = 0;        // rows the view had at least when built, while it is not counted yet
-    qint64 serverMaxKey_ = 0;
-    QString sparseWhere_;      // the view's condition without the key bound
-    QVariantList sparseBinds_;
-    mutable QVariant keptCountValue_;  // the value whose rows the engine keeps counted, when the condition is that alone
-    QVector<qint64> tail_;     // keys inserted here, after the engine's rows
-    mutable std::unordered_map<int, QVector<qint64>> blocks_;
-    mutable std::unordered_map<qint64, Row> cache_;
-    mutable int current_ = -1;  // index into view_, or position in a sparse view
-    // A sparse view's current row known by its key only: its position is counted when it is asked for.
+    // The cursor: a position in the view, or, in a store that finds positions through the engine, a row kept
+    // current by its key only, whose position is counted when it is asked for. Resolving that position is
+    // what the const readers may do, hence mutable.
+    mutable int current_ = -1;
     mutable std::optional<qint64> currentKey_;
-    std::unique_ptr<Row> pending_;  // the row being inserted or edited
+    std::unique_ptr<table::StoredRow> pending_;  // the row being inserted or edited
     bool bof_ = true;
     bool eof_ = true;
 
     QString filterText_;
-    filter::Filter filter_;
+    filter::Filter filter_;  // the filter in force: empty while filtering is off
     bool filtered_ = false;
     QString sortText_;
-    struct SortKey {
-        int column;
-        bool descending;
-    };
-    QVector<SortKey> sortKeys_;
+    QVector<table::SortKey> sortKeys_;
     TextOrder textOrder_ = TextOrder::CodePoint;
     bool modified_ = false;
 
     Dataset* master_ = nullptr;
-    QVector<int> masterColumns_;  // indexes in master
     QStringList masterColumnNames_;
-    QVector<int> detailColumns_;
     QStringList detailColumnNames_;
 
     State state_ = State::Inactive;

@@ -283,6 +283,37 @@ private slots:
         QCOMPARE(ds.value("shomare_andikator").toLongLong(), 9002);
     }
 
+    // The values an update compares against are those of the view's building for the row it stands on, as in
+    // a view read whole: a subject another workstation changes after the view opened (or was built again
+    // around the row) makes this view's post fail under the key-and-changed rule, not overwrite it.
+    void valuesAsReadAtBuilding_data() { dabir::test::addEngineRows(); }
+    void valuesAsReadAtBuilding() {
+        QFETCH(QString, engine);
+        TestDatabase db(engine);
+        addLetters(db);
+        const QList<Letter> letters = allLetters(db);
+        auto other = db.connect();
+        const QString change = QStringLiteral("UPDATE name_varede SET mozoe = ? WHERE %1 = ?").arg(other->q("ID"));
+        Dataset ds(QStringLiteral("name_varede"));
+        openLetters(ds, db);
+        other->execute(change, {QStringLiteral("دیگری"), letters.first().id});
+        ds.edit();
+        ds.setValue("mozoe", QStringLiteral("این"));
+        QVERIFY_THROWS_EXCEPTION(dabir::DataError, ds.post());
+        ds.cancel();
+
+        ds.setRecNo(3000);
+        const qint64 kept = ds.value("ID").toLongLong();
+        ds.refresh();
+        other->execute(change, {QStringLiteral("دیگری"), kept});
+        ds.edit();
+        ds.setValue("mozoe", QStringLiteral("این"));
+        QVERIFY_THROWS_EXCEPTION(dabir::DataError, ds.post());
+        ds.cancel();
+        ds.refresh();
+        QCOMPARE(ds.text("mozoe"), QStringLiteral("دیگری"));
+    }
+
     // The letter windows' new letter: the filter dropped, a row appended and saved with a refresh, the filter
     // set again and the row located. A large view is counted only when its size or a position is asked for;
     // what it shows must be the same as with the count taken at once.

@@ -389,6 +389,10 @@ private slots:
     // rest are counted and listed when the grid is scrolled to its end.
     void aLargeResultIsCountedAtItsEnd_data() { dabir::test::addEngineRows(); }
     void aLargeResultIsCountedAtItsEnd() {
+        // What a grid shows before counting is the rows known when the view was built, as many as the
+        // whole-view size; a run that changes that size (every view in the keyed store) shows fewer.
+        if (qEnvironmentVariableIsSet("DABIR_WHOLE_VIEW_LIMIT"))
+            QSKIP("depends on the program's whole-view size, which this run changes");
         QFETCH(QString, engine);
         Search s(engine);
         QVERIFY(s.started);

@@ -1,0 +1,88 @@
+#include "RowStore.h"
+
+#include "KeyedStore.h"
+#include "WholeStore.h"
+
+#include "data/Connection.h"
+
+#include <QSqlError>
+
+namespace dabir::table {
+
+namespace {
+
+// A view of up to this many rows is read whole, so that it holds the rows as they were when it was built.
+// DABIR_WHOLE_VIEW_LIMIT changes it: 0 puts every view with a key in engine order in the keyed store.
+qint64 wholeViewLimit() {
+    static const qint64 limit = [] {
+        bool ok = false;
+        const qint64 set = qEnvironmentVariable("DABIR_WHOLE_VIEW_LIMIT").toLongLong(&ok);
+        return ok && set >= 0 ? set : qint64(2000);
+    }();
+    return limit;
+}
+
+// Keys of a small view are read back this many at a time.
+constexpr int kKeysPerRead = 200;
+
+}  // namespace
+
+// Reads what the view needs: the rows themselves for a small or sorted view, or a view that has rows tested
+// here, or only the first keys and the highest one for a large one in key order.
+std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::optional<ViewQuery>& query,
+                                         bool sorted) {
+    const TableShape& shape = reader.shape();
+    if (!query)
+        return std::make_unique<WholeStore>(shape, QVector<StoredRow>{}, true);
+    if (!shape.hasKey() || !query->exact || sorted)
+        return std::make_unique<WholeStore>(shape, reader.readWhere(query->where, query->binds), true);
+
+    // Keys first: a large view stops after the limit without reading any row, a small one reads its rows by
+    // key, so a filter the engine must scan for is scanned once either way.
+    const Connection& connection = reader.connection();
+    const QString keyName = connection.q(shape.key().name);
+    const QString table = connection.q(shape.table());
+    const QString where = query->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query->where;
+    QSqlQuery keyQuery =
+        connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1").arg(keyName, table, where) +
+                            connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0),
+                        query->binds);
+    QVector<qint64> keys;
+    while (keyQuery.next()) keys << keyQuery.value(0).toLongLong();
+    if (keyQuery.lastError().isValid())
+        throwSqlError(shape.table(), keyQuery.lastError());
+    if (keys.size() <= wholeViewLimit()) {
+        QVector<StoredRow> rows;
+        rows.reserve(keys.size());
+        for (qsizetype from = 0; from < keys.size(); from += kKeysPerRead) {
+            QVariantList some;
+            for (qsizetype i = from; i < std::min<qsizetype>(from + kKeysPerRead, keys.size()); ++i)
+                some << keys[i];
+            rows << reader.readKeys(some);
+        }
+        return std::make_unique<WholeStore>(shape, std::move(rows), true);
+    }
+    // The highest key bounds the view: rows another workstation adds later stay out of it until it is built
+    // again. Read down the key from the end, which stops at the first row the condition takes, where MAX()
+    // over a condition no index answers would scan the table.
+    QSqlQuery highest =
+        connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyName, table, where) +
+                            connection.dialect().limitOffset(1, 0),
+                        query->binds);
+    const bool any = highest.next();
+    if (highest.lastError().isValid())
+        throwSqlError(shape.table(), highest.lastError());
+    KeyedStore::Bounds bounds;
+    bounds.where = query->where;
+    bounds.binds = query->binds;
+    if (any) {
+        bounds.highestKey = highest.value(0).toLongLong();
+        bounds.knownRows = static_cast<int>(keys.size());
+        bounds.firstKey = keys.front();
+    }
+    if (query->equality && shape.keepsCountsOf(connection, int(query->equality->column)))
+        bounds.keptCountValue = query->equality->value;
+    return std::make_unique<KeyedStore>(reader, std::move(bounds));
+}
+
+}  // namespace dabir::table

@@ -1,0 +1,151 @@
+#include "ViewRules.h"
+
+#include "data/Connection.h"
+#include "data/entry/Digits.h"
+
+#include <QCollator>
+#include <algorithm>
+
+namespace dabir::table {
+
+using schema::ColumnType;
+
+namespace {
+
+// Whether the engine compares a column's stored values as the table object does: padded fixed text, dates
+// and pictures are kept in forms of their own per engine, so conditions on them are tested here.
+bool comparedAlike(ColumnType type) {
+    return type != ColumnType::FixedText && type != ColumnType::DateTime && type != ColumnType::Picture;
+}
+
+// Persian alphabetical order; made once, the sorts of the GUI thread share it.
+const QCollator& persianCollator() {
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Persian, QLocale::Iran));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+}  // namespace
+
+std::optional<ViewQuery> ViewRules::query(const Connection& connection, const TableShape& shape) const {
+    ViewQuery out;
+    QStringList parts;
+    if (master.present) {
+        if (master.linksNothing)
+            return std::nullopt;
+        for (qsizetype i = 0; i < master.values.size(); ++i) {
+            const QVariant& value = master.values[i];
+            if (isNullValue(value))
+                return std::nullopt;  // a NULL master value links no row
+            const TableColumn& c = shape.column(master.detailColumns[i]);
+            if (!comparedAlike(c.type)) {
+                out.exact = false;
+                continue;
+            }
+            if (ValueCodec::isNumeric(c.type)) {
+                bool ok = false;
+                const double number = entry::asciiDigits(value.toString().trimmed()).toDouble(&ok);
+                if (!ok)
+                    return std::nullopt;  // no number equals a master value that is not one
+                parts << connection.q(c.name) + QStringLiteral(" = ?");
+                out.binds << number;
+            } else {
+                parts << QStringLiteral("LOWER(%1) = LOWER(?)").arg(connection.q(c.name));
+                out.binds << value.toString();
+            }
+        }
+    }
+    if (!filter.isEmpty()) {
+        if (filter.translatable([&shape](qsizetype i) { return comparedAlike(shape.column(int(i)).type); })) {
+            const Dialect& dialect = connection.dialect();
+            const filter::SqlWhere where = filter.toSql(
+                [&connection](const QString& name) { return connection.q(name); },
+                dialect.codePointCollation(), [&dialect](const QString& e) { return dialect.foldedText(e); });
+            parts << QLatin1Char('(') + where.text + QLatin1Char(')');
+            out.binds << where.binds;
+            if (!master.present)
+                out.equality = filter.numberEquality();
+        } else {
+            out.exact = false;
+        }
+    }
+    out.where = parts.join(QStringLiteral(" AND "));
+    return out;
+}
+
+QVector<int> ViewRules::arrange(const QVector<StoredRow>& rows, const TableShape& shape) const {
+    QVector<int> view;
+    if (master.present && master.linksNothing)
+        return view;
+    view.reserve(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        const StoredRow& row = rows[r];
+        if (row.deleted)
+            continue;
+        if (!filter.isEmpty() && !filter.matches(row.values))
+            continue;
+        bool linked = true;
+        for (qsizetype i = 0; i < master.detailColumns.size() && linked; ++i) {
+            const int d = master.detailColumns[i];
+            linked = !isNullValue(master.values[i]) &&
+                     ValueCodec::compare(shape.column(d).type, row.values[d], master.values[i]) == 0;
+        }
+        if (linked)
+            view.push_back(r);
+    }
+    if (!sort.isEmpty()) {
+        const bool persian = textOrder == TextOrder::Persian;
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+            for (const SortKey& k : sort) {
+                const TableColumn& column = shape.column(k.column);
+                const QVariant& x = rows[a].values[k.column];
+                const QVariant& y = rows[b].values[k.column];
+                const int c = persian && column.isText() && !isNullValue(x) && !isNullValue(y)
+                                  ? persianCollator().compare(x.toString(), y.toString())
+                                  : ValueCodec::compare(column.type, x, y);
+                if (c != 0)
+                    return k.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    return view;
+}
+
+filter::Filter ViewRules::parseFilter(const QString& text, const TableShape& shape) {
+    QList<filter::FilterColumn> filterColumns;
+    for (const TableColumn& c : shape.columns())
+        filterColumns << filter::FilterColumn{c.name, ValueCodec::kindOf(c.type)};
+    return filter::Filter::parse(text, filterColumns);
+}
+
+QVector<SortKey> ViewRules::parseSort(const QString& order, const TableShape& shape) {
+    QVector<SortKey> keys;
+    for (const QString& piece : order.split(QLatin1Char(','))) {
+        QString p = piece.trimmed();
+        if (p.isEmpty())
+            continue;
+        bool descending = false;
+        if (p.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+            descending = true;
+            p.chop(5);
+        } else if (p.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+            p.chop(4);
+        }
+        p = p.trimmed();
+        if (p.startsWith(QLatin1Char('[')) && p.endsWith(QLatin1Char(']')))
+            p = p.mid(1, p.size() - 2);
+        keys << SortKey{shape.indexOrThrow(p), descending};
+    }
+    // Keys are unique: a sort led by the key going up is the order every view already has, and leaves a large
+    // view to the engine.
+    if (shape.hasKey() && !keys.isEmpty() && keys.front().column == shape.keyIndex() &&
+        !keys.front().descending)
+        keys.clear();
+    return keys;
+}
+
+}  // namespace dabir::table
