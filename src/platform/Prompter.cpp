@@ -35,7 +35,7 @@ void Prompter::information(const QString& text, const QString& title) {
     show({Icon::Information, titleOr(title), text, Buttons::Ok});
 }
 
-void Prompter::error(const QString& title, const QString& text, const QString& details) {
+void Prompter::error(const QString& text, const QString& title, const QString& details) {
     show({Icon::Error, titleOr(title), text, Buttons::Ok, Button::None, details});
 }
 

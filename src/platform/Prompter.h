@@ -46,10 +46,12 @@ public:
     // typed as dots. std::nullopt when cancelled.
     virtual std::optional<QString> inputSecret(const QString& title, const QString& prompt) = 0;
 
-    // Shorthands. An empty title stands for the application's title.
+    // Shorthands, each taking the text first and then the title; an empty title stands for the application's
+    // title.
     void warning(const QString& text, const QString& title = {});
     void information(const QString& text, const QString& title = {});
-    void error(const QString& title, const QString& text, const QString& details = {});
+    // `details` goes behind the box's details button (the engine's own words under a Persian text).
+    void error(const QString& text, const QString& title = {}, const QString& details = {});
     // A warning with Yes and No; true for Yes.
     bool question(const QString& text, const QString& title = {});
     // A question whose Yes deletes or destroys something: No is the default, so a reflex Enter keeps it.

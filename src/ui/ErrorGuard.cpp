@@ -8,7 +8,7 @@ void showFailure(platform::Prompter& prompter, const QString& text, const QStrin
     try {
         if (!details.isEmpty() && details != text)
             qWarning("%s", qPrintable(details));
-        prompter.error(platform::Prompter::applicationTitle(), text, details == text ? QString() : details);
+        prompter.error(text, platform::Prompter::applicationTitle(), details == text ? QString() : details);
     } catch (...) {
         // The box itself failed; the log is all that is left.
         qWarning("%s", qPrintable(text));

@@ -177,7 +177,7 @@ void PlatformTest::errorBoxKeepsDetails() {
         text = box->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    prompter.error({}, QStringLiteral("پایگاه داده فقط خواندنی است"),
+    prompter.error(QStringLiteral("پایگاه داده فقط خواندنی است"), {},
                    QStringLiteral("attempt to write a readonly database"));
     QCOMPARE(text, QStringLiteral("پایگاه داده فقط خواندنی است"));
     QCOMPARE(detailed, QStringLiteral("attempt to write a readonly database"));

@@ -395,8 +395,7 @@ void PreviewWindow::exportPdf() {
         path += QStringLiteral(".pdf");
     QString reason;
     if (!writePdf(document_, path, &reason))
-        prompter_.error(
-            {}, QStringLiteral("فایل PDF ساخته نشد:\n%1\n%2").arg(QDir::toNativeSeparators(path), reason));
+        prompter_.error(QStringLiteral("فایل PDF ساخته نشد:\n%1\n%2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 QPrinter& PreviewWindow::printer() {
@@ -418,7 +417,7 @@ void PreviewWindow::printPages() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!print(document_, printer()))
-        prompter_.error({}, QStringLiteral("چاپ آغاز نشد: چاپگر در دسترس نیست."));
+        prompter_.error(QStringLiteral("چاپ آغاز نشد: چاپگر در دسترس نیست."));
 }
 
 void PreviewWindow::setUpPage() {
