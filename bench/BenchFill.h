@@ -152,10 +152,11 @@ inline void fillRefunds(Connection& c, int rows) {
 }
 
 // Statistics for the planner after a fill.
-// PostgreSQL is also vacuumed, as autovacuum does on a live server: counts read the indexes alone only on pages
-// it has marked visible.
+// PostgreSQL is also vacuumed, as autovacuum does on a live server: counts read the indexes alone only on
+// pages it has marked visible.
 inline void analyse(Connection& c) {
-    c.execute(c.settings().backend == Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    c.execute(c.settings().backend == Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                          : QStringLiteral("ANALYZE"));
 }
 
 }  // namespace dabir::bench

@@ -53,8 +53,7 @@ void report(const QString& engine, int rows, const QList<Result>& results) {
 
 void run(const QString& engine, const QString& connectionString, int rows) {
     auto c = Connection::open(connectionString);
-    for (const QString& s : schema::createCatalogStatements(c->settings().backend))
-        c->execute(s);
+    for (const QString& s : schema::createCatalogStatements(c->settings().backend)) c->execute(s);
     const double fillMs = timeMs([&] { fill(*c, rows); });
     std::printf("%s %d letters, filling the table: %.0f ms\n", qPrintable(engine), rows, fillMs);
 
@@ -63,8 +62,7 @@ void run(const QString& engine, const QString& connectionString, int rows) {
         QSqlQuery q = c->exec(sql, binds);
         int n = 0;
         while (q.next()) {
-            for (int i = 0; i < 21; ++i)
-                (void)q.value(i);
+            for (int i = 0; i < 21; ++i) (void)q.value(i);
             ++n;
         }
         return n;
@@ -95,10 +93,15 @@ void run(const QString& engine, const QString& connectionString, int rows) {
                      QStringLiteral(" LIMIT 30"),
                  binds);
     };
-    const double openFloor = timeMs([&] { countAndRows(QStringLiteral("noe_name = 1"), {}, QStringLiteral("DESC")); });
+    const double openFloor =
+        timeMs([&] { countAndRows(QStringLiteral("noe_name = 1"), {}, QStringLiteral("DESC")); });
     results << Result{QStringLiteral("open with filter noe_name = 1 and show the last row"), open, openFloor};
 
-    const double last = timeMs([&] { ds.last(); (void)ds.recNo(); (void)ds.recordCount(); });
+    const double last = timeMs([&] {
+        ds.last();
+        (void)ds.recNo();
+        (void)ds.recordCount();
+    });
     const double lastFloor = timeMs([&] {
         fetchAll(base + QStringLiteral(" WHERE noe_name = 1 ORDER BY \"ID\" DESC LIMIT 1"), {});
         QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM name_varede WHERE noe_name = 1"));
@@ -106,35 +109,43 @@ void run(const QString& engine, const QString& connectionString, int rows) {
     });
     results << Result{QStringLiteral("go to last row (with row number and count)"), last, lastFloor};
 
-    const double like = timeMs([&] { ds.setFilter(QStringLiteral("noe_name = 1 and shohrat_nam Like '*كاظمي*'")); ds.first(); });
+    const double like = timeMs([&] {
+        ds.setFilter(QStringLiteral("noe_name = 1 and shohrat_nam Like '*كاظمي*'"));
+        ds.first();
+    });
     const double likeFloor = timeMs([&] {
-        countAndRows(QStringLiteral("noe_name = 1 AND %1 LIKE %2")
-                         .arg(c->dialect().foldedText(QStringLiteral("shohrat_nam")), c->dialect().foldedText("?")),
-                     {QStringLiteral("%كاظمي%")},
-                     QStringLiteral("ASC"));
+        countAndRows(
+            QStringLiteral("noe_name = 1 AND %1 LIKE %2")
+                .arg(c->dialect().foldedText(QStringLiteral("shohrat_nam")), c->dialect().foldedText("?")),
+            {QStringLiteral("%كاظمي%")}, QStringLiteral("ASC"));
     });
     results << Result{QStringLiteral("Like filter on shohrat_nam"), like, likeFloor};
 
     ds.setFilter(QStringLiteral("noe_name = 1"));
-    const int wanted = rows - (rows % 2 == 0 ? 1 : 0) - 2;  // an odd indicator near the end: an incoming letter
+    const int wanted =
+        rows - (rows % 2 == 0 ? 1 : 0) - 2;  // an odd indicator near the end: an incoming letter
     const double locate = timeMs([&] { ds.locate(QStringLiteral("ID"), QVariant(wanted)); });
-    const double locateFloor = timeMs([&] { fetchAll(base + QStringLiteral(" WHERE \"ID\" = ?"), {wanted}); });
+    const double locateFloor =
+        timeMs([&] { fetchAll(base + QStringLiteral(" WHERE \"ID\" = ?"), {wanted}); });
     results << Result{QStringLiteral("locate an ID"), locate, locateFloor};
 
-    // What the kept counts cost a writer: letters written one statement at a time, as windows post them, with the
-    // counts' triggers and then, for the floor, without them.
+    // What the kept counts cost a writer: letters written one statement at a time, as windows post them, with
+    // the counts' triggers and then, for the floor, without them.
     constexpr int kWrites = 500;
     auto writeLetters = [&] {
         return timeMs([&] {
-            for (int i = 0; i < kWrites; ++i) {
-                c->execute(QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (1, 'bench')"));
-                QSqlQuery last = c->exec(QStringLiteral("SELECT MAX(\"ID\") FROM name_varede"));
-                last.next();
-                const QVariant id = last.value(0);
-                c->execute(QStringLiteral("UPDATE name_varede SET noe_name = 2 WHERE \"ID\" = ?"), {id});
-                c->execute(QStringLiteral("DELETE FROM name_varede WHERE \"ID\" = ?"), {id});
-            }
-        }) / kWrites;
+                   for (int i = 0; i < kWrites; ++i) {
+                       c->execute(
+                           QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (1, 'bench')"));
+                       QSqlQuery last = c->exec(QStringLiteral("SELECT MAX(\"ID\") FROM name_varede"));
+                       last.next();
+                       const QVariant id = last.value(0);
+                       c->execute(QStringLiteral("UPDATE name_varede SET noe_name = 2 WHERE \"ID\" = ?"),
+                                  {id});
+                       c->execute(QStringLiteral("DELETE FROM name_varede WHERE \"ID\" = ?"), {id});
+                   }
+               }) /
+               kWrites;
     };
     const schema::TableDef& letters = *schema::findTable(QStringLiteral("name_varede"));
     const double kept = writeLetters();
@@ -144,7 +155,8 @@ void run(const QString& engine, const QString& connectionString, int rows) {
         for (const QString& trigger : schema::keptCountTriggers(c->settings().backend, letters))
             c->execute(QStringLiteral("DROP TRIGGER %1").arg(c->q(trigger)));
     }
-    results << Result{QStringLiteral("write a letter, change its kind and delete it, counts kept"), kept, writeLetters()};
+    results << Result{QStringLiteral("write a letter, change its kind and delete it, counts kept"), kept,
+                      writeLetters()};
     report(engine, rows, results);
 }
 
@@ -153,8 +165,7 @@ void run(const QString& engine, const QString& connectionString, int rows) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    for (int i = 1; i < argc; ++i) sizes << QString::fromLocal8Bit(argv[i]).toInt();
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
 
@@ -172,11 +183,14 @@ int main(int argc, char** argv) {
                                    qEnvironmentVariable("DABIR_TEST_PGPORT", QStringLiteral("5432"));
             const QString user = qEnvironmentVariable("DABIR_TEST_PGUSER", QStringLiteral("postgres"));
             const QString catalog = QStringLiteral("dabir_bench_%1").arg(rows);
-            const QString prefix = QStringLiteral("Provider=Dabir.PostgreSQL;User ID=%1;Data Source=%2;Initial Catalog=").arg(user, server);
+            const QString prefix =
+                QStringLiteral("Provider=Dabir.PostgreSQL;User ID=%1;Data Source=%2;Initial Catalog=")
+                    .arg(user, server);
             {
                 auto admin = Connection::open(prefix + QStringLiteral("postgres"));
                 admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(catalog));
-                admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(catalog));
+                admin->execute(
+                    QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(catalog));
             }
             run(QStringLiteral("PostgreSQL"), prefix + catalog, rows);
             auto admin = Connection::open(prefix + QStringLiteral("postgres"));

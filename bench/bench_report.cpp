@@ -32,13 +32,15 @@ double timeMs(const std::function<void()>& work) {
 }
 
 void fill(Connection& c, int entries) {
-    c.execute(QStringLiteral("INSERT INTO masolin (sal, date, nam_dasgah1, nam_dasgah2) VALUES (?, ?, ?, ?)"),
-              {QStringLiteral("05"), QStringLiteral("05/09/21"), QStringLiteral("وزارت امور اقتصادی و دارایی"),
-               QStringLiteral("اداره کل امور اقتصادی و دارایی استان")});
-    c.execute(QStringLiteral(
-                  "WITH RECURSIVE series(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM series WHERE n < %1) "
-                  "INSERT INTO vahed_girande (cod, onvan) SELECT n, 'شرکت ساختمانی و تأسیساتی شماره ' || n FROM series")
-                  .arg(entries));
+    c.execute(
+        QStringLiteral("INSERT INTO masolin (sal, date, nam_dasgah1, nam_dasgah2) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("05"), QStringLiteral("05/09/21"), QStringLiteral("وزارت امور اقتصادی و دارایی"),
+         QStringLiteral("اداره کل امور اقتصادی و دارایی استان")});
+    c.execute(
+        QStringLiteral(
+            "WITH RECURSIVE series(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM series WHERE n < %1) "
+            "INSERT INTO vahed_girande (cod, onvan) SELECT n, 'شرکت ساختمانی و تأسیساتی شماره ' || n FROM series")
+            .arg(entries));
 }
 
 void fillRefunds(Connection& c, int refunds) {
@@ -52,8 +54,8 @@ void fillRefunds(Connection& c, int refunds) {
 }
 
 // Lays out and renders one report, printing the figures beside the time the rows took to read.
-bool measure(const char* what, const reports::Template& report, const reports::Sources& sources, double readMs,
-             const QString& pdf) {
+bool measure(const char* what, const reports::Template& report, const reports::Sources& sources,
+             double readMs, const QString& pdf) {
     reports::Document doc;
     const double layoutMs = timeMs([&] { doc = reports::layOut(report, sources, {}); });
     QString error;
@@ -92,8 +94,7 @@ int main(int argc, char** argv) {
         f.open(QIODevice::WriteOnly);
     }
     auto c = Connection::open(QStringLiteral("Provider=Dabir.SQLite;Data Source=") + file);
-    for (const QString& s : schema::createCatalogStatements(c->settings().backend))
-        c->execute(s);
+    for (const QString& s : schema::createCatalogStatements(c->settings().backend)) c->execute(s);
     fill(*c, entries);
 
     Dataset list(QStringLiteral("vahed_girande"));

@@ -12,13 +12,11 @@
 #include "BenchFill.h"
 #include "support/RunningProgram.h"
 
-#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/ShellForms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
-#include "ui/bound/DatasetGrid.h"
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
 #include "data/Dataset.h"
@@ -29,6 +27,8 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "reference/ReferencePicker.h"
+#include "ui/AppContext.h"
+#include "ui/bound/DatasetGrid.h"
 #include "windows/WindowCatalog.h"
 
 #include <QAbstractItemModel>
@@ -432,10 +432,10 @@ private:
         search->closeWindow();
 
         const Connection& c = sql();
-        const QString where =
-            QStringLiteral("FROM %1 WHERE %2 LIKE %3")
-                .arg(c.q(QStringLiteral("name_varede")), c.dialect().foldedText(c.q(QStringLiteral("shohrat_nam"))),
-                     c.dialect().foldedText(QStringLiteral("?")));
+        const QString where = QStringLiteral("FROM %1 WHERE %2 LIKE %3")
+                                  .arg(c.q(QStringLiteral("name_varede")),
+                                       c.dialect().foldedText(c.q(QStringLiteral("shohrat_nam"))),
+                                       c.dialect().foldedText(QStringLiteral("?")));
         const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
         const double floorMs = medianMs(kRuns, [&] {
             fetchAll(c,
@@ -446,15 +446,17 @@ private:
         });
         report(label_, QStringLiteral("record search, one key in the name box"), ms, floorMs);
         const double endFloorMs = medianMs(kRuns, [&] {
-            require(scalar(c, QStringLiteral("SELECT COUNT(*) ") + where, {pattern}).toInt() == matching,
-                    QStringLiteral("the record search listed another number of letters than the engine counts"));
+            require(
+                scalar(c, QStringLiteral("SELECT COUNT(*) ") + where, {pattern}).toInt() == matching,
+                QStringLiteral("the record search listed another number of letters than the engine counts"));
             fetchAll(c,
                      QStringLiteral("SELECT %1 %2 ORDER BY %3 DESC LIMIT %4")
                          .arg(columnList(c, kSearchColumns), where, c.q(QStringLiteral("ID")))
                          .arg(kFirstRows),
                      {pattern});
         });
-        report(label_, QStringLiteral("record search, its grid scrolled to the last row"), median(endTimes), endFloorMs);
+        report(label_, QStringLiteral("record search, its grid scrolled to the last row"), median(endTimes),
+               endFloorMs);
     }
 
     // 4. A picker shown over its list and narrowed by a letter typed in its name box.
@@ -491,7 +493,8 @@ private:
             fetchAll(c,
                      select +
                          QStringLiteral(" WHERE %1 LIKE %2")
-                             .arg(c.dialect().foldedText(c.q(QStringLiteral("onvan"))), c.dialect().foldedText("?")) +
+                             .arg(c.dialect().foldedText(c.q(QStringLiteral("onvan"))),
+                                  c.dialect().foldedText("?")) +
                          order,
                      {QLatin1Char('%') + key + QLatin1Char('%')});
         });
@@ -509,7 +512,8 @@ private:
         requireNoBox(program_.prompter, QStringLiteral("the message poll"));
         const Connection& c = sql();
         const QString look =
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND (%2 = ? OR %2 = ?) ORDER BY %1 + 0 LIMIT 1")
+            QStringLiteral(
+                "SELECT %1, %2 FROM %3 WHERE %4 = ? AND (%2 = ? OR %2 = ?) ORDER BY %1 + 0 LIMIT 1")
                 .arg(c.q(QStringLiteral("ID")), c.q(QStringLiteral("alarm")), c.q(QStringLiteral("Message")),
                      c.q(QStringLiteral("sendto_user")));
         const double floorMs = medianMs(kTicks, [&] {

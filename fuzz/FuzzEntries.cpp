@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace dabir::fuzz {
 
@@ -41,11 +41,11 @@ const QList<filter::FilterColumn>& columns() {
 const QList<QVariantList>& rows() {
     static const QList<QVariantList> list{
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-        {QStringLiteral("\u0634\u0631\u0643\u062a \u0639\u0644\u064a 12%"), 12, QDateTime(QDate(2024, 3, 20), QTime(10, 0)),
-         QStringLiteral("O'Brien"), QByteArray("\x89PNG", 4)},
+        {QStringLiteral("\u0634\u0631\u0643\u062a \u0639\u0644\u064a 12%"), 12,
+         QDateTime(QDate(2024, 3, 20), QTime(10, 0)), QStringLiteral("O'Brien"), QByteArray("\x89PNG", 4)},
         {QString(), -5.5, QStringLiteral("2024-03-21T09:00:00.000"), QStringLiteral("\U0001F600_[x]"), 0},
-        {QStringLiteral("*%_\\"), QStringLiteral("7"), QDate(1899, 12, 30), QStringLiteral("\u200F\u06f1\u06f2"),
-         QStringLiteral("pic")},
+        {QStringLiteral("*%_\\"), QStringLiteral("7"), QDate(1899, 12, 30),
+         QStringLiteral("\u200F\u06f1\u06f2"), QStringLiteral("pic")},
     };
     return list;
 }
@@ -53,9 +53,9 @@ const QList<QVariantList>& rows() {
 // The placeholders of a generated WHERE and its binds must pair up one to one.
 void checkSql(const filter::Filter& parsed, Backend backend) {
     const Dialect dialect(backend);
-    const filter::SqlWhere where = parsed.toSql([&dialect](const QString& n) { return dialect.quote(n); },
-                                                dialect.codePointCollation(),
-                                                [&dialect](const QString& e) { return dialect.foldedText(e); });
+    const filter::SqlWhere where =
+        parsed.toSql([&dialect](const QString& n) { return dialect.quote(n); }, dialect.codePointCollation(),
+                     [&dialect](const QString& e) { return dialect.foldedText(e); });
     qsizetype marks = 0;
     bool inLiteral = false;
     for (QChar c : where.text) {
@@ -84,7 +84,8 @@ void roundTrip(const QString& connectionString) {
         const ConnectionSettings settings = ConnectionSettings::parse(connectionString);
         const ConnectionSettings again = ConnectionSettings::parse(settings.toString());
         if (again.backend != settings.backend || again.dataSource != settings.dataSource ||
-            again.catalog != settings.catalog || again.user != settings.user || again.password != settings.password)
+            again.catalog != settings.catalog || again.user != settings.user ||
+            again.password != settings.password)
             broken("a connection string assembled again reads differently");
     } catch (const DataError&) {
     }
@@ -102,7 +103,8 @@ void filterInput(const std::uint8_t* data, std::size_t size) {
     }
     for (const QVariantList& row : rows()) (void)parsed.matches(row);
     (void)parsed.translatable([](qsizetype i) { return i != 4; });
-    for (Backend backend : {Backend::SQLite, Backend::PostgreSQL, Backend::SqlServer}) checkSql(parsed, backend);
+    for (Backend backend : {Backend::SQLite, Backend::PostgreSQL, Backend::SqlServer})
+        checkSql(parsed, backend);
 }
 
 void configInput(const std::uint8_t* data, std::size_t size) {

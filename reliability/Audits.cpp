@@ -18,10 +18,10 @@ namespace {
 
 // The columns a saved letter has filled: what "new letter" stamps and what the clerk typed or looked up.
 const QStringList kWrittenColumns{
-    QStringLiteral("noe_name"),  QStringLiteral("sal"),       QStringLiteral("shomare_andikator"),
-    QStringLiteral("user_sabt"), QStringLiteral("date_sabt"), QStringLiteral("time_sabt"),
+    QStringLiteral("noe_name"),    QStringLiteral("sal"),          QStringLiteral("shomare_andikator"),
+    QStringLiteral("user_sabt"),   QStringLiteral("date_sabt"),    QStringLiteral("time_sabt"),
     QStringLiteral("tarikh_name"), QStringLiteral("shomare_name"), QStringLiteral("cod_vahed"),
-    QStringLiteral("onvan_vahed"), QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"),
+    QStringLiteral("onvan_vahed"), QStringLiteral("cod_goroh"),    QStringLiteral("onvan_goroh"),
 };
 
 struct Letter {
@@ -84,7 +84,10 @@ int miscountedKinds(const Connection& connection, QStringList& details) {
         if (kept.value(kind) == letters.value(kind))
             continue;
         ++off;
-        details << QStringLiteral("kind %1: %2 letters, counted %3").arg(kind).arg(letters.value(kind)).arg(kept.value(kind));
+        details << QStringLiteral("kind %1: %2 letters, counted %3")
+                       .arg(kind)
+                       .arg(letters.value(kind))
+                       .arg(kept.value(kind));
     }
     return off;
 }
@@ -102,12 +105,14 @@ LetterFigures auditLetters(const Connection& connection, const QStringList& cler
     LetterFigures f;
     const QVector<Letter> letters = readLetters(connection);
     f.rows = static_cast<int>(letters.size());
-    QHash<QString, int> byNumber;      // the clerk's own number "<tag>-<n>"
+    QHash<QString, int> byNumber;              // the clerk's own number "<tag>-<n>"
     QHash<QString, const Letter*> byIdentity;  // year and indicator number
-    QSet<QString> stored;              // indicator number and the clerk's own number
+    QSet<QString> stored;                      // indicator number and the clerk's own number
     QSet<QString> indicators;
     auto describe = [](const Letter& l) {
-        return QStringLiteral("ID %1, indicator %2/%3, letter number %4").arg(l.id).arg(l.year, l.indicator, l.number);
+        return QStringLiteral("ID %1, indicator %2/%3, letter number %4")
+            .arg(l.id)
+            .arg(l.year, l.indicator, l.number);
     };
     for (const Letter& l : letters) {
         ++byNumber[l.number];
@@ -146,7 +151,8 @@ LetterFigures auditLetters(const Connection& connection, const QStringList& cler
             savedAt << line.at;
             if (!stored.contains(line.field(0) + QLatin1Char(' ') + line.field(2))) {
                 ++f.lost;
-                f.details << QStringLiteral("lost: indicator %1, letter number %2").arg(line.field(0), line.field(2));
+                f.details << QStringLiteral("lost: indicator %1, letter number %2")
+                                 .arg(line.field(0), line.field(2));
             }
         } else if (line.event == QLatin1String("unsaved")) {
             ++f.givenUp;
@@ -206,8 +212,9 @@ TitleFigures auditTitles(const Connection& c, const QStringList& renamerLogs) {
     struct List {
         QString table, codeColumn, titleColumn;
     };
-    const QList<List> lists{{QStringLiteral("list_vahed"), QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed")},
-                            {QStringLiteral("goroh_havale"), QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh")}};
+    const QList<List> lists{
+        {QStringLiteral("list_vahed"), QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed")},
+        {QStringLiteral("goroh_havale"), QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh")}};
     QHash<QString, QSet<QString>> history;  // "table/code" -> every title the entry has had
     QHash<QString, QString> last;           // "table/code" -> the title of its last rename
     for (const LogLine& line : readAll(renamerLogs)) {
@@ -219,8 +226,9 @@ TitleFigures auditTitles(const Connection& c, const QStringList& renamerLogs) {
         last[entry] = line.field(2);
     }
     for (const List& list : lists) {
-        QSqlQuery entries = c.exec(QStringLiteral("SELECT %1, %2 FROM %3")
-                                       .arg(c.q(QStringLiteral("cod")), c.q(QStringLiteral("onvan")), c.q(list.table)));
+        QSqlQuery entries =
+            c.exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                       .arg(c.q(QStringLiteral("cod")), c.q(QStringLiteral("onvan")), c.q(list.table)));
         while (entries.next()) {
             const int code = entries.value(0).toInt();
             const QString entry = list.table + QLatin1Char('/') + QString::number(code);
@@ -228,8 +236,9 @@ TitleFigures auditTitles(const Connection& c, const QStringList& renamerLogs) {
             if (last.contains(entry) && entries.value(1).toString() != last.value(entry))
                 ++f.renamesLost;
         }
-        QSqlQuery letters = c.exec(QStringLiteral("SELECT %1, %2 FROM %3")
-                                       .arg(c.q(list.codeColumn), c.q(list.titleColumn), c.q(QStringLiteral("name_varede"))));
+        QSqlQuery letters =
+            c.exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                       .arg(c.q(list.codeColumn), c.q(list.titleColumn), c.q(QStringLiteral("name_varede"))));
         while (letters.next()) {
             const QString entry = list.table + QLatin1Char('/') + letters.value(0).toString();
             if (!history.value(entry).contains(letters.value(1).toString()))
@@ -249,7 +258,7 @@ MessageFigures auditMessages(const Connection& c, const QStringList& writerLogs,
         ++f.sent;
         recipientOf.insert(line.field(0), line.field(1));
     }
-    QHash<QString, int> shown;           // text -> times shown to its recipient
+    QHash<QString, int> shown;  // text -> times shown to its recipient
     for (const auto& [user, log] : readers) {
         for (const LogLine& line : WorkstationLog::read(log)) {
             if (line.event != QLatin1String("received"))

@@ -13,23 +13,23 @@ namespace dabir::reliability {
 
 // The register against what the clerks' logs say they did.
 struct LetterFigures {
-    int saved = 0;             // letters the logs call saved
-    int givenUp = 0;           // letters given up after a failure
-    int failedStarts = 0;      // presses of "new letter" that failed
-    int errorBoxes = 0;        // boxes the clerks were shown
-    int rows = 0;              // letters in the register
-    qint64 counterValues = 0;  // values the counter handed out during the run
-    int gaps = 0;              // counter values no letter carries
-    int unaccountedGaps = 0;   // gaps neither a log's given-up letter nor a failed start explains
-    int duplicates = 0;        // letters beyond the first with the same indicator number and year
-    int lost = 0;              // letters logged saved that the register lacks under their number
-    int savedDespiteError = 0; // letters given up by their clerk that reached the register all the same
-    int unknown = 0;           // letters in the register no log mentions
-    int incomplete = 0;        // letters missing a column the save writes
-    int kindsMiscounted = 0;   // kinds whose count the engine keeps is not their letters'
-    double perSecond = 0;      // letters saved per second, from the first number handed to the last save
+    int saved = 0;              // letters the logs call saved
+    int givenUp = 0;            // letters given up after a failure
+    int failedStarts = 0;       // presses of "new letter" that failed
+    int errorBoxes = 0;         // boxes the clerks were shown
+    int rows = 0;               // letters in the register
+    qint64 counterValues = 0;   // values the counter handed out during the run
+    int gaps = 0;               // counter values no letter carries
+    int unaccountedGaps = 0;    // gaps neither a log's given-up letter nor a failed start explains
+    int duplicates = 0;         // letters beyond the first with the same indicator number and year
+    int lost = 0;               // letters logged saved that the register lacks under their number
+    int savedDespiteError = 0;  // letters given up by their clerk that reached the register all the same
+    int unknown = 0;            // letters in the register no log mentions
+    int incomplete = 0;         // letters missing a column the save writes
+    int kindsMiscounted = 0;    // kinds whose count the engine keeps is not their letters'
+    double perSecond = 0;       // letters saved per second, from the first number handed to the last save
     QList<double> perSecondByThousand;  // the same for the 1st, 2nd, ... thousand letters saved
-    QStringList details;       // which letters the faults above are, for the error output
+    QStringList details;                // which letters the faults above are, for the error output
 };
 LetterFigures auditLetters(const Connection& connection, const QStringList& clerkLogs, qint64 counterBefore,
                            qint64 counterAfter);
@@ -46,8 +46,8 @@ SearchFigures auditSearches(const QStringList& searcherLogs);
 // entry ends with the title of its last rename.
 struct TitleFigures {
     int renames = 0;
-    int outOfStep = 0;     // letters whose title never belonged to their code
-    int renamesLost = 0;   // entries whose title is not their last rename
+    int outOfStep = 0;    // letters whose title never belonged to their code
+    int renamesLost = 0;  // entries whose title is not their last rename
 };
 TitleFigures auditTitles(const Connection& connection, const QStringList& renamerLogs);
 

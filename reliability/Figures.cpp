@@ -23,8 +23,8 @@ void Figures::require(const QString& name, const QString& value, bool ok, const 
     if (ok)
         return;
     failures_ << prefix_ + name;
-    std::fprintf(stderr, "check failed: %s%s is %s, %s\n", qPrintable(prefix_), qPrintable(name), qPrintable(value),
-                 qPrintable(why));
+    std::fprintf(stderr, "check failed: %s%s is %s, %s\n", qPrintable(prefix_), qPrintable(name),
+                 qPrintable(value), qPrintable(why));
     std::fflush(stderr);
 }
 

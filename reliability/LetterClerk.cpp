@@ -22,7 +22,8 @@ namespace {
 constexpr int kRetryPauseMs = 250;
 }
 
-LetterClerk::LetterClerk(OfficeWorkstation& workstation, WorkstationLog& log) : workstation_(workstation), log_(log) {}
+LetterClerk::LetterClerk(OfficeWorkstation& workstation, WorkstationLog& log)
+    : workstation_(workstation), log_(log) {}
 
 int LetterClerk::work(const LetterRun& run) {
     open(run.window);
@@ -41,7 +42,9 @@ void LetterClerk::open(const QString& window) {
     window_->activateWindow();
 }
 
-void LetterClerk::close() { window_->closeWindow(); }
+void LetterClerk::close() {
+    window_->closeWindow();
+}
 
 bool LetterClerk::registerLetter(const LetterRun& run, int sequence) {
     const QString number = run.tag + QLatin1Char('-') + QString::number(sequence);
@@ -71,7 +74,8 @@ bool LetterClerk::registerLetter(const LetterRun& run, int sequence) {
     // After a save that failed half-way the window may stand on another letter once the save goes through.
     Dataset* letters = window_->lettersTable();
     const bool onIt = letters->text(QStringLiteral("shomare_andikator")) == indicator;
-    log_.write(QStringLiteral("saved"), {indicator, onIt ? letters->text(QStringLiteral("ID")) : QString(), number});
+    log_.write(QStringLiteral("saved"),
+               {indicator, onIt ? letters->text(QStringLiteral("ID")) : QString(), number});
     return true;
 }
 
@@ -98,11 +102,14 @@ void LetterClerk::fill(const LetterRun& run, const QString& number, int sequence
 
 // The window says the save went through: no box since the last press, and back in browse mode.
 bool LetterClerk::saved() const {
-    return workstation_.prompter().boxesShown() == boxesBefore_ && window_->mode() == LetterWindow::Mode::Browse;
+    return workstation_.prompter().boxesShown() == boxesBefore_ &&
+           window_->mode() == LetterWindow::Mode::Browse;
 }
 
 // "Last letter" drops a pending row and returns to browse mode.
-void LetterClerk::dropPending() { click(texts::kLast); }
+void LetterClerk::dropPending() {
+    click(texts::kLast);
+}
 
 void LetterClerk::click(const QString& caption) {
     QPushButton* button = window_->button(caption);

@@ -45,7 +45,8 @@ int MessageWriter::work(const QString& tag, const QStringList& recipients, int r
     int sent = 0;
     for (int round = 1; round <= rounds; ++round) {
         for (int r = 0; r < recipients.size(); ++r) {
-            const QString text = QStringLiteral("%1-%2").arg(tag).arg((round - 1) * recipients.size() + r + 1);
+            const QString text =
+                QStringLiteral("%1-%2").arg(tag).arg((round - 1) * recipients.size() + r + 1);
             if (send(text, recipients[r]))
                 ++sent;
             hands::pause(pauseMs);

@@ -35,13 +35,21 @@ QString Office::logPath(const QString& workstation) const {
     return site_.filePath(QStringLiteral("logs/") + workstation + QStringLiteral(".log"));
 }
 
-QString Office::goFile() const { return site_.filePath(QStringLiteral("go")); }
+QString Office::goFile() const {
+    return site_.filePath(QStringLiteral("go"));
+}
 
-void Office::go() const { touch(goFile()); }
+void Office::go() const {
+    touch(goFile());
+}
 
-QString Office::stopFile() const { return site_.filePath(QStringLiteral("stop")); }
+QString Office::stopFile() const {
+    return site_.filePath(QStringLiteral("stop"));
+}
 
-void Office::stop() const { touch(stopFile()); }
+void Office::stop() const {
+    touch(stopFile());
+}
 
 void Office::touch(const QString& path) const {
     QFile file(path);
@@ -64,15 +72,17 @@ QString Office::keepLogs(const QString& run) const {
 
 qint64 Office::counter() {
     auto c = connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(QStringLiteral("total")), c->q(QStringLiteral("masolin"))));
+    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2")
+                              .arg(c->q(QStringLiteral("total")), c->q(QStringLiteral("masolin"))));
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 void Office::seed(const QStringList& users) {
     auto c = connect();
-    c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                   .arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("sal")), c->q(QStringLiteral("date"))),
-               {QStringLiteral("05"), QStringLiteral("00/00/00")});
+    c->execute(
+        QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+            .arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("sal")), c->q(QStringLiteral("date"))),
+        {QStringLiteral("05"), QStringLiteral("00/00/00")});
     for (auto [table, entries] : {std::pair{QStringLiteral("list_vahed"), kUnits},
                                   std::pair{QStringLiteral("goroh_havale"), kGroups}}) {
         for (int code = 1; code <= entries; ++code)
@@ -82,11 +92,14 @@ void Office::seed(const QStringList& users) {
     }
     const QString hash = security::hashPassword(kPassword);
     for (const QString& user : users)
-        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, 'true', 'true', 'true', 'true')")
-                       .arg(c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name")),
-                            c->q(QStringLiteral("password")), c->q(QStringLiteral("insert")),
-                            c->q(QStringLiteral("read")), c->q(QStringLiteral("delet")), c->q(QStringLiteral("all"))),
-                   {user, hash});
+        c->execute(
+            QStringLiteral(
+                "INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, 'true', 'true', 'true', 'true')")
+                .arg(c->q(QStringLiteral("user_pas")), c->q(QStringLiteral("user name")),
+                     c->q(QStringLiteral("password")), c->q(QStringLiteral("insert")),
+                     c->q(QStringLiteral("read")), c->q(QStringLiteral("delet")),
+                     c->q(QStringLiteral("all"))),
+            {user, hash});
 }
 
 }  // namespace dabir::reliability

@@ -35,8 +35,8 @@ public:
     void stop() const;
     std::shared_ptr<Connection> connect() { return site_.db().connect(); }
 
-    // Copies the workstations' logs into DABIR_RELIABILITY_LOGS/<run> when that names a folder (the site folder
-    // goes with the office); the folder they went to, or an empty text.
+    // Copies the workstations' logs into DABIR_RELIABILITY_LOGS/<run> when that names a folder (the site
+    // folder goes with the office); the folder they went to, or an empty text.
     QString keepLogs(const QString& run) const;
 
     // The letter counter as it stands.

@@ -21,7 +21,9 @@ platform::Prompter::Button LoggingPrompter::show(const Box& box) {
     return ScriptedPrompter::show(box);
 }
 
-OfficeWorkstation::OfficeWorkstation(WorkstationLog* log) { prompter_.setLog(log); }
+OfficeWorkstation::OfficeWorkstation(WorkstationLog* log) {
+    prompter_.setLog(log);
+}
 
 OfficeWorkstation::~OfficeWorkstation() = default;
 
@@ -69,11 +71,17 @@ void press(QWidget* widget, int key) {
     QTest::keyClick(widget, Qt::Key(key));
 }
 
-void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    return QTest::qWaitFor(done, timeoutMs);
+}
 
-void pause(int ms) { QTest::qWait(ms); }
+void pause(int ms) {
+    QTest::qWait(ms);
+}
 
 }  // namespace hands
 

@@ -2,10 +2,10 @@
 
 #include "WorkstationLog.h"
 
-#include "ui/AppContext.h"
 #include "app/ShellForms.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "ui/AppContext.h"
 
 #include <QString>
 #include <functional>

@@ -22,7 +22,9 @@ constexpr int kFilterTimeoutMs = 120000;
 }  // namespace
 
 RecordSearcher::RecordSearcher(OfficeWorkstation& workstation, WorkstationLog& log, QStringList clerkLogs)
-    : workstation_(workstation), log_(log), clerkLogs_(std::move(clerkLogs)),
+    : workstation_(workstation),
+      log_(log),
+      clerkLogs_(std::move(clerkLogs)),
       random_(static_cast<unsigned>(QCoreApplication::applicationPid())) {}
 
 int RecordSearcher::work(const QString& stopFile, int pauseMs) {
@@ -45,7 +47,9 @@ void RecordSearcher::open() {
     hands::waitUntil([this] { return !window_->filterPending(); }, kFilterTimeoutMs);
 }
 
-void RecordSearcher::close() { window_->closeWindow(); }
+void RecordSearcher::close() {
+    window_->closeWindow();
+}
 
 bool RecordSearcher::searchOnce(int turn) {
     SavedLetter letter;

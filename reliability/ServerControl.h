@@ -6,8 +6,8 @@
 namespace dabir::reliability {
 
 // The PostgreSQL server under the office, stopped and started through pg_ctl. DABIR_RELIABILITY_PGCTL holds
-// the command up to its action, for example "runuser -u postgres -- .../pg_ctl -D .../data -l .../server.log";
-// scripts/reliability sets it for the server it started.
+// the command up to its action, for example "runuser -u postgres -- .../pg_ctl -D .../data -l
+// .../server.log"; scripts/reliability sets it for the server it started.
 class ServerControl {
 public:
     // Throws DataError when DABIR_RELIABILITY_PGCTL is not set.

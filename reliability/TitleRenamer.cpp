@@ -67,7 +67,8 @@ bool TitleRenamer::rename(int code, int round) {
 void TitleRenamer::press(const char* buttonName) {
     auto* button = editor_->findChild<QPushButton*>(QString::fromLatin1(buttonName));
     if (!button)
-        throw DataError(QStringLiteral("%1 has no button %2").arg(editor_->objectName(), QLatin1String(buttonName)));
+        throw DataError(
+            QStringLiteral("%1 has no button %2").arg(editor_->objectName(), QLatin1String(buttonName)));
     hands::click(button);
 }
 

@@ -96,7 +96,8 @@ QStringList WorkstationProcesses::logs(const QString& prefix) const {
 int WorkstationProcesses::crashed() const {
     int n = 0;
     for (const Workstation& w : workstations_)
-        n += !w.killed && w.process->state() == QProcess::NotRunning && w.process->exitStatus() == QProcess::CrashExit;
+        n += !w.killed && w.process->state() == QProcess::NotRunning &&
+             w.process->exitStatus() == QProcess::CrashExit;
     return n;
 }
 

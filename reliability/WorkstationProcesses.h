@@ -30,9 +30,9 @@ public:
     QStringList names(const QString& prefix = {}) const;
     QStringList logs(const QString& prefix) const;
 
-    int crashed() const;      // ended by a signal
-    int failed() const;       // ended with another exit code than 0
-    int unfinished() const;   // killed by wait() after its time
+    int crashed() const;     // ended by a signal
+    int failed() const;      // ended with another exit code than 0
+    int unfinished() const;  // killed by wait() after its time
 
 private:
     struct Workstation {

@@ -51,10 +51,16 @@ struct WindowAction {
 class StoppedServerCase {
 public:
     StoppedServerCase(app::Application& application, ServerControl& server)
-        : application_(application), server_(server), office_({kUser}), log_(office_.logPath(QStringLiteral("outage"))),
-          workstation_(&log_), clerk_(workstation_, log_),
-          searcher_(workstation_, log_, {office_.logPath(QStringLiteral("outage"))}), renamer_(workstation_, log_),
-          writer_(workstation_, log_), reader_(workstation_, log_) {}
+        : application_(application),
+          server_(server),
+          office_({kUser}),
+          log_(office_.logPath(QStringLiteral("outage"))),
+          workstation_(&log_),
+          clerk_(workstation_, log_),
+          searcher_(workstation_, log_, {office_.logPath(QStringLiteral("outage"))}),
+          renamer_(workstation_, log_),
+          writer_(workstation_, log_),
+          reader_(workstation_, log_) {}
 
     void run(Figures& figures) {
         application_.setPrompter(&workstation_.prompter());
@@ -67,7 +73,8 @@ public:
         const QStringList before = works(windows);
         figures.require(QStringLiteral("windows working before the stop"),
                         QStringLiteral("%1 of %2").arg(before.size()).arg(windows.size()),
-                        before.size() == windows.size(), QStringLiteral("every window works with the server up"));
+                        before.size() == windows.size(),
+                        QStringLiteral("every window works with the server up"));
 
         server_.stop(QStringLiteral("fast"));
         QStringList texts;
@@ -76,34 +83,39 @@ public:
             const int boxesBefore = workstation_.prompter().boxesShown();
             const bool went = w.act();
             const QStringList shown = workstation_.prompter().boxTexts().mid(boxesBefore);
-            // The data layer's own text: not empty, not a stand-in for a lost error, not a warning of a window.
-            const bool layerError = !went && !shown.isEmpty() &&
-                                    std::all_of(shown.cbegin(), shown.cend(), [](const QString& t) {
-                                        return !t.trimmed().isEmpty() && !t.contains(QLatin1String("Unknown database error")) &&
-                                               (t.contains(QLatin1String("server")) || t.contains(QLatin1String("connect")));
-                                    });
+            // The data layer's own text: not empty, not a stand-in for a lost error, not a warning of a
+            // window.
+            const bool layerError =
+                !went && !shown.isEmpty() && std::all_of(shown.cbegin(), shown.cend(), [](const QString& t) {
+                    return !t.trimmed().isEmpty() && !t.contains(QLatin1String("Unknown database error")) &&
+                           (t.contains(QLatin1String("server")) || t.contains(QLatin1String("connect")));
+                });
             showing += layerError ? 1 : 0;
             if (!shown.isEmpty())
-                texts << w.name + QStringLiteral(": ") + shown.front().section(QLatin1Char('\n'), 0, 0).trimmed();
+                texts << w.name + QStringLiteral(": ") +
+                             shown.front().section(QLatin1Char('\n'), 0, 0).trimmed();
             else
                 texts << w.name + QStringLiteral(": (no box)");
         }
         figures.require(QStringLiteral("server stopped, windows showing the layer's error"),
-                        QStringLiteral("%1 of %2").arg(showing).arg(windows.size()), showing == windows.size(),
+                        QStringLiteral("%1 of %2").arg(showing).arg(windows.size()),
+                        showing == windows.size(),
                         QStringLiteral("each window's next action ends in the data layer's error box"));
         for (const QString& t : texts) figures.show(QStringLiteral("server stopped, error in"), t);
 
         server_.start();
         const QStringList after = works(windows);
         figures.require(QStringLiteral("server back, windows working at their next action"),
-                        QStringLiteral("%1 of %2").arg(after.size()).arg(windows.size()), after.size() == windows.size(),
+                        QStringLiteral("%1 of %2").arg(after.size()).arg(windows.size()),
+                        after.size() == windows.size(),
                         QStringLiteral("not working: ") + missing(windows, after).join(QStringLiteral(", ")));
         for (const WindowAction& w : windows) w.showAgain();
         const QStringList shownAgain = works(windows);
-        figures.require(QStringLiteral("server back, windows working after showing again"),
-                        QStringLiteral("%1 of %2").arg(shownAgain.size()).arg(windows.size()),
-                        shownAgain.size() == windows.size(),
-                        QStringLiteral("not working: ") + missing(windows, shownAgain).join(QStringLiteral(", ")));
+        figures.require(
+            QStringLiteral("server back, windows working after showing again"),
+            QStringLiteral("%1 of %2").arg(shownAgain.size()).arg(windows.size()),
+            shownAgain.size() == windows.size(),
+            QStringLiteral("not working: ") + missing(windows, shownAgain).join(QStringLiteral(", ")));
         figures.require(QStringLiteral("server stopped, crashes"), 0, 0);  // this process is still here
         application_.setPrompter(nullptr);
         office_.keepLogs(QStringLiteral("faults-stopped"));
@@ -192,10 +204,11 @@ public:
         const qint64 counterBefore = office.counter();
         WorkstationProcesses stations(office);
         for (int i = 0; i < clerks.size(); ++i)
-            stations.start(clerks[i], clerks[i], QStringLiteral("letters"),
-                           {QStringLiteral("window=") + (i == 0 ? QStringLiteral("TForm5") : QStringLiteral("TForm12")),
-                            QStringLiteral("letters=%1").arg(kLetters), QStringLiteral("tag=k%1").arg(i + 1),
-                            QStringLiteral("patience=%1").arg(kPatienceMs)});
+            stations.start(
+                clerks[i], clerks[i], QStringLiteral("letters"),
+                {QStringLiteral("window=") + (i == 0 ? QStringLiteral("TForm5") : QStringLiteral("TForm12")),
+                 QStringLiteral("letters=%1").arg(kLetters), QStringLiteral("tag=k%1").arg(i + 1),
+                 QStringLiteral("patience=%1").arg(kPatienceMs)});
         office.go();
         const QStringList logs = stations.logs(QStringLiteral("clerk"));
         // The kills come once both clerks are saving.
@@ -234,7 +247,8 @@ private:
     static int savedIn(const QStringList& logs) {
         int saved = 0;
         for (const QString& log : logs)
-            for (const LogLine& line : WorkstationLog::read(log)) saved += line.event == QLatin1String("saved");
+            for (const LogLine& line : WorkstationLog::read(log))
+                saved += line.event == QLatin1String("saved");
         return saved;
     }
 

@@ -27,7 +27,7 @@ namespace {
 constexpr int kSearchers = 2;
 constexpr int kWriters = 2;
 constexpr int kReaders = 2;
-constexpr int kRounds = 25;             // messages each writer sends each reader
+constexpr int kRounds = 25;  // messages each writer sends each reader
 constexpr int kClerksTimeoutMs = 30 * 60 * 1000;
 constexpr int kOthersTimeoutMs = 5 * 60 * 1000;
 
@@ -48,21 +48,25 @@ int run(int clerkCount, int letters) {
     WorkstationProcesses stations(office);
 
     for (int i = 0; i < clerks.size(); ++i)
-        stations.start(clerks[i], clerks[i], QStringLiteral("letters"),
-                       {QStringLiteral("window=") + (i % 2 == 0 ? QStringLiteral("TForm5") : QStringLiteral("TForm12")),
-                        QStringLiteral("letters=%1").arg(letters), QStringLiteral("tag=w%1").arg(i + 1),
-                        QStringLiteral("units=%1").arg(Office::kUnits), QStringLiteral("groups=%1").arg(Office::kGroups)});
+        stations.start(
+            clerks[i], clerks[i], QStringLiteral("letters"),
+            {QStringLiteral("window=") + (i % 2 == 0 ? QStringLiteral("TForm5") : QStringLiteral("TForm12")),
+             QStringLiteral("letters=%1").arg(letters), QStringLiteral("tag=w%1").arg(i + 1),
+             QStringLiteral("units=%1").arg(Office::kUnits),
+             QStringLiteral("groups=%1").arg(Office::kGroups)});
     const QStringList clerkLogs = stations.logs(QStringLiteral("clerk"));
     for (const QString& s : searchers)
-        stations.start(s, s, QStringLiteral("search"), {QStringLiteral("logs=") + clerkLogs.join(QLatin1Char(','))});
+        stations.start(s, s, QStringLiteral("search"),
+                       {QStringLiteral("logs=") + clerkLogs.join(QLatin1Char(','))});
     stations.start(keepers[0], keepers[0], QStringLiteral("rename"),
                    {QStringLiteral("editor=Tform2"), QStringLiteral("codes=%1").arg(Office::kUnits)});
     stations.start(keepers[1], keepers[1], QStringLiteral("rename"),
                    {QStringLiteral("editor=Tform1"), QStringLiteral("codes=%1").arg(Office::kGroups)});
     for (int i = 0; i < writers.size(); ++i)
-        stations.start(writers[i], writers[i], QStringLiteral("write"),
-                       {QStringLiteral("tag=m%1").arg(i + 1), QStringLiteral("to=") + readers.join(QLatin1Char(',')),
-                        QStringLiteral("rounds=%1").arg(kRounds)});
+        stations.start(
+            writers[i], writers[i], QStringLiteral("write"),
+            {QStringLiteral("tag=m%1").arg(i + 1), QStringLiteral("to=") + readers.join(QLatin1Char(',')),
+             QStringLiteral("rounds=%1").arg(kRounds)});
     for (const QString& r : readers)
         stations.start(r, r, QStringLiteral("read"), {QStringLiteral("expect=%1").arg(kWriters * kRounds)});
 
@@ -76,7 +80,8 @@ int run(int clerkCount, int letters) {
     auto connection = office.connect();
     Figures figures;
     figures.show(QStringLiteral("workstations"),
-                 QStringLiteral("%1 (%2 letter clerks, %3 searchers, %4 title renamers, %5 message writers, %6 readers)")
+                 QStringLiteral(
+                     "%1 (%2 letter clerks, %3 searchers, %4 title renamers, %5 message writers, %6 readers)")
                      .arg(stations.names().size())
                      .arg(clerks.size())
                      .arg(searchers.size())
@@ -87,7 +92,8 @@ int run(int clerkCount, int letters) {
     figures.show(QStringLiteral("letters per second"), QString::number(l.perSecond, 'f', 0));
     QStringList byThousand;
     for (double rate : l.perSecondByThousand) byThousand << QString::number(rate, 'f', 0);
-    figures.show(QStringLiteral("letters per second by thousand saved"), byThousand.join(QStringLiteral(", ")));
+    figures.show(QStringLiteral("letters per second by thousand saved"),
+                 byThousand.join(QStringLiteral(", ")));
     figures.require(QStringLiteral("letters saved"), l.saved, qint64(clerks.size()) * letters);
     figures.require(QStringLiteral("letters in the register"), l.rows, l.saved);
     figures.require(QStringLiteral("letters given up"), l.givenUp, 0);

@@ -7,10 +7,10 @@
 // before it begins its work, so that workstations started one after another all begin together.
 //
 //   letters  window=TForm5|TForm12 letters=500 tag=w1 units=6 groups=8 patience=0 (ms)
-//   search   logs=<clerk log>,<clerk log>,... pause=250 (ms)   until the file "stop" appears in the site folder
-//   rename   editor=Tform2 codes=6 pause=1000 (ms)             until the file "stop" appears
-//   write    tag=s1 to=<user>,<user> rounds=25 pause=300 (ms)
-//   read     expect=50 tick=50 (ms)                      or until "stop" and a few quiet seconds
+//   search   logs=<clerk log>,<clerk log>,... pause=250 (ms)   until the file "stop" appears in the site
+//   folder rename   editor=Tform2 codes=6 pause=1000 (ms)             until the file "stop" appears write
+//   tag=s1 to=<user>,<user> rounds=25 pause=300 (ms) read     expect=50 tick=50 (ms)                      or
+//   until "stop" and a few quiet seconds
 //
 // The exit code is 0 when the work was done (whatever the database said on the way), 1 when the role could
 // not run at all; a crash ends the process with its signal.
@@ -46,7 +46,9 @@ public:
             values_.insert(pair.left(at), pair.mid(at + 1));
         }
     }
-    QString text(const QString& name, const QString& otherwise = {}) const { return values_.value(name, otherwise); }
+    QString text(const QString& name, const QString& otherwise = {}) const {
+        return values_.value(name, otherwise);
+    }
     int number(const QString& name, int otherwise) const {
         bool ok = false;
         const int n = values_.value(name).toInt(&ok);
@@ -78,14 +80,17 @@ int runRole(OfficeWorkstation& workstation, WorkstationLog& log, const QString& 
     if (role == QLatin1String("rename"))
         return TitleRenamer(workstation, log)
             .work(options.text(QStringLiteral("editor"), QStringLiteral("Tform2")),
-                  options.number(QStringLiteral("codes"), 6), options.number(QStringLiteral("pause"), 1000), stopFile);
+                  options.number(QStringLiteral("codes"), 6), options.number(QStringLiteral("pause"), 1000),
+                  stopFile);
     if (role == QLatin1String("write"))
         return MessageWriter(workstation, log)
-            .work(options.text(QStringLiteral("tag"), QStringLiteral("s1")), options.list(QStringLiteral("to")),
-                  options.number(QStringLiteral("rounds"), 25), options.number(QStringLiteral("pause"), 300));
+            .work(options.text(QStringLiteral("tag"), QStringLiteral("s1")),
+                  options.list(QStringLiteral("to")), options.number(QStringLiteral("rounds"), 25),
+                  options.number(QStringLiteral("pause"), 300));
     if (role == QLatin1String("read"))
         return MessageReader(workstation, log)
-            .work(options.number(QStringLiteral("expect"), 0), options.number(QStringLiteral("tick"), 50), stopFile);
+            .work(options.number(QStringLiteral("expect"), 0), options.number(QStringLiteral("tick"), 50),
+                  stopFile);
     throw DataError(QStringLiteral("unknown role %1").arg(role));
 }
 
@@ -115,7 +120,8 @@ int main(int argc, char** argv) {
             const QString go = options.text(QStringLiteral("go"));
             if (!go.isEmpty() && !hands::waitUntil([&go] { return QFile::exists(go); }, kGoTimeoutMs))
                 throw DataError(QStringLiteral("%1 never appeared").arg(go));
-            const int done = runRole(workstation, log, role, options, QDir(site).filePath(QStringLiteral("stop")));
+            const int done =
+                runRole(workstation, log, role, options, QDir(site).filePath(QStringLiteral("stop")));
             log.write(QStringLiteral("done"), {QString::number(done)});
         } catch (const DataError& e) {
             log.write(QStringLiteral("failed"), {e.text()});

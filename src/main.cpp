@@ -1,11 +1,11 @@
-#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "ui/Forms.h"
 #include "app/ShellForms.h"
 #include "app/StartWindow.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstanceGuard.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "windows/WindowCatalog.h"
 
 int main(int argc, char** argv) {

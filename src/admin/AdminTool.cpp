@@ -45,15 +45,16 @@ struct Arguments {
     QMap<QString, QString> values;
     QSet<QString> flags;
 
-    QString value(const QString& name, const QString& fallback = {}) const { return values.value(name, fallback); }
+    QString value(const QString& name, const QString& fallback = {}) const {
+        return values.value(name, fallback);
+    }
     bool has(const QString& name) const { return values.contains(name); }
 };
 
 // "--name VALUE", "--name=VALUE" for the value options, "--name" for the flags; anything else starting with
 // "--" is an error, the rest are positional.
 Arguments parseArguments(const QStringList& arguments, const QStringList& valueOptions,
-                         const QStringList& flagOptions)
-{
+                         const QStringList& flagOptions) {
     Arguments parsed;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -88,8 +89,7 @@ Arguments parseArguments(const QStringList& arguments, const QStringList& valueO
 }
 
 // The places a command finds secrets in: --secrets-file, the environment, the person at the terminal.
-SecretSources secretSources(const Arguments& args, const QString& siteFolder, SecretPrompt* prompt)
-{
+SecretSources secretSources(const Arguments& args, const QString& siteFolder, SecretPrompt* prompt) {
     std::optional<SecretsFile> file;
     if (args.has(QStringLiteral("secrets-file")))
         file.emplace(QDir(siteFolder).filePath(args.value(QStringLiteral("secrets-file"))));
@@ -97,8 +97,7 @@ SecretSources secretSources(const Arguments& args, const QString& siteFolder, Se
 }
 
 // Where each account secret of a new site came from; a value made at random is shown here, and only here.
-void writeSecretsReport(QTextStream& out, const QMap<QString, ChosenSecret>& secrets)
-{
+void writeSecretsReport(QTextStream& out, const QMap<QString, ChosenSecret>& secrets) {
     bool random = false;
     out << "secrets (set-secret changes them):" << Qt::endl;
     for (const SiteSecret& secret : accountSecrets()) {
@@ -111,44 +110,45 @@ void writeSecretsReport(QTextStream& out, const QMap<QString, ChosenSecret>& sec
         out << Qt::endl;
     }
     if (random)
-        out << "note down the values made at random: they are not kept anywhere and not shown again" << Qt::endl;
+        out << "note down the values made at random: they are not kept anywhere and not shown again"
+            << Qt::endl;
 }
 
 // What the refund and treasury letters print of the office ([finance]), and where the contracts are kept
 // ([contracts]), for a site whose register init has just made.
-void writeFinanceSections(const QString& siteFolder, const ContractsCatalogPlan& contracts, const InitReport& report,
-                          QTextStream& out)
-{
+void writeFinanceSections(const QString& siteFolder, const ContractsCatalogPlan& contracts,
+                          const InitReport& report, QTextStream& out) {
     if (writeFinanceSiteIfMissing(siteFolder))
         out << "finance texts and pictures (" << kFinanceEmblemFile << ", " << kFinanceLogoFile
             << ") written under [finance]" << Qt::endl;
     else
         out << "finance texts: the site's own [finance] section kept" << Qt::endl;
     switch (contracts.choice) {
-    case ContractsCatalogChoice::Create:
-        writeSettingsPrivately(siteFolder, [&] { site::writeContractsConnection(siteFolder, contracts.entry); });
-        out << "contracts catalog "
-            << (contracts.entry.provider == QLatin1String(kSqliteProvider) ? contracts.entry.server
-                                                                           : contracts.entry.catalog)
-            << (report.createdContractsCatalog ? " created" : " prepared") << " and named under [contracts]"
-            << Qt::endl;
-        break;
-    case ContractsCatalogChoice::AlreadyNamed:
-        out << "contracts catalog: the one named under [contracts] kept" << Qt::endl;
-        break;
-    case ContractsCatalogChoice::SqlServerSite:
-        out << "contracts catalog: none made on SQL Server; name the site's own under [contracts]" << Qt::endl;
-        break;
+        case ContractsCatalogChoice::Create:
+            writeSettingsPrivately(siteFolder,
+                                   [&] { site::writeContractsConnection(siteFolder, contracts.entry); });
+            out << "contracts catalog "
+                << (contracts.entry.provider == QLatin1String(kSqliteProvider) ? contracts.entry.server
+                                                                               : contracts.entry.catalog)
+                << (report.createdContractsCatalog ? " created" : " prepared")
+                << " and named under [contracts]" << Qt::endl;
+            break;
+        case ContractsCatalogChoice::AlreadyNamed:
+            out << "contracts catalog: the one named under [contracts] kept" << Qt::endl;
+            break;
+        case ContractsCatalogChoice::SqlServerSite:
+            out << "contracts catalog: none made on SQL Server; name the site's own under [contracts]"
+                << Qt::endl;
+            break;
     }
 }
 
-int commandInit(const QStringList& arguments, const QString& siteFolder, QTextStream& out, SecretPrompt* prompt)
-{
-    const Arguments args = parseArguments(
-        arguments,
-        {QStringLiteral("secrets-file"), QStringLiteral("org-line1"), QStringLiteral("org-line2"),
-         QStringLiteral("logo")},
-        {QStringLiteral("demo")});
+int commandInit(const QStringList& arguments, const QString& siteFolder, QTextStream& out,
+                SecretPrompt* prompt) {
+    const Arguments args = parseArguments(arguments,
+                                          {QStringLiteral("secrets-file"), QStringLiteral("org-line1"),
+                                           QStringLiteral("org-line2"), QStringLiteral("logo")},
+                                          {QStringLiteral("demo")});
     if (!args.positional.isEmpty())
         throw UsageError(QStringLiteral("init takes no argument \"%1\"").arg(args.positional.first()));
 
@@ -177,7 +177,8 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
     out << "created " << report.tables << " tables on "
         << backendName(ConnectionSettings::parse(connectionString).backend)
         << (report.createdCatalog ? " in a new database" : "") << Qt::endl;
-    out << "settings row: working year " << report.workingYear << ", work date " << report.workDate << Qt::endl;
+    out << "settings row: working year " << report.workingYear << ", work date " << report.workDate
+        << Qt::endl;
 
     QMap<QString, QString> values;
     for (auto chosen = secrets.cbegin(); chosen != secrets.cend(); ++chosen)
@@ -193,7 +194,8 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
     // site (and kept when the site already names them).
     if (site::readBankBranches(siteFolder).isEmpty())
         site::writeBankBranches(siteFolder, kDemoBankBranches);
-    out << "bank branches: " << site::readBankBranches(siteFolder).size() << " names under [letters]" << Qt::endl;
+    out << "bank branches: " << site::readBankBranches(siteFolder).size() << " names under [letters]"
+        << Qt::endl;
     if (site::readLetterOrganisationTexts(siteFolder).title.isEmpty())
         site::writeLetterOrganisationTexts(siteFolder, {kDemoOrganisationTitle, kDemoOrganisationShortName});
 
@@ -218,8 +220,7 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
     return kExitOk;
 }
 
-int commandLoadCsv(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
-{
+int commandLoadCsv(const QStringList& arguments, const QString& siteFolder, QTextStream& out) {
     const Arguments args = parseArguments(arguments, {}, {});
     if (args.positional.size() != 2)
         throw UsageError(QStringLiteral("load-csv needs a TABLE and a FILE"));
@@ -237,14 +238,13 @@ int commandLoadCsv(const QStringList& arguments, const QString& siteFolder, QTex
                                                        : siteConnectionString(siteFolder));
     const int loaded = appendRows(*connection, rows);
     if (!rows.skippedKey().isEmpty())
-        out << "the key column " << rows.skippedKey() << " is numbered by the database; the file's values were left out"
-            << Qt::endl;
+        out << "the key column " << rows.skippedKey()
+            << " is numbered by the database; the file's values were left out" << Qt::endl;
     out << "loaded " << loaded << (loaded == 1 ? " row" : " rows") << " into " << table->name << Qt::endl;
     return kExitOk;
 }
 
-int commandCheck(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
-{
+int commandCheck(const QStringList& arguments, const QString& siteFolder, QTextStream& out) {
     const Arguments args = parseArguments(arguments, {}, {});
     if (!args.positional.isEmpty())
         throw UsageError(QStringLiteral("check takes no argument \"%1\"").arg(args.positional.first()));
@@ -255,23 +255,19 @@ int commandCheck(const QStringList& arguments, const QString& siteFolder, QTextS
         out << "schema complete" << Qt::endl;
         return kExitOk;
     }
-    for (const QString& line : missing)
-        out << line << Qt::endl;
+    for (const QString& line : missing) out << line << Qt::endl;
     return kExitFailed;
 }
 
-int commandUpgrade(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
-{
+int commandUpgrade(const QStringList& arguments, const QString& siteFolder, QTextStream& out) {
     const Arguments args = parseArguments(arguments, {}, {});
     if (!args.positional.isEmpty())
         throw UsageError(QStringLiteral("upgrade takes no argument \"%1\"").arg(args.positional.first()));
     const auto connection = Connection::open(siteConnectionString(siteFolder));
     refuseDamagedDatabase(*connection, QStringLiteral("the register"));
     const UpgradeReport report = upgradeRegister(*connection);
-    for (const QString& line : report.added)
-        out << "added " << line << Qt::endl;
-    for (const QString& line : report.notes)
-        out << "note: " << line << Qt::endl;
+    for (const QString& line : report.added) out << "added " << line << Qt::endl;
+    for (const QString& line : report.notes) out << "note: " << line << Qt::endl;
     if (report.added.isEmpty())
         out << "nothing to add: the register has every index and count" << Qt::endl;
     return kExitOk;
@@ -280,22 +276,21 @@ int commandUpgrade(const QStringList& arguments, const QString& siteFolder, QTex
 // The database login's password for prepare-site: from --secrets-file, the environment or the terminal, or
 // the program's usual one when none gives it. SQLite and integrated security use none, so nobody is asked.
 QString databasePassword(const Arguments& args, const QString& siteFolder, const SiteOptions& options,
-                         SecretPrompt* prompt)
-{
+                         SecretPrompt* prompt) {
     const bool usesOne = options.backend != Backend::SQLite && !options.integratedSecurity;
     const std::optional<ChosenSecret> found =
         secretSources(args, siteFolder, usesOne ? prompt : nullptr)
-            .find(databasePasswordSecret(), QStringLiteral("login %1; Enter keeps the usual one").arg(options.user));
+            .find(databasePasswordSecret(),
+                  QStringLiteral("login %1; Enter keeps the usual one").arg(options.user));
     return found ? found->value : options.password;
 }
 
 int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, QTextStream& out,
-                       SecretPrompt* prompt)
-{
+                       SecretPrompt* prompt) {
     const Arguments args = parseArguments(
         arguments,
-        {QStringLiteral("engine"), QStringLiteral("server"), QStringLiteral("catalog"), QStringLiteral("user"),
-         QStringLiteral("secrets-file"), QStringLiteral("title")},
+        {QStringLiteral("engine"), QStringLiteral("server"), QStringLiteral("catalog"),
+         QStringLiteral("user"), QStringLiteral("secrets-file"), QStringLiteral("title")},
         {QStringLiteral("development"), QStringLiteral("integrated-security"), QStringLiteral("replace")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("prepare-site needs exactly one FOLDER"));
@@ -329,9 +324,9 @@ int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, 
 }
 
 int commandSetSecret(const QStringList& arguments, const QString& siteFolder, QTextStream& out,
-                     SecretPrompt* prompt)
-{
-    const Arguments args = parseArguments(arguments, {QStringLiteral("secrets-file")}, {QStringLiteral("random")});
+                     SecretPrompt* prompt) {
+    const Arguments args =
+        parseArguments(arguments, {QStringLiteral("secrets-file")}, {QStringLiteral("random")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("set-secret needs one NAME: %1").arg(siteSecretNames()));
     const SiteSecret* secret = findSiteSecret(args.positional.first());
@@ -349,9 +344,10 @@ int commandSetSecret(const QStringList& arguments, const QString& siteFolder, QT
     else
         chosen = secretSources(args, siteFolder, prompt).find(*secret);
     if (!chosen)
-        throw DataError(QStringLiteral("No new %1 was given: put it in a --secrets-file, set %2, type it at a "
-                                       "terminal or ask for --random; nothing changed")
-                            .arg(secret->name, secret->environment));
+        throw DataError(
+            QStringLiteral("No new %1 was given: put it in a --secrets-file, set %2, type it at a "
+                           "terminal or ask for --random; nothing changed")
+                .arg(secret->name, secret->environment));
     const QStringList sections = writeSiteSecret(siteFolder, *secret, chosen->value);
     out << secret->name << " set (" << originText(*secret, chosen->origin)
         << (random ? QStringLiteral(": ") + chosen->value : QString()) << ") under ["
@@ -362,10 +358,9 @@ int commandSetSecret(const QStringList& arguments, const QString& siteFolder, QT
 }
 
 int commandImport(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err,
-                  bool errIsTerminal)
-{
-    const Arguments args =
-        parseArguments(arguments, {QStringLiteral("from"), QStringLiteral("tables")}, {QStringLiteral("replace")});
+                  bool errIsTerminal) {
+    const Arguments args = parseArguments(arguments, {QStringLiteral("from"), QStringLiteral("tables")},
+                                          {QStringLiteral("replace")});
     if (!args.positional.isEmpty())
         throw UsageError(QStringLiteral("import takes no argument \"%1\"").arg(args.positional.first()));
     if (args.value(QStringLiteral("from")).isEmpty())
@@ -384,8 +379,7 @@ int commandImport(const QStringList& arguments, const QString& siteFolder, QText
         ProgressBar progress(err, errIsTerminal);
         report = importSite(sourceSite, siteFolder, options, progress);
     }
-    for (const QString& note : report.notes)
-        out << note << Qt::endl;
+    for (const QString& note : report.notes) out << note << Qt::endl;
     if (report.sealedPasswords > 0)
         out << report.sealedPasswords
             << (report.sealedPasswords == 1 ? " plain password of user_pas stored as its argon2id hash"
@@ -394,22 +388,20 @@ int commandImport(const QStringList& arguments, const QString& siteFolder, QText
     writeTallyTable(out, QStringLiteral("source rows"), QStringLiteral("copied rows"), report.tallies);
     if (allMatch(report.tallies))
         return kExitOk;
-    err << "dabirkhane-admin: the row counts of the source and the target differ (MISMATCH above)" << Qt::endl;
+    err << "dabirkhane-admin: the row counts of the source and the target differ (MISMATCH above)"
+        << Qt::endl;
     return kExitFailed;
 }
 
-int commandBackup(const QStringList& arguments, const QString& siteFolder, QTextStream& out)
-{
+int commandBackup(const QStringList& arguments, const QString& siteFolder, QTextStream& out) {
     const Arguments args = parseArguments(arguments, {}, {QStringLiteral("force")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("backup needs exactly one FILE"));
     const QString file = QDir(siteFolder).absoluteFilePath(args.positional.first());
     const BackupReport report = backupSite(siteFolder, file, args.flags.contains(QStringLiteral("force")));
-    for (const QString& note : report.notes)
-        out << note << Qt::endl;
+    for (const QString& note : report.notes) out << note << Qt::endl;
     qint64 rows = 0;
-    for (const qint64 count : report.rows)
-        rows += count;
+    for (const qint64 count : report.rows) rows += count;
     out << "backup written to " << QDir::cleanPath(file) << " (" << report.rows.size() << " tables, " << rows
         << " rows)" << Qt::endl;
     if (report.contracts)
@@ -418,8 +410,8 @@ int commandBackup(const QStringList& arguments, const QString& siteFolder, QText
     return kExitOk;
 }
 
-int commandRestore(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err)
-{
+int commandRestore(const QStringList& arguments, const QString& siteFolder, QTextStream& out,
+                   QTextStream& err) {
     const Arguments args =
         parseArguments(arguments, {}, {QStringLiteral("force"), QStringLiteral("ignore-presence")});
     if (args.positional.size() != 1)
@@ -429,8 +421,7 @@ int commandRestore(const QStringList& arguments, const QString& siteFolder, QTex
     options.force = args.flags.contains(QStringLiteral("force"));
     options.ignorePresence = args.flags.contains(QStringLiteral("ignore-presence"));
     const RestoreReport report = restoreSite(siteFolder, file, options);
-    for (const QString& note : report.notes)
-        out << note << Qt::endl;
+    for (const QString& note : report.notes) out << note << Qt::endl;
     if (!report.restored) {
         writeTallyTable(out, QStringLiteral("counts file"), QStringLiteral("backup rows"), report.tallies);
         err << "dabirkhane-admin: the backup does not hold the rows its counts file lists (MISMATCH above); "
@@ -438,8 +429,8 @@ int commandRestore(const QStringList& arguments, const QString& siteFolder, QTex
             << Qt::endl;
         return kExitFailed;
     }
-    out << "restored from " << QDir::cleanPath(file) << (report.contracts ? " with the contracts catalog" : "")
-        << Qt::endl;
+    out << "restored from " << QDir::cleanPath(file)
+        << (report.contracts ? " with the contracts catalog" : "") << Qt::endl;
     writeTallyTable(out, QStringLiteral("backup rows"), QStringLiteral("restored rows"), report.tallies);
     if (allMatch(report.tallies))
         return kExitOk;
@@ -450,8 +441,7 @@ int commandRestore(const QStringList& arguments, const QString& siteFolder, QTex
 
 }  // namespace
 
-QString usageText()
-{
+QString usageText() {
     return QStringLiteral(
         "Usage: dabirkhane-admin COMMAND [OPTIONS]\n"
         "Runs in a site folder (the current folder) and reaches the database that the site's\n"
@@ -560,8 +550,7 @@ QString usageText()
 }
 
 int run(const QStringList& arguments, const QString& siteFolder, QTextStream& out, QTextStream& err,
-        bool errIsTerminal, SecretPrompt* prompt)
-{
+        bool errIsTerminal, SecretPrompt* prompt) {
     if (arguments.isEmpty()) {
         err << usageText();
         err.flush();
@@ -570,7 +559,8 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
     try {
-        if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+            command == QLatin1String("help")) {
             out << usageText();
             out.flush();
             return kExitOk;

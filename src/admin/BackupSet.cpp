@@ -13,8 +13,7 @@ namespace {
 
 const QString kChecksumTag = QStringLiteral("sha256");
 
-bool isHexChecksum(const QString& text)
-{
+bool isHexChecksum(const QString& text) {
     if (text.size() != 64)
         return false;
     for (const QChar c : text) {
@@ -26,11 +25,14 @@ bool isHexChecksum(const QString& text)
 
 }  // namespace
 
-QString countsFileOf(const QString& backupFile) { return backupFile + QStringLiteral(".counts"); }
-QString contractsFileOf(const QString& backupFile) { return backupFile + QStringLiteral(".contracts"); }
+QString countsFileOf(const QString& backupFile) {
+    return backupFile + QStringLiteral(".counts");
+}
+QString contractsFileOf(const QString& backupFile) {
+    return backupFile + QStringLiteral(".contracts");
+}
 
-BackupManifest readBackupManifest(const QString& path)
-{
+BackupManifest readBackupManifest(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("Cannot open the counts file \"%1\" written beside the backup. %2")
@@ -43,9 +45,9 @@ BackupManifest readBackupManifest(const QString& path)
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() == 3 && fields.at(0) == kChecksumTag
-            && (fields.at(1) == QLatin1String(kRegisterPart) || fields.at(1) == QLatin1String(kContractsPart))
-            && isHexChecksum(fields.at(2))) {
+        if (fields.size() == 3 && fields.at(0) == kChecksumTag &&
+            (fields.at(1) == QLatin1String(kRegisterPart) || fields.at(1) == QLatin1String(kContractsPart)) &&
+            isHexChecksum(fields.at(2))) {
             manifest.checksums.insert(fields.at(1), fields.at(2).toLatin1());
             continue;
         }
@@ -61,10 +63,11 @@ BackupManifest readBackupManifest(const QString& path)
     return manifest;
 }
 
-QMap<QString, qint64> readCountsFile(const QString& path) { return readBackupManifest(path).rows; }
+QMap<QString, qint64> readCountsFile(const QString& path) {
+    return readBackupManifest(path).rows;
+}
 
-QByteArray manifestText(const QString& backupFile, const BackupManifest& manifest)
-{
+QByteArray manifestText(const QString& backupFile, const BackupManifest& manifest) {
     QByteArray text = "# rows of each table in " + QFileInfo(backupFile).fileName().toUtf8() + "\n";
     for (auto it = manifest.rows.constBegin(); it != manifest.rows.constEnd(); ++it)
         text += it.key().toUtf8() + '\t' + QByteArray::number(it.value()) + '\n';
@@ -74,8 +77,7 @@ QByteArray manifestText(const QString& backupFile, const BackupManifest& manifes
     return text;
 }
 
-QByteArray fileChecksum(const QString& path)
-{
+QByteArray fileChecksum(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));

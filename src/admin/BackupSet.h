@@ -18,7 +18,7 @@ inline constexpr const char* kRegisterPart = "register";
 inline constexpr const char* kContractsPart = "contracts";
 
 struct BackupManifest {
-    QMap<QString, qint64> rows;          // per table
+    QMap<QString, qint64> rows;           // per table
     QMap<QString, QByteArray> checksums;  // per part, the SHA-256 in hex; empty in a set of an older version
 
     bool listsParts() const { return !checksums.isEmpty(); }

@@ -12,18 +12,17 @@ namespace dabir::admin {
 namespace {
 
 // The contracts file in the folder of the register file, never the register file itself.
-QString contractsFileBeside(const QString& registerFile)
-{
+QString contractsFileBeside(const QString& registerFile) {
     const QFileInfo file(registerFile);
-    const QString name = file.fileName() == kContractsFileName ? QStringLiteral("contracts-") + kContractsFileName
-                                                               : kContractsFileName;
+    const QString name = file.fileName() == kContractsFileName
+                             ? QStringLiteral("contracts-") + kContractsFileName
+                             : kContractsFileName;
     return file.path() == QLatin1String(".") ? name : file.path() + QLatin1Char('/') + name;
 }
 
 }  // namespace
 
-ContractsCatalogPlan planContractsCatalog(const QString& siteFolder)
-{
+ContractsCatalogPlan planContractsCatalog(const QString& siteFolder) {
     ContractsCatalogPlan plan;
     if (!site::readContractsConnection(siteFolder).provider.trimmed().isEmpty())
         return plan;
@@ -36,21 +35,22 @@ ContractsCatalogPlan planContractsCatalog(const QString& siteFolder)
     ConnectionSettings contracts = registerSettings;
     contracts.extra.clear();
     switch (registerSettings.backend) {
-    case Backend::SqlServer:
-        plan.choice = ContractsCatalogChoice::SqlServerSite;
-        return plan;
-    case Backend::SQLite:
-        contracts.dataSource = contractsFileBeside(registerSettings.dataSource);
-        contracts.catalog = QStringLiteral("gharardadha");
-        contracts.user.clear();
-        contracts.password.clear();
-        break;
-    case Backend::PostgreSQL:
-        contracts.catalog = registerSettings.catalog + kContractsCatalogSuffix;
-        break;
+        case Backend::SqlServer:
+            plan.choice = ContractsCatalogChoice::SqlServerSite;
+            return plan;
+        case Backend::SQLite:
+            contracts.dataSource = contractsFileBeside(registerSettings.dataSource);
+            contracts.catalog = QStringLiteral("gharardadha");
+            contracts.user.clear();
+            contracts.password.clear();
+            break;
+        case Backend::PostgreSQL:
+            contracts.catalog = registerSettings.catalog + kContractsCatalogSuffix;
+            break;
     }
     plan.choice = ContractsCatalogChoice::Create;
-    plan.entry = {contracts.provider, contracts.dataSource, contracts.catalog, contracts.user, contracts.password};
+    plan.entry = {contracts.provider, contracts.dataSource, contracts.catalog, contracts.user,
+                  contracts.password};
     if (contracts.backend == Backend::SQLite && QDir::isRelativePath(contracts.dataSource))
         contracts.dataSource = QDir::cleanPath(QDir(siteFolder).absoluteFilePath(contracts.dataSource));
     plan.connectionString = contracts.toString();

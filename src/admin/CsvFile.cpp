@@ -16,14 +16,11 @@ class CsvParser {
 public:
     explicit CsvParser(const CsvLimits& limits) : limits_(limits) {}
 
-    void take(QStringView text)
-    {
-        for (const QChar c : text)
-            take(c);
+    void take(QStringView text) {
+        for (const QChar c : text) take(c);
     }
 
-    QList<CsvRecord> finish()
-    {
+    QList<CsvRecord> finish() {
         if (quoteEnds_) {
             quoteEnds_ = false;
             inQuotes_ = false;
@@ -37,10 +34,10 @@ public:
     }
 
 private:
-    void take(QChar c)
-    {
+    void take(QChar c) {
         if (c.isNull())
-            throw DataError(QStringLiteral("line %1: the text holds a NUL character, which no column keeps").arg(line_));
+            throw DataError(
+                QStringLiteral("line %1: the text holds a NUL character, which no column keeps").arg(line_));
         const bool afterCr = afterCr_;
         afterCr_ = c == QLatin1Char('\r');
         if (quoteEnds_) {
@@ -77,13 +74,13 @@ private:
             quoted_ = true;
         } else {
             if (closed_)
-                throw DataError(QStringLiteral("line %1: text after the closing quote of a field").arg(line_));
+                throw DataError(
+                    QStringLiteral("line %1: text after the closing quote of a field").arg(line_));
             append(c);
         }
     }
 
-    void append(QChar c)
-    {
+    void append(QChar c) {
         field_ += c;
         if (field_.size() > limits_.longestField)
             throw DataError(QStringLiteral("line %1: a field is longer than %2 characters (it starts \"%3\")")
@@ -95,22 +92,21 @@ private:
                                 .arg(recordLine_)
                                 .arg(limits_.longestRecord));
     }
-    void endField()
-    {
+    void endField() {
         current_.append(field_);
         field_.clear();
         quoted_ = false;
         closed_ = false;
     }
-    void endRecord()
-    {
+    void endRecord() {
         const bool emptyLine = current_.isEmpty() && field_.isEmpty() && !quoted_;
         endField();
         if (!emptyLine) {
             if (records_.size() >= limits_.mostRecords)
-                throw DataError(QStringLiteral("line %1: the file holds more than %2 records; load it in parts")
-                                    .arg(recordLine_)
-                                    .arg(limits_.mostRecords));
+                throw DataError(
+                    QStringLiteral("line %1: the file holds more than %2 records; load it in parts")
+                        .arg(recordLine_)
+                        .arg(limits_.mostRecords));
             records_.append({recordLine_, current_});
         }
         current_.clear();
@@ -132,13 +128,15 @@ private:
 };
 
 // How many bytes at the end of `bytes` begin a UTF-8 sequence that the next piece completes.
-qsizetype unfinishedTail(const QByteArray& bytes)
-{
+qsizetype unfinishedTail(const QByteArray& bytes) {
     for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
         const auto byte = static_cast<unsigned char>(bytes.at(bytes.size() - back));
         if ((byte & 0xC0) == 0x80)
             continue;  // a continuation byte: look further back for the lead
-        const qsizetype length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+        const qsizetype length = (byte & 0xE0) == 0xC0   ? 2
+                                 : (byte & 0xF0) == 0xE0 ? 3
+                                 : (byte & 0xF8) == 0xF0 ? 4
+                                                         : 1;
         return length > back ? back : 0;
     }
     return 0;
@@ -146,21 +144,18 @@ qsizetype unfinishedTail(const QByteArray& bytes)
 
 }  // namespace
 
-QString excerpt(const QString& text)
-{
+QString excerpt(const QString& text) {
     constexpr qsizetype kShown = 40;
     return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("...");
 }
 
-QList<CsvRecord> parseCsv(const QString& text, const CsvLimits& limits)
-{
+QList<CsvRecord> parseCsv(const QString& text, const CsvLimits& limits) {
     CsvParser parser(limits);
     parser.take(text);
     return parser.finish();
 }
 
-QList<CsvRecord> readCsvFile(const QString& path, const CsvLimits& limits)
-{
+QList<CsvRecord> readCsvFile(const QString& path, const CsvLimits& limits) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));

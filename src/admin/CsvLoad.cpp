@@ -1,8 +1,8 @@
 #include "CsvLoad.h"
 
-#include "data/Transaction.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/Transaction.h"
 #include "data/entry/Digits.h"
 
 #include <QDateTime>
@@ -18,10 +18,11 @@ namespace dabir::admin {
 
 namespace {
 
-QString quoted(const QString& field) { return QLatin1Char('"') + excerpt(field) + QLatin1Char('"'); }
+QString quoted(const QString& field) {
+    return QLatin1Char('"') + excerpt(field) + QLatin1Char('"');
+}
 
-ColumnValue wholeNumber(const QString& field, qlonglong lowest, qlonglong highest)
-{
+ColumnValue wholeNumber(const QString& field, qlonglong lowest, qlonglong highest) {
     static const QRegularExpression shape(QStringLiteral("^[+-]?[0-9]{1,18}$"));
     const QString digits = entry::asciiDigits(field.trimmed());
     bool ok = false;
@@ -33,9 +34,9 @@ ColumnValue wholeNumber(const QString& field, qlonglong lowest, qlonglong highes
     return {number, {}};
 }
 
-ColumnValue realNumber(const QString& field)
-{
-    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+ColumnValue realNumber(const QString& field) {
+    static const QRegularExpression shape(
+        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     const QString text = entry::asciiDigits(field.trimmed());
     bool ok = false;
     const double number = shape.match(text).hasMatch() ? QLocale::c().toDouble(text, &ok) : 0.0;
@@ -44,11 +45,11 @@ ColumnValue realNumber(const QString& field)
     return {number, {}};
 }
 
-ColumnValue dateTime(const QString& field)
-{
+ColumnValue dateTime(const QString& field) {
     const QString text = entry::asciiDigits(field.trimmed());
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-                                  QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString& format :
+         {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+          QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd")}) {
         const QDateTime value = QDateTime::fromString(text, format);
         if (value.isValid())
             return {value, {}};
@@ -58,63 +59,68 @@ ColumnValue dateTime(const QString& field)
         if (time.isValid())
             return {QDateTime(QDate(1899, 12, 30), time), {}};
     }
-    return {{}, quoted(field) + QStringLiteral(" is not a date and time (write 2026-12-12 09:30:00 or 09:30:00)")};
+    return {
+        {},
+        quoted(field) + QStringLiteral(" is not a date and time (write 2026-12-12 09:30:00 or 09:30:00)")};
 }
 
 }  // namespace
 
-QVariant nullOf(schema::ColumnType type)
-{
+QVariant nullOf(schema::ColumnType type) {
     switch (type) {
-    case schema::ColumnType::Key:
-    case schema::ColumnType::Integer: return QVariant(QMetaType::fromType<int>());
-    case schema::ColumnType::Number: return QVariant(QMetaType::fromType<qlonglong>());
-    case schema::ColumnType::Real: return QVariant(QMetaType::fromType<double>());
-    case schema::ColumnType::DateTime: return QVariant(QMetaType::fromType<QDateTime>());
-    case schema::ColumnType::Picture: return QVariant(QMetaType::fromType<QByteArray>());
-    case schema::ColumnType::Text:
-    case schema::ColumnType::FixedText: break;
+        case schema::ColumnType::Key:
+        case schema::ColumnType::Integer:
+            return QVariant(QMetaType::fromType<int>());
+        case schema::ColumnType::Number:
+            return QVariant(QMetaType::fromType<qlonglong>());
+        case schema::ColumnType::Real:
+            return QVariant(QMetaType::fromType<double>());
+        case schema::ColumnType::DateTime:
+            return QVariant(QMetaType::fromType<QDateTime>());
+        case schema::ColumnType::Picture:
+            return QVariant(QMetaType::fromType<QByteArray>());
+        case schema::ColumnType::Text:
+        case schema::ColumnType::FixedText:
+            break;
     }
     return QVariant(QMetaType::fromType<QString>());
 }
 
-const QStringList& loadableTables()
-{
+const QStringList& loadableTables() {
     static const QStringList tables{QStringLiteral("tankha_varizi"), QStringLiteral("hesab_shahrstan"),
                                     QStringLiteral("etelaat_esterdadi"), QStringLiteral("daryaft_pardakht"),
                                     QStringLiteral("gharardadha")};
     return tables;
 }
 
-ColumnValue columnValue(const schema::ColumnDef& column, const QString& field)
-{
+ColumnValue columnValue(const schema::ColumnDef& column, const QString& field) {
     if (field.isEmpty())
         return {nullOf(column.type), {}};
     switch (column.type) {
-    case schema::ColumnType::Key:
-    case schema::ColumnType::Integer:
-        return wholeNumber(field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    case schema::ColumnType::Number:
-        return wholeNumber(field, -999999999999999999LL, 999999999999999999LL);
-    case schema::ColumnType::Real:
-        return realNumber(field);
-    case schema::ColumnType::DateTime:
-        return dateTime(field);
-    case schema::ColumnType::Text:
-    case schema::ColumnType::FixedText:
-        if (field.size() > column.width)
-            return {{}, QStringLiteral("the text is %1 characters long; the column holds at most %2")
+        case schema::ColumnType::Key:
+        case schema::ColumnType::Integer:
+            return wholeNumber(field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        case schema::ColumnType::Number:
+            return wholeNumber(field, -999999999999999999LL, 999999999999999999LL);
+        case schema::ColumnType::Real:
+            return realNumber(field);
+        case schema::ColumnType::DateTime:
+            return dateTime(field);
+        case schema::ColumnType::Text:
+        case schema::ColumnType::FixedText:
+            if (field.size() > column.width)
+                return {{},
+                        QStringLiteral("the text is %1 characters long; the column holds at most %2")
                             .arg(field.size())
                             .arg(column.width)};
-        return {field, {}};
-    case schema::ColumnType::Picture:
-        break;
+            return {field, {}};
+        case schema::ColumnType::Picture:
+            break;
     }
     return {{}, QStringLiteral("a picture column cannot be loaded from a text file")};
 }
 
-CsvRows::CsvRows(const schema::TableDef& table, const QList<CsvRecord>& records) : table_(table.name)
-{
+CsvRows::CsvRows(const schema::TableDef& table, const QList<CsvRecord>& records) : table_(table.name) {
     if (records.isEmpty())
         throw DataError(QStringLiteral("The file is empty: its first line must name the columns"));
 
@@ -133,7 +139,8 @@ CsvRows::CsvRows(const schema::TableDef& table, const QList<CsvRecord>& records)
                                 .arg(header.line)
                                 .arg(excerpt(name), table.name));
         if (targets.contains(column) || (column->type == schema::ColumnType::Key && !skippedKey_.isEmpty()))
-            throw DataError(QStringLiteral("line %1, column %2: named twice").arg(header.line).arg(excerpt(name)));
+            throw DataError(
+                QStringLiteral("line %1, column %2: named twice").arg(header.line).arg(excerpt(name)));
         if (column->type == schema::ColumnType::Key) {
             skippedKey_ = column->name;
             targets.append(nullptr);
@@ -171,8 +178,7 @@ CsvRows::CsvRows(const schema::TableDef& table, const QList<CsvRecord>& records)
     }
 }
 
-int appendRows(Connection& connection, const CsvRows& rows)
-{
+int appendRows(Connection& connection, const CsvRows& rows) {
     QStringList columns, marks;
     for (const QString& column : rows.columns()) {
         columns.append(connection.q(column));
@@ -187,8 +193,7 @@ int appendRows(Connection& connection, const CsvRows& rows)
             throwSqlError(QStringLiteral("Cannot append to %1").arg(rows.table()), insert.lastError());
         for (qsizetype r = 0; r < rows.rows().size(); ++r) {
             const QVariantList& row = rows.rows().at(r);
-            for (qsizetype f = 0; f < row.size(); ++f)
-                insert.bindValue(static_cast<int>(f), row.at(f));
+            for (qsizetype f = 0; f < row.size(); ++f) insert.bindValue(static_cast<int>(f), row.at(f));
             if (!insert.exec())
                 throwSqlError(QStringLiteral("line %1").arg(rows.lines().at(r)), insert.lastError());
         }

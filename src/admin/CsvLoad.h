@@ -40,10 +40,10 @@ public:
     CsvRows(const schema::TableDef& table, const QList<CsvRecord>& records);
 
     const QString& table() const { return table_; }
-    const QStringList& columns() const { return columns_; }   // as the table spells them
+    const QStringList& columns() const { return columns_; }  // as the table spells them
     const QList<QVariantList>& rows() const { return rows_; }
-    const QList<int>& lines() const { return lines_; }        // the file line of each row
-    const QString& skippedKey() const { return skippedKey_; } // the key column the file named, or empty
+    const QList<int>& lines() const { return lines_; }         // the file line of each row
+    const QString& skippedKey() const { return skippedKey_; }  // the key column the file named, or empty
 
 private:
     QString table_;

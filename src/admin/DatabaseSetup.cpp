@@ -3,9 +3,9 @@
 #include "DemoContracts.h"
 #include "DemoData.h"
 #include "PrivateFile.h"
-#include "data/Transaction.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/Transaction.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 
@@ -30,24 +30,26 @@ struct SettingsValue {
     QVariant value;
 };
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
-bool ensurePostgresCatalog(const ConnectionSettings& settings)
-{
+bool ensurePostgresCatalog(const ConnectionSettings& settings) {
     if (settings.catalog.isEmpty())
         throw DataError(QStringLiteral("The connection names no catalog (Initial Catalog) to create"));
     ConnectionSettings server = settings;
     server.catalog = QStringLiteral("postgres");
     const auto connection = Connection::open(server.toString());
-    if (connection->exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {settings.catalog}).next())
+    if (connection->exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {settings.catalog})
+            .next())
         return false;
 
     // The register needs UTF-8 (text widths count characters); a cluster made without it gets a C-locale
     // UTF-8 catalog from template0.
-    QSqlQuery encoding = connection->exec(QStringLiteral(
-        "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = 'template1'"));
+    QSqlQuery encoding = connection->exec(
+        QStringLiteral("SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = 'template1'"));
     const bool utf8 = encoding.next() && encoding.value(0).toString() == QLatin1String("UTF8");
     QString sql = QStringLiteral("CREATE DATABASE %1").arg(connection->q(settings.catalog));
     if (!utf8)
@@ -58,8 +60,7 @@ bool ensurePostgresCatalog(const ConnectionSettings& settings)
 
 namespace {
 
-void dropPostgresCatalog(const ConnectionSettings& settings) noexcept
-{
+void dropPostgresCatalog(const ConnectionSettings& settings) noexcept {
     try {
         ConnectionSettings server = settings;
         server.catalog = QStringLiteral("postgres");
@@ -75,10 +76,9 @@ void dropPostgresCatalog(const ConnectionSettings& settings) noexcept
 // before this object goes.
 class NewCatalog {
 public:
-    explicit NewCatalog(const ConnectionSettings& settings) : settings_(settings)
-    {
-        if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty()
-            && !QFileInfo::exists(settings.dataSource)) {
+    explicit NewCatalog(const ConnectionSettings& settings) : settings_(settings) {
+        if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty() &&
+            !QFileInfo::exists(settings.dataSource)) {
             // Owner-only from the start: the register will hold every letter and the users' password hashes.
             createPrivateFile(settings.dataSource);
             made_ = true;
@@ -86,8 +86,7 @@ public:
             made_ = ensurePostgresCatalog(settings);
         }
     }
-    ~NewCatalog()
-    {
+    ~NewCatalog() {
         if (!made_ || kept_)
             return;
         if (settings_.backend == Backend::SQLite)
@@ -100,8 +99,7 @@ public:
 
     bool made() const { return made_; }
     // Keeps the database; a SQLite file that was there before is left owner-only like a new one.
-    void keep()
-    {
+    void keep() {
         if (settings_.backend == Backend::SQLite)
             makePrivate(settings_.dataSource);
         kept_ = true;
@@ -113,16 +111,14 @@ private:
     bool kept_ = false;
 };
 
-void requireUtf8(Connection& connection)
-{
+void requireUtf8(Connection& connection) {
     QSqlQuery query = connection.exec(QStringLiteral("SHOW server_encoding"));
     if (query.next() && query.value(0).toString() != QLatin1String("UTF8"))
         throw DataError(QStringLiteral("The database uses the encoding %1; the register needs UTF8")
                             .arg(query.value(0).toString()));
 }
 
-void insertSettingsRow(Connection& connection, const QList<SettingsValue>& values)
-{
+void insertSettingsRow(Connection& connection, const QList<SettingsValue>& values) {
     QStringList columns, marks;
     QVariantList binds;
     for (const SettingsValue& v : values) {
@@ -137,8 +133,7 @@ void insertSettingsRow(Connection& connection, const QList<SettingsValue>& value
 }
 
 // Opens the contracts catalog and makes sure it does not hold the contracts table yet.
-std::shared_ptr<Connection> openEmptyContractsCatalog(const QString& connectionString)
-{
+std::shared_ptr<Connection> openEmptyContractsCatalog(const QString& connectionString) {
     auto connection = Connection::open(connectionString);
     if (connection->settings().backend == Backend::PostgreSQL)
         requireUtf8(*connection);
@@ -156,21 +151,18 @@ std::shared_ptr<Connection> openEmptyContractsCatalog(const QString& connectionS
 
 }  // namespace
 
-QString workingYearOf(const QDate& date)
-{
+QString workingYearOf(const QDate& date) {
     const QCalendar solar(QCalendar::System::Jalali);
     return twoDigits(solar.partsFromDate(date).year % 100);
 }
 
-QString solarDateText(const QString& workingYear, const QDate& date)
-{
+QString solarDateText(const QString& workingYear, const QDate& date) {
     const QCalendar solar(QCalendar::System::Jalali);
     const QCalendar::YearMonthDay parts = solar.partsFromDate(date);
     return workingYear + QLatin1Char('/') + twoDigits(parts.month) + QLatin1Char('/') + twoDigits(parts.day);
 }
 
-InitReport initDatabase(const QString& connectionString, const InitOptions& options)
-{
+InitReport initDatabase(const QString& connectionString, const InitOptions& options) {
     const ConnectionSettings settings = ConnectionSettings::parse(connectionString);
     const schema::TableDef* settingsTable = schema::findTable(QStringLiteral("masolin"));
     for (const auto& [column, text] : {std::pair{"nam_dasgah1", options.organisationLine1},
@@ -210,10 +202,10 @@ InitReport initDatabase(const QString& connectionString, const InitOptions& opti
             insertSettingsRow(
                 *connection,
                 {
-                    {"nam_dasgah1", options.organisationLine1.isEmpty() ? kSampleOrganisation1
-                                                                        : options.organisationLine1},
-                    {"nam_dasgah2", options.organisationLine2.isEmpty() ? kSampleOrganisation2
-                                                                        : options.organisationLine2},
+                    {"nam_dasgah1",
+                     options.organisationLine1.isEmpty() ? kSampleOrganisation1 : options.organisationLine1},
+                    {"nam_dasgah2",
+                     options.organisationLine2.isEmpty() ? kSampleOrganisation2 : options.organisationLine2},
                     {"modirkol1", QStringLiteral("محمود صادقی")},
                     {"modirkol2", QStringLiteral("مدیر کل")},
                     {"masol1", QStringLiteral("فاطمه نوری")},
@@ -240,8 +232,8 @@ InitReport initDatabase(const QString& connectionString, const InitOptions& opti
             // table without a register.
             if (contracts) {
                 inTransaction(*contracts, [&] {
-                    for (const QString& statement :
-                         schema::createTableStatements(contracts->settings().backend, schema::contractsTable()))
+                    for (const QString& statement : schema::createTableStatements(
+                             contracts->settings().backend, schema::contractsTable()))
                         contracts->exec(statement);
                     if (options.demo)
                         report.contracts = insertDemoContracts(*contracts, report.workingYear, options.today,

@@ -10,24 +10,24 @@
 namespace dabir::admin {
 
 struct InitOptions {
-    bool demo = false;             // add the sample reference lists, user and letters
+    bool demo = false;  // add the sample reference lists, user and letters
     QDate today = QDate::currentDate();
-    QString organisationLine1;     // empty: a sample organisation name
+    QString organisationLine1;  // empty: a sample organisation name
     QString organisationLine2;
-    QByteArray logo;               // bytes of a picture file; empty: a drawn emblem
+    QByteArray logo;                    // bytes of a picture file; empty: a drawn emblem
     QString contractsConnectionString;  // the contracts catalog to make as well; empty: none
 };
 
 struct InitReport {
-    bool createdCatalog = false;   // the database (SQLite file or PostgreSQL catalog) was made here
+    bool createdCatalog = false;  // the database (SQLite file or PostgreSQL catalog) was made here
     int tables = 0;
-    QString workingYear;           // "05"
-    QString workDate;              // "05/09/21"
+    QString workingYear;  // "05"
+    QString workDate;     // "05/09/21"
     int groups = 0, units = 0, companies = 0, letters = 0;
     QString demoUser, demoPassword;
-    FinanceDemoSummary finance;    // the sample rows of the refund and treasury registers
+    FinanceDemoSummary finance;            // the sample rows of the refund and treasury registers
     bool createdContractsCatalog = false;  // the contracts catalog (file or database) was made here
-    int contracts = 0;             // sample contracts
+    int contracts = 0;                     // sample contracts
 };
 
 // Two-digit working year of the solar calendar: 1405 gives "05".

@@ -19,8 +19,8 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTransform>
 #include <QTime>
+#include <QTransform>
 #include <QtMath>
 
 namespace dabir::admin {
@@ -94,10 +94,9 @@ const char* const kAttachments[] = {"ندارد", "دارد", "2 برگ", "یک 
 constexpr int kLetters = 30;
 
 // Draws a number as seven-segment digits centred in `area`: the admin tool has no fonts to draw text with.
-void drawSegmentNumber(QPainter& painter, const QRectF& area, int number)
-{
-    static const char* const segmentsOf[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
-                                              "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+void drawSegmentNumber(QPainter& painter, const QRectF& area, int number) {
+    static const char* const segmentsOf[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                               "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
     const QString digits = QString::number(number);
     const double height = area.height();
     const double width = height * 0.5;
@@ -110,13 +109,20 @@ void drawSegmentNumber(QPainter& painter, const QRectF& area, int number)
         const double half = (height - thick) / 2.0;
         const auto segment = [&](char name) -> QRectF {
             switch (name) {
-            case 'a': return {left + thick, top, width - 2 * thick, thick};
-            case 'b': return {left + width - thick, top + thick, thick, half - thick};
-            case 'c': return {left + width - thick, top + half + thick, thick, half - thick};
-            case 'd': return {left + thick, top + height - thick, width - 2 * thick, thick};
-            case 'e': return {left, top + half + thick, thick, half - thick};
-            case 'f': return {left, top + thick, thick, half - thick};
-            default: return {left + thick, top + half, width - 2 * thick, thick};
+                case 'a':
+                    return {left + thick, top, width - 2 * thick, thick};
+                case 'b':
+                    return {left + width - thick, top + thick, thick, half - thick};
+                case 'c':
+                    return {left + width - thick, top + half + thick, thick, half - thick};
+                case 'd':
+                    return {left + thick, top + height - thick, width - 2 * thick, thick};
+                case 'e':
+                    return {left, top + half + thick, thick, half - thick};
+                case 'f':
+                    return {left, top + thick, thick, half - thick};
+                default:
+                    return {left + thick, top + half, width - 2 * thick, thick};
             }
         };
         for (const char* name = segmentsOf[digit.digitValue()]; *name; ++name)
@@ -127,8 +133,7 @@ void drawSegmentNumber(QPainter& painter, const QRectF& area, int number)
 
 }  // namespace
 
-DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, const QDate& today)
-{
+DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, const QDate& today) {
     DemoSummary summary;
     for (const Group& group : kGroups)
         insertRow(connection, "goroh_havale", {{"cod", ++summary.groups}, {"onvan", utf8(group.title)}});
@@ -182,33 +187,34 @@ DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, c
         if (outgoing)
             lastOutgoing = number;
 
-        insertRow(connection, "name_varede",
-                  {
-                      {"shomare_andikator", number},
-                      {"shomare_name", outgoing ? QStringLiteral("%1/%2").arg(workingYear).arg(200 + number)
-                                                : QStringLiteral("%1/%2")
-                                                      .arg(random.bounded(100, 999))
-                                                      .arg(random.bounded(1000, 9999))},
-                      {"tarikh_name", solarDateText(workingYear, written)},
-                      {"atf_sadere", reference},
-                      {"peyvast", utf8(kAttachments[i % count(kAttachments)])},
-                      {"cod_vahed", senderUnit + 1},
-                      {"onvan_vahed", utf8(kUnits[senderUnit])},
-                      {"mozoe", utf8(group.subject)},
-                      {"shohrat_nam", utf8(company)},
-                      {"cod_goroh", groupIndex + 1},
-                      {"onvan_goroh", utf8(group.title)},
-                      {"mablagh", amount},
-                      {"user_sabt", summary.user},
-                      {"date_sabt", solarDateText(workingYear, registered)},
-                      {"time_sabt", clockTime(8 + i % 6, (i * 7) % 60, (i * 13) % 60)},
-                      {"noe_name", outgoing ? 2 : 1},
-                      {"cod_girande", receiverUnit + 1},
-                      {"onvan_girande", utf8(kUnits[receiverUnit])},
-                      {"gharardad", groupIndex == 5 ? QStringLiteral("%1-%2").arg(workingYear).arg(100 + number)
-                                                    : QString()},
-                      {"sal", workingYear},
-                  });
+        insertRow(
+            connection, "name_varede",
+            {
+                {"shomare_andikator", number},
+                {"shomare_name",
+                 outgoing
+                     ? QStringLiteral("%1/%2").arg(workingYear).arg(200 + number)
+                     : QStringLiteral("%1/%2").arg(random.bounded(100, 999)).arg(random.bounded(1000, 9999))},
+                {"tarikh_name", solarDateText(workingYear, written)},
+                {"atf_sadere", reference},
+                {"peyvast", utf8(kAttachments[i % count(kAttachments)])},
+                {"cod_vahed", senderUnit + 1},
+                {"onvan_vahed", utf8(kUnits[senderUnit])},
+                {"mozoe", utf8(group.subject)},
+                {"shohrat_nam", utf8(company)},
+                {"cod_goroh", groupIndex + 1},
+                {"onvan_goroh", utf8(group.title)},
+                {"mablagh", amount},
+                {"user_sabt", summary.user},
+                {"date_sabt", solarDateText(workingYear, registered)},
+                {"time_sabt", clockTime(8 + i % 6, (i * 7) % 60, (i * 13) % 60)},
+                {"noe_name", outgoing ? 2 : 1},
+                {"cod_girande", receiverUnit + 1},
+                {"onvan_girande", utf8(kUnits[receiverUnit])},
+                {"gharardad",
+                 groupIndex == 5 ? QStringLiteral("%1-%2").arg(workingYear).arg(100 + number) : QString()},
+                {"sal", workingYear},
+            });
         ++summary.letters;
     }
     connection.exec(QStringLiteral("UPDATE %1 SET %2 = ?")
@@ -218,8 +224,7 @@ DemoSummary insertDemoRows(Connection& connection, const QString& workingYear, c
     return summary;
 }
 
-int writeDemoPictures(const QString& siteFolder)
-{
+int writeDemoPictures(const QString& siteFolder) {
     // Every numbered picture the background window and the main window's picture buttons can ask for: a
     // gradient of its own hue with its number drawn large, so that a user sees which one was chosen.
     constexpr int kPictures = 36;
@@ -268,7 +273,8 @@ int writeDemoPictures(const QString& siteFolder)
         const QString path = folder.filePath(QStringLiteral("%1.jpg").arg(number));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 85) || !file.commit())
-            throw DataError(QStringLiteral("Cannot write the picture \"%1\". %2").arg(path, file.errorString()));
+            throw DataError(
+                QStringLiteral("Cannot write the picture \"%1\". %2").arg(path, file.errorString()));
     }
 
     writeTextFile(siteFolder, QLatin1String(site::kPictureListFile), kPictureFolder);
@@ -276,8 +282,7 @@ int writeDemoPictures(const QString& siteFolder)
     return kPictures;
 }
 
-QByteArray drawnLogo()
-{
+QByteArray drawnLogo() {
     const int side = 256;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -311,8 +316,7 @@ QByteArray drawnLogo()
     return bytes;
 }
 
-QByteArray drawnEmblem()
-{
+QByteArray drawnEmblem() {
     const int side = 256;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -351,8 +355,7 @@ QByteArray drawnEmblem()
     }
     painter.setPen(line);
     painter.setBrush(Qt::white);
-    for (const double x : {-44.0, 44.0})
-        painter.drawChord(QRectF(x - 20, -6, 40, 28), 180 * 16, 180 * 16);
+    for (const double x : {-44.0, 44.0}) painter.drawChord(QRectF(x - 20, -6, 40, 28), 180 * 16, 180 * 16);
     painter.drawEllipse(QPointF(0, -52), 6, 6);
     painter.end();
 

@@ -34,10 +34,10 @@ constexpr int kTownshipsWithPettyCash = 5;
 const double kListCodes[] = {12, 12.5, 13};
 
 const char* const kRefundSources[] = {
-    "مالیات بر درآمد مشاغل",      "مالیات بر ارزش افزوده",   "مالیات اشخاص حقوقی",
-    "مالیات بر حقوق",             "مالیات نقل و انتقال املاک", "مالیات بر ارث",
+    "مالیات بر درآمد مشاغل", "مالیات بر ارزش افزوده",     "مالیات اشخاص حقوقی",
+    "مالیات بر حقوق",        "مالیات نقل و انتقال املاک", "مالیات بر ارث",
 };
-const char* const kFirstNames[] = {"محمد", "علی",  "حسین", "رضا",   "مهدی", "زهرا",
+const char* const kFirstNames[] = {"محمد",  "علی",  "حسین", "رضا",  "مهدی", "زهرا",
                                    "فاطمه", "مریم", "سارا", "احمد", "حمید", "نرگس"};
 const char* const kLastNames[] = {"رضایی", "احمدی", "کریمی", "حسینی", "محمدی", "موسوی",
                                   "جعفری", "صادقی", "نوری",  "کاظمی", "رحیمی", "شریفی"};
@@ -54,8 +54,7 @@ public:
     const QDate& yearStart() const { return yearStart_; }
 
     // The i-th of n dates spread evenly from `first` to `last`.
-    static QDate spread(const QDate& first, const QDate& last, int i, int n)
-    {
+    static QDate spread(const QDate& first, const QDate& last, int i, int n) {
         return first.addDays(first.daysTo(last) * i / std::max(1, n - 1));
     }
     QDate spread(int i, int n) const { return spread(yearStart_, today_, i, n); }
@@ -71,10 +70,11 @@ private:
     QDate yearStart_;
 };
 
-qint64 roundTo(qint64 amount, qint64 step) { return amount / step * step; }
+qint64 roundTo(qint64 amount, qint64 step) {
+    return amount / step * step;
+}
 
-int insertAccounts(Connection& connection, const DemoCalendar& calendar, const QStringList& users)
-{
+int insertAccounts(Connection& connection, const DemoCalendar& calendar, const QStringList& users) {
     int rows = 0;
     for (const Township& township : kTownships) {
         const QDate registered = calendar.notAfterToday(calendar.yearStart().addDays(2));
@@ -94,8 +94,7 @@ int insertAccounts(Connection& connection, const DemoCalendar& calendar, const Q
 }
 
 int insertPettyCash(Connection& connection, const DemoCalendar& calendar, QRandomGenerator& random,
-                    const QStringList& users)
-{
+                    const QStringList& users) {
     constexpr int kRows = 30;
     for (int i = 0; i < kRows; ++i) {
         const Township& township = kTownships[i % kTownshipsWithPettyCash];
@@ -129,10 +128,9 @@ int insertPettyCash(Connection& connection, const DemoCalendar& calendar, QRando
 }
 
 int insertRefunds(Connection& connection, const DemoCalendar& calendar, QRandomGenerator& random,
-                  const QString& workingYear, const QStringList& users)
-{
-    // Two thirds under list code 12, enough for a treasury request of three pages; the rest under 12.5 and 13.
-    // The rows came in eight batches, each registered on one day by one of the users.
+                  const QString& workingYear, const QStringList& users) {
+    // Two thirds under list code 12, enough for a treasury request of three pages; the rest under 12.5
+    // and 13. The rows came in eight batches, each registered on one day by one of the users.
     constexpr int kRows = 120;
     constexpr int kBatches = 8;
     for (int i = 0; i < kRows; ++i) {
@@ -141,14 +139,15 @@ int insertRefunds(Connection& connection, const DemoCalendar& calendar, QRandomG
         const QDate registered = calendar.spread(batch, kBatches);
         const QDate sheetDate = calendar.notBeforeYearStart(registered.addDays(-(3 + i % 12)));
         const Township& township = kTownships[random.bounded(count(kTownships))];
-        const QString beneficiary =
-            i % 9 == 4 ? utf8(kFirms[random.bounded(count(kFirms))])
-                       : utf8(kFirstNames[random.bounded(count(kFirstNames))]) + QLatin1Char(' ')
-                             + utf8(kLastNames[random.bounded(count(kLastNames))]);
+        const QString beneficiary = i % 9 == 4 ? utf8(kFirms[random.bounded(count(kFirms))])
+                                               : utf8(kFirstNames[random.bounded(count(kFirstNames))]) +
+                                                     QLatin1Char(' ') +
+                                                     utf8(kLastNames[random.bounded(count(kLastNames))]);
         // Most refunds are small; every third is above the 5,000,000 rials that the township list can leave
         // out, and one of exactly 5,000,000 sits on that border.
         const qint64 hundredThousands = i % 3 == 0 ? random.bounded(51, 200) : random.bounded(2, 50);
-        const qint64 amount = i == 10 ? 5000000 : hundredThousands * 100000 + qint64(random.bounded(10)) * 10000;
+        const qint64 amount =
+            i == 10 ? 5000000 : hundredThousands * 100000 + qint64(random.bounded(10)) * 10000;
         insertRow(connection, "etelaat_esterdadi",
                   {
                       {"sh_mosalsal", i + 1},
@@ -158,7 +157,8 @@ int insertRefunds(Connection& connection, const DemoCalendar& calendar, QRandomG
                       {"mablagh", amount},
                       {"manb", utf8(kRefundSources[random.bounded(count(kRefundSources))])},
                       {"name_zinaf", beneficiary},
-                      {"sh_hoze_maliyat", QStringLiteral("%1/%2").arg(township.taxArea).arg(random.bounded(1000, 9999))},
+                      {"sh_hoze_maliyat",
+                       QStringLiteral("%1/%2").arg(township.taxArea).arg(random.bounded(1000, 9999))},
                       {"sh_barg_esterdad", QStringLiteral("%1-%2").arg(workingYear).arg(3000 + i * 7)},
                       {"tarikh", calendar.text(sheetDate)},
                       {"user_sabt", users.at(batch % users.size())},
@@ -174,8 +174,7 @@ int insertRefunds(Connection& connection, const DemoCalendar& calendar, QRandomG
 // to township offices by turns, numbered on from `voucher`.
 int insertBankBookRows(Connection& connection, const DemoCalendar& calendar, QRandomGenerator& random,
                        const char* account, const char* title, const QList<QDate>& dates, int& voucher,
-                       int& cheque)
-{
+                       int& cheque) {
     int rows = 0;
     for (const QDate& date : dates) {
         const bool deposit = rows % 2 == 0;
@@ -199,19 +198,16 @@ int insertBankBookRows(Connection& connection, const DemoCalendar& calendar, QRa
     return rows;
 }
 
-QList<QDate> spreadDates(const QDate& first, const QDate& last, int n)
-{
+QList<QDate> spreadDates(const QDate& first, const QDate& last, int n) {
     QList<QDate> dates;
-    for (int i = 0; i < n; ++i)
-        dates.append(DemoCalendar::spread(first, last, i, n));
+    for (int i = 0; i < n; ++i) dates.append(DemoCalendar::spread(first, last, i, n));
     return dates;
 }
 
 }  // namespace
 
-FinanceDemoSummary insertFinanceDemoRows(Connection& connection, const QString& workingYear, const QDate& today,
-                                         const QStringList& users)
-{
+FinanceDemoSummary insertFinanceDemoRows(Connection& connection, const QString& workingYear,
+                                         const QDate& today, const QStringList& users) {
     const DemoCalendar calendar(workingYear, today);
     QRandomGenerator random(1372);  // fixed, so every demo site holds the same rows
     FinanceDemoSummary summary;
@@ -224,7 +220,8 @@ FinanceDemoSummary insertFinanceDemoRows(Connection& connection, const QString& 
     const QCalendar solar(QCalendar::System::Jalali);
     const QCalendar::YearMonthDay parts = solar.partsFromDate(today);
     const QDate monthStart = solar.dateFromParts(parts.year, parts.month, 1);
-    const QDate monthEnd = solar.dateFromParts(parts.year, parts.month, solar.daysInMonth(parts.month, parts.year));
+    const QDate monthEnd =
+        solar.dateFromParts(parts.year, parts.month, solar.daysInMonth(parts.month, parts.year));
     const QDate beforeMonth = std::max(calendar.yearStart(), monthStart.addDays(-1));
     summary.ledgerAccount = QStringLiteral("0102");
     summary.monthFirst = calendar.text(monthStart);
@@ -232,8 +229,9 @@ FinanceDemoSummary insertFinanceDemoRows(Connection& connection, const QString& 
 
     int voucher = 1;
     int cheque = 994;  // a cheque book whose numbers pass 999, so they sort differently as text
-    summary.bankBook += insertBankBookRows(connection, calendar, random, "0102", "حساب جاری استرداد مالیات",
-                                           spreadDates(calendar.yearStart(), beforeMonth, 8), voucher, cheque);
+    summary.bankBook +=
+        insertBankBookRows(connection, calendar, random, "0102", "حساب جاری استرداد مالیات",
+                           spreadDates(calendar.yearStart(), beforeMonth, 8), voucher, cheque);
     summary.bankBook += insertBankBookRows(connection, calendar, random, "0102", "حساب جاری استرداد مالیات",
                                            spreadDates(monthStart, today, 8), voucher, cheque);
     summary.bankBook += insertBankBookRows(connection, calendar, random, "0215", "حساب تنخواه گردان استرداد",

@@ -8,8 +8,7 @@
 
 namespace dabir::admin {
 
-void insertRow(Connection& connection, const char* table, const Values& values)
-{
+void insertRow(Connection& connection, const char* table, const Values& values) {
     QStringList columns, marks;
     QVariantList binds;
     for (const auto& [column, value] : values) {
@@ -24,13 +23,11 @@ void insertRow(Connection& connection, const char* table, const Values& values)
                     binds);
 }
 
-QDateTime clockTime(int hour, int minute, int second)
-{
+QDateTime clockTime(int hour, int minute, int second) {
     return QDateTime(QDate(1899, 12, 30), QTime(hour, minute, second));
 }
 
-QString fullSolarDateText(const QDate& date)
-{
+QString fullSolarDateText(const QDate& date) {
     const QCalendar solar(QCalendar::System::Jalali);
     const QCalendar::YearMonthDay parts = solar.partsFromDate(date);
     return QStringLiteral("%1/%2/%3")
@@ -39,8 +36,7 @@ QString fullSolarDateText(const QDate& date)
         .arg(parts.day, 2, 10, QLatin1Char('0'));
 }
 
-QDate solarYearStart(const QDate& date)
-{
+QDate solarYearStart(const QDate& date) {
     const QCalendar solar(QCalendar::System::Jalali);
     return solar.dateFromParts(solar.partsFromDate(date).year, 1, 1);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QDate>
-#include <cstddef>
 #include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <cstddef>
 
 namespace dabir {
 class Connection;
@@ -17,7 +17,8 @@ namespace dabir::admin {
 // Column name and value of one sample row, in the order they are written.
 using Values = QList<QPair<const char*, QVariant>>;
 
-// INSERT of one row with every value bound; an empty text is stored as NULL, as a column nobody typed into is.
+// INSERT of one row with every value bound; an empty text is stored as NULL, as a column nobody typed into
+// is.
 void insertRow(Connection& connection, const char* table, const Values& values);
 
 // A clock time as the registration stamps keep it: on the zero date of the time columns.
@@ -30,8 +31,12 @@ QString fullSolarDateText(const QDate& date);
 QDate solarYearStart(const QDate& date);
 
 template <typename T, std::size_t N>
-constexpr int count(const T (&)[N]) { return static_cast<int>(N); }
+constexpr int count(const T (&)[N]) {
+    return static_cast<int>(N);
+}
 
-inline QString utf8(const char* text) { return QString::fromUtf8(text); }
+inline QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 }  // namespace dabir::admin

@@ -9,8 +9,7 @@
 
 namespace dabir::admin {
 
-site::FinanceSiteTexts demoFinanceSiteTexts()
-{
+site::FinanceSiteTexts demoFinanceSiteTexts() {
     site::FinanceSiteTexts texts;
     texts.parentBodyTitle = QStringLiteral("وزارت امور اقتصادی و دارایی");
     texts.organisationTitle = QStringLiteral("اداره کل امور اقتصادی و دارایی استان فارس");
@@ -26,10 +25,10 @@ site::FinanceSiteTexts demoFinanceSiteTexts()
     return texts;
 }
 
-bool writeFinanceSiteIfMissing(const QString& siteFolder)
-{
+bool writeFinanceSiteIfMissing(const QString& siteFolder) {
     {
-        const QSettings settings(QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile)), QSettings::IniFormat);
+        const QSettings settings(QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile)),
+                                 QSettings::IniFormat);
         if (settings.childGroups().contains(QLatin1String(site::kFinanceSection)))
             return false;
     }

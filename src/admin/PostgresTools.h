@@ -25,6 +25,7 @@ QStringList postgresConnectionArguments(const ConnectionSettings& settings);
 
 // Runs `program` with `arguments` as a list (no shell) and the password of `settings` in PGPASSWORD of its
 // own environment only; throws DataError with what the program wrote to its error output when it fails.
-void runPostgresProgram(const QString& program, const QStringList& arguments, const ConnectionSettings& settings);
+void runPostgresProgram(const QString& program, const QStringList& arguments,
+                        const ConnectionSettings& settings);
 
 }  // namespace dabir::admin

@@ -17,12 +17,13 @@ namespace {
 
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 }  // namespace
 
-void createPrivateFile(const QString& path)
-{
+void createPrivateFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
     if (fd < 0)
@@ -38,14 +39,16 @@ void createPrivateFile(const QString& path)
     }
 }
 
-void makePrivate(const QString& path)
-{
+void makePrivate(const QString& path) {
     if (::chmod(QFile::encodeName(path).constData(), kOwnerOnly) != 0)
-        throw DataError(QStringLiteral("Cannot make \"%1\" readable by its owner only. %2").arg(path, systemError()));
+        throw DataError(
+            QStringLiteral("Cannot make \"%1\" readable by its owner only. %2").arg(path, systemError()));
 }
 
 OwnerOnlyFiles::OwnerOnlyFiles() : previous_(::umask(S_IRWXG | S_IRWXO)) {}
 
-OwnerOnlyFiles::~OwnerOnlyFiles() { ::umask(previous_); }
+OwnerOnlyFiles::~OwnerOnlyFiles() {
+    ::umask(previous_);
+}
 
 }  // namespace dabir::admin

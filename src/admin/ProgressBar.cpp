@@ -6,8 +6,7 @@ namespace dabir::admin {
 
 namespace {
 
-int percentOf(qint64 done, qint64 total)
-{
+int percentOf(qint64 done, qint64 total) {
     if (total <= 0)
         return 100;
     return static_cast<int>(std::clamp<qint64>(done * 100 / total, 0, 100));
@@ -15,8 +14,7 @@ int percentOf(qint64 done, qint64 total)
 
 }  // namespace
 
-QString ProgressBar::line(const QString& label, qint64 done, qint64 total, int width)
-{
+QString ProgressBar::line(const QString& label, qint64 done, qint64 total, int width) {
     const int percent = percentOf(done, total);
     const int filled = percent * width / 100;
     return QStringLiteral("%1 [%2%3] %4%  %5/%6")
@@ -26,8 +24,7 @@ QString ProgressBar::line(const QString& label, qint64 done, qint64 total, int w
         .arg(total);
 }
 
-void ProgressBar::start(const QString& label, qint64 total)
-{
+void ProgressBar::start(const QString& label, qint64 total) {
     finish();
     label_ = label;
     total_ = total;
@@ -39,8 +36,7 @@ void ProgressBar::start(const QString& label, qint64 total)
         draw();
 }
 
-void ProgressBar::advance(qint64 done)
-{
+void ProgressBar::advance(qint64 done) {
     if (!open_)
         return;
     done_ = done;
@@ -55,8 +51,7 @@ void ProgressBar::advance(qint64 done)
     }
 }
 
-void ProgressBar::finish()
-{
+void ProgressBar::finish() {
     if (!open_)
         return;
     if (inPlace_ || percentOf(done_, total_) / 10 > shownTenth_)
@@ -67,8 +62,7 @@ void ProgressBar::finish()
     open_ = false;
 }
 
-void ProgressBar::draw()
-{
+void ProgressBar::draw() {
     QString text = line(label_, done_, total_);
     if (inPlace_) {
         const qsizetype length = text.size();

@@ -1,14 +1,13 @@
 #include "RegisterUpgrade.h"
 
-#include "data/Transaction.h"
 #include "data/Connection.h"
+#include "data/Transaction.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 
 namespace dabir::admin {
 
-UpgradeReport upgradeRegister(Connection& connection)
-{
+UpgradeReport upgradeRegister(Connection& connection) {
     const Backend backend = connection.settings().backend;
     const QStringList present = schema::existingRegisterTables(connection);
     UpgradeReport report;
@@ -34,8 +33,9 @@ UpgradeReport upgradeRegister(Connection& connection)
                 if (schema::indexExists(connection, index))
                     report.added << QStringLiteral("search index %1 on %2").arg(index, table.name);
                 else
-                    report.notes << QStringLiteral("%1 is searched without the trigram index %2: the server does not "
-                                                   "offer the pg_trgm extension to this user")
+                    report.notes << QStringLiteral(
+                                        "%1 is searched without the trigram index %2: the server does not "
+                                        "offer the pg_trgm extension to this user")
                                         .arg(table.name, index);
             }
         }

@@ -18,8 +18,8 @@ struct UpgradeReport {
 // Adds to a register made by an earlier version what this one keeps beside the tables for large registers:
 // the plain indexes, on PostgreSQL the searches' trigram indexes, and on PostgreSQL and SQLite the letters'
 // kept counts (counted from the rows there). What is there already is left; rows are not changed. Tables the
-// database lacks are passed over. Each index is made in a statement of its own, which holds off writers to its
-// table while it runs; a failure leaves what was added before it. Throws DataError with the layer's text.
+// database lacks are passed over. Each index is made in a statement of its own, which holds off writers to
+// its table while it runs; a failure leaves what was added before it. Throws DataError with the layer's text.
 UpgradeReport upgradeRegister(Connection& connection);
 
 }  // namespace dabir::admin

@@ -30,8 +30,8 @@ qint64 countRows(const Connection& connection, const QString& table);
 
 bool allMatch(const QList<TableTally>& tallies);
 
-// One line a table under a heading ("table  <expectedHeading>  <foundHeading>  result"): "ok" or "MISMATCH", the
-// numbers right-aligned under their headings ("missing" for a side without the table).
+// One line a table under a heading ("table  <expectedHeading>  <foundHeading>  result"): "ok" or "MISMATCH",
+// the numbers right-aligned under their headings ("missing" for a side without the table).
 void writeTallyTable(QTextStream& out, const QString& expectedHeading, const QString& foundHeading,
                      const QList<TableTally>& tallies);
 

@@ -48,14 +48,15 @@ struct Catalog {
     QString part;           // its name in the counts file
     QString what;           // its name in messages
 
-    static Catalog of(const QString& connectionString, bool isRegister)
-    {
-        Catalog catalog{connectionString, ConnectionSettings::parse(connectionString), {},
-                        QLatin1String(isRegister ? kRegisterPart : kContractsPart),
-                        isRegister ? QStringLiteral("the register") : QStringLiteral("the contracts catalog")};
+    static Catalog of(const QString& connectionString, bool isRegister) {
+        Catalog catalog{
+            connectionString,
+            ConnectionSettings::parse(connectionString),
+            {},
+            QLatin1String(isRegister ? kRegisterPart : kContractsPart),
+            isRegister ? QStringLiteral("the register") : QStringLiteral("the contracts catalog")};
         if (isRegister) {
-            for (const schema::TableDef& table : schema::registerTables())
-                catalog.tables.append(table.name);
+            for (const schema::TableDef& table : schema::registerTables()) catalog.tables.append(table.name);
         } else {
             catalog.tables.append(schema::contractsTable().name);
         }
@@ -66,28 +67,27 @@ struct Catalog {
 };
 
 // The contracts catalog of the site where backup and restore can serve it; empty otherwise, with a note.
-std::optional<Catalog> contractsCatalogOf(const QString& siteFolder, QStringList& notes)
-{
+std::optional<Catalog> contractsCatalogOf(const QString& siteFolder, QStringList& notes) {
     if (site::readContractsConnection(siteFolder).provider.trimmed().isEmpty())
         return std::nullopt;
     Catalog catalog = Catalog::of(site::contractsConnectionString(siteFolder), false);
     if (catalog.settings.backend == Backend::SqlServer) {
-        notes.append(QStringLiteral("the contracts catalog is on SQL Server, whose server keeps its own backups; "
-                                    "left out"));
+        notes.append(
+            QStringLiteral("the contracts catalog is on SQL Server, whose server keeps its own backups; "
+                           "left out"));
         return std::nullopt;
     }
     return catalog;
 }
 
-void refuseSqlServer(const Catalog& catalog)
-{
+void refuseSqlServer(const Catalog& catalog) {
     if (catalog.settings.backend == Backend::SqlServer)
-        throw DataError(QStringLiteral("the register is on SQL Server, whose server keeps its own backups (BACKUP "
-                                       "DATABASE); backup and restore serve SQLite and PostgreSQL"));
+        throw DataError(
+            QStringLiteral("the register is on SQL Server, whose server keeps its own backups (BACKUP "
+                           "DATABASE); backup and restore serve SQLite and PostgreSQL"));
 }
 
-QString sqliteConnectionString(const QString& file)
-{
+QString sqliteConnectionString(const QString& file) {
     ConnectionSettings settings;
     settings.backend = Backend::SQLite;
     settings.provider = QLatin1String(kSqliteProvider);
@@ -96,8 +96,7 @@ QString sqliteConnectionString(const QString& file)
 }
 
 // The rows of each of the catalog's tables that the connection holds, read from the tables themselves.
-void countTables(const Connection& connection, const Catalog& catalog, QMap<QString, qint64>& rows)
-{
+void countTables(const Connection& connection, const Catalog& catalog, QMap<QString, qint64>& rows) {
     const QStringList held = schema::tablesOf(const_cast<Connection&>(connection));
     for (const QString& table : catalog.tables) {
         const QString name = spellingAmong(held, table);
@@ -107,8 +106,7 @@ void countTables(const Connection& connection, const Catalog& catalog, QMap<QStr
 }
 
 void tallyTables(const Connection& connection, const Catalog& catalog, const QMap<QString, qint64>& expected,
-                 QList<TableTally>& tallies)
-{
+                 QList<TableTally>& tallies) {
     QMap<QString, qint64> found;
     countTables(connection, catalog, found);
     for (const QString& table : catalog.tables) {
@@ -118,10 +116,10 @@ void tallyTables(const Connection& connection, const Catalog& catalog, const QMa
 }
 
 // Moves a finished file over its final name in one step.
-void moveInPlace(const QString& from, const QString& to)
-{
+void moveInPlace(const QString& from, const QString& to) {
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                            error);
     if (error)
         throw DataError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
                             .arg(from, to, QString::fromLocal8Bit(error.message().c_str())));
@@ -131,13 +129,11 @@ void moveInPlace(const QString& from, const QString& to)
 // register), and removed again unless it was moved to its final name.
 class PartFile {
 public:
-    explicit PartFile(QString path) : path_(std::move(path))
-    {
+    explicit PartFile(QString path) : path_(std::move(path)) {
         QFile::remove(path_);
         createPrivateFile(path_);
     }
-    ~PartFile()
-    {
+    ~PartFile() {
         if (!done_)
             QFile::remove(path_);
     }
@@ -145,8 +141,7 @@ public:
     PartFile& operator=(const PartFile&) = delete;
 
     const QString& path() const { return path_; }
-    void moveTo(const QString& finalPath)
-    {
+    void moveTo(const QString& finalPath) {
         moveInPlace(path_, finalPath);
         done_ = true;
     }
@@ -158,8 +153,7 @@ private:
 
 // The major version of the PostgreSQL server of `settings`, asked in the site's catalog or, where that does
 // not exist yet, in the server's maintenance catalog.
-int postgresMajorOf(const ConnectionSettings& settings)
-{
+int postgresMajorOf(const ConnectionSettings& settings) {
     try {
         return serverMajorVersion(*Connection::open(settings.toString()));
     } catch (const DataError&) {
@@ -169,8 +163,7 @@ int postgresMajorOf(const ConnectionSettings& settings)
     }
 }
 
-void backupCatalog(const Catalog& catalog, const QString& path, QMap<QString, qint64>& rows)
-{
+void backupCatalog(const Catalog& catalog, const QString& path, QMap<QString, qint64>& rows) {
     if (catalog.sqlite()) {
         const auto refuseDamaged = [&](const QString& damage) {
             if (!damage.isEmpty())
@@ -215,8 +208,7 @@ void backupCatalog(const Catalog& catalog, const QString& path, QMap<QString, qi
     db.rollback();
 }
 
-void writeManifest(const QString& path, const QString& backupFile, const BackupManifest& manifest)
-{
+void writeManifest(const QString& path, const QString& backupFile, const BackupManifest& manifest) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DataError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
@@ -226,8 +218,7 @@ void writeManifest(const QString& path, const QString& backupFile, const BackupM
 }
 
 // Refuses a backup file of the other engine before anything is touched.
-void checkBackupEngine(const QString& path, Backend backend)
-{
+void checkBackupEngine(const QString& path, Backend backend) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
@@ -236,14 +227,15 @@ void checkBackupEngine(const QString& path, Backend backend)
     const bool pgDump = head.startsWith(kPgDumpHeader);
     if ((backend == Backend::SQLite && sqlite) || (backend == Backend::PostgreSQL && pgDump))
         return;
-    const QString kind = sqlite ? QStringLiteral("a SQLite backup")
-                                : pgDump ? QStringLiteral("a PostgreSQL backup") : QStringLiteral("no backup of this tool");
-    throw DataError(QStringLiteral("\"%1\" is %2; the site's database is on %3").arg(path, kind, backendName(backend)));
+    const QString kind = sqlite   ? QStringLiteral("a SQLite backup")
+                         : pgDump ? QStringLiteral("a PostgreSQL backup")
+                                  : QStringLiteral("no backup of this tool");
+    throw DataError(
+        QStringLiteral("\"%1\" is %2; the site's database is on %3").arg(path, kind, backendName(backend)));
 }
 
 // The database of the catalog, made empty where it is missing.
-void ensureDatabase(const Catalog& catalog)
-{
+void ensureDatabase(const Catalog& catalog) {
     if (catalog.settings.backend == Backend::PostgreSQL) {
         ensurePostgresCatalog(catalog.settings);
         return;
@@ -253,11 +245,11 @@ void ensureDatabase(const Catalog& catalog)
         return;
     QFile made(file);
     if (!made.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw DataError(QStringLiteral("Cannot create the database file \"%1\". %2").arg(file, made.errorString()));
+        throw DataError(
+            QStringLiteral("Cannot create the database file \"%1\". %2").arg(file, made.errorString()));
 }
 
-qint64 lettersIn(const Catalog& catalog)
-{
+qint64 lettersIn(const Catalog& catalog) {
     const auto connection = Connection::open(catalog.connectionString);
     const QString letters = spellingAmong(schema::tablesOf(*connection), kLettersTable);
     return letters.isEmpty() ? 0 : scannedRows(*connection, letters);
@@ -271,11 +263,12 @@ public:
 
     // Refuses a part whose checksum differs from the counts file's, or that its engine finds damaged; on
     // SQLite also reads each table's rows from the staged copy into `tallies`.
-    void stage(const BackupManifest& manifest, QList<TableTally>& tallies)
-    {
-        if (manifest.checksums.contains(catalog_.part) && fileChecksum(file_) != manifest.checksums.value(catalog_.part))
-            throw damaged(QStringLiteral("its SHA-256 is not the one its counts file names: the file changed after "
-                                         "the backup or belongs to another backup"));
+    void stage(const BackupManifest& manifest, QList<TableTally>& tallies) {
+        if (manifest.checksums.contains(catalog_.part) &&
+            fileChecksum(file_) != manifest.checksums.value(catalog_.part))
+            throw damaged(
+                QStringLiteral("its SHA-256 is not the one its counts file names: the file changed after "
+                               "the backup or belongs to another backup"));
         if (catalog_.sqlite())
             stageSqlite(manifest, tallies);
         else
@@ -284,8 +277,7 @@ public:
 
     // What the engine finds wrong with the site's own SQLite database; empty for one that is whole, missing
     // or empty, and on PostgreSQL.
-    const QString& inspectSiteDatabase()
-    {
+    const QString& inspectSiteDatabase() {
         const QFileInfo live(catalog_.settings.dataSource);
         if (catalog_.sqlite() && live.exists() && live.size() > 0)
             siteDamage_ = sqliteFileDamage(live.filePath());
@@ -294,12 +286,12 @@ public:
     bool siteDatabaseDamaged() const { return !siteDamage_.isEmpty(); }
 
     // Replaces the catalog's database by the staged part.
-    void replace()
-    {
+    void replace() {
         if (catalog_.sqlite() && siteDatabaseDamaged()) {
             // No workstation can work with a damaged file, and the engine cannot write into it: the staged
             // copy takes its name, and a journal the engine would play back into it goes first.
-            for (const QString& journal : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            for (const QString& journal :
+                 {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
                 QFile::remove(catalog_.settings.dataSource + journal);
             staged_->moveTo(catalog_.settings.dataSource);
             return;
@@ -308,22 +300,23 @@ public:
     }
 
     // Keeps a copy of the site's database as it is, for putBack; none of a damaged one.
-    void keepSiteDatabase()
-    {
+    void keepSiteDatabase() {
         if (siteDatabaseDamaged())
             return;
-        const QString folder = catalog_.sqlite() ? QFileInfo(catalog_.settings.dataSource).absolutePath() : QDir::tempPath();
-        kept_ = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("dabirkhane-kept-XXXXXX")));
+        const QString folder =
+            catalog_.sqlite() ? QFileInfo(catalog_.settings.dataSource).absolutePath() : QDir::tempPath();
+        kept_ =
+            std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("dabirkhane-kept-XXXXXX")));
         if (!kept_->open())
-            throw DataError(QStringLiteral("Cannot create a file in \"%1\". %2").arg(folder, kept_->errorString()));
+            throw DataError(
+                QStringLiteral("Cannot create a file in \"%1\". %2").arg(folder, kept_->errorString()));
         kept_->close();
         QMap<QString, qint64> rows;
         backupCatalog(catalog_, kept_->fileName(), rows);
     }
 
     // The site's database as keepSiteDatabase found it, after a replace.
-    void putBack()
-    {
+    void putBack() {
         if (!kept_)
             throw DataError(QStringLiteral("no copy of %1 was kept").arg(catalog_.what));
         replaceBy(kept_->fileName());
@@ -332,8 +325,7 @@ public:
     const Catalog& catalog() const { return catalog_; }
 
 private:
-    void replaceBy(const QString& source)
-    {
+    void replaceBy(const QString& source) {
         if (catalog_.sqlite()) {
             const auto live = Connection::open(catalog_.connectionString);
             copySqliteDatabaseFrom(source, *live, kRestoreBusyRetries);
@@ -342,21 +334,20 @@ private:
         // One transaction: the objects of the archive are dropped and made again, or nothing changes.
         runPostgresProgram(pgRestore(),
                            postgresConnectionArguments(catalog_.settings)
-                               << QStringLiteral("--dbname=") + catalog_.settings.catalog << QStringLiteral("--clean")
-                               << QStringLiteral("--if-exists") << QStringLiteral("--no-owner")
-                               << QStringLiteral("--no-privileges") << QStringLiteral("--single-transaction")
-                               << QStringLiteral("--exit-on-error") << source,
+                               << QStringLiteral("--dbname=") + catalog_.settings.catalog
+                               << QStringLiteral("--clean") << QStringLiteral("--if-exists")
+                               << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges")
+                               << QStringLiteral("--single-transaction") << QStringLiteral("--exit-on-error")
+                               << source,
                            catalog_.settings);
     }
 
-    DataError damaged(const QString& why) const
-    {
+    DataError damaged(const QString& why) const {
         return DataError(QStringLiteral("the backup's %1 \"%2\" is damaged (%3); nothing was restored")
                              .arg(catalog_.part, file_, why));
     }
 
-    void stageSqlite(const BackupManifest& manifest, QList<TableTally>& tallies)
-    {
+    void stageSqlite(const BackupManifest& manifest, QList<TableTally>& tallies) {
         // Beside the site's database: on the same disk, where the restore needs the room anyway.
         const QFileInfo live(catalog_.settings.dataSource);
         staged_.emplace(QDir(live.absolutePath()).filePath(live.fileName() + QStringLiteral(".restoring")));
@@ -371,12 +362,15 @@ private:
             while (!source.atEnd()) {
                 const QByteArray chunk = source.read(kChunk);
                 if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-                    throw DataError(QStringLiteral("Cannot read \"%1\". %2").arg(file_, source.errorString()));
+                    throw DataError(
+                        QStringLiteral("Cannot read \"%1\". %2").arg(file_, source.errorString()));
                 if (copy.write(chunk) != chunk.size())
-                    throw DataError(QStringLiteral("Cannot write \"%1\". %2").arg(staged_->path(), copy.errorString()));
+                    throw DataError(
+                        QStringLiteral("Cannot write \"%1\". %2").arg(staged_->path(), copy.errorString()));
             }
             if (!copy.flush())
-                throw DataError(QStringLiteral("Cannot write \"%1\". %2").arg(staged_->path(), copy.errorString()));
+                throw DataError(
+                    QStringLiteral("Cannot write \"%1\". %2").arg(staged_->path(), copy.errorString()));
         }
         const QString damage = sqliteFileDamage(staged_->path());
         if (!damage.isEmpty())
@@ -386,10 +380,10 @@ private:
     }
 
     // pg_restore lists the archive's contents and then reads it through, data included, without a server.
-    void readArchive()
-    {
-        for (const QStringList& arguments : {QStringList{QStringLiteral("--list"), file_},
-                                             QStringList{QStringLiteral("--file=") + QProcess::nullDevice(), file_}}) {
+    void readArchive() {
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("--list"), file_},
+              QStringList{QStringLiteral("--file=") + QProcess::nullDevice(), file_}}) {
             try {
                 runPostgresProgram(pgRestore(), arguments, catalog_.settings);
             } catch (const DataError& e) {
@@ -398,10 +392,10 @@ private:
         }
     }
 
-    QString pgRestore()
-    {
+    QString pgRestore() {
         if (pgRestore_.isEmpty())
-            pgRestore_ = findPostgresProgram(QStringLiteral("pg_restore"), postgresMajorOf(catalog_.settings));
+            pgRestore_ =
+                findPostgresProgram(QStringLiteral("pg_restore"), postgresMajorOf(catalog_.settings));
         return pgRestore_;
     }
 
@@ -414,8 +408,8 @@ private:
 };
 
 // The counts file must name every table of every part that is restored.
-void refuseIncompleteCounts(const QString& countsFile, const BackupManifest& manifest, const QList<Catalog>& catalogs)
-{
+void refuseIncompleteCounts(const QString& countsFile, const BackupManifest& manifest,
+                            const QList<Catalog>& catalogs) {
     QStringList missing;
     for (const Catalog& catalog : catalogs) {
         for (const QString& table : catalog.tables) {
@@ -424,15 +418,15 @@ void refuseIncompleteCounts(const QString& countsFile, const BackupManifest& man
         }
     }
     if (!missing.isEmpty())
-        throw DataError(QStringLiteral("the counts file \"%1\" lists no rows for %2; a backup set whose counts file "
-                                       "does not list every table is not restored, nothing was changed")
-                            .arg(countsFile, missing.join(QStringLiteral(", "))));
+        throw DataError(
+            QStringLiteral("the counts file \"%1\" lists no rows for %2; a backup set whose counts file "
+                           "does not list every table is not restored, nothing was changed")
+                .arg(countsFile, missing.join(QStringLiteral(", "))));
 }
 
 }  // namespace
 
-BackupReport backupSite(const QString& siteFolder, const QString& file, bool force)
-{
+BackupReport backupSite(const QString& siteFolder, const QString& file, bool force) {
     BackupReport report;
     const QString path = QDir::cleanPath(QDir(siteFolder).absoluteFilePath(file));
     const Catalog registerCatalog = Catalog::of(siteConnectionString(siteFolder), true);
@@ -446,7 +440,8 @@ BackupReport backupSite(const QString& siteFolder, const QString& file, bool for
     if (!force) {
         for (const QString& existing : finalNames) {
             if (QFileInfo::exists(existing))
-                throw DataError(QStringLiteral("the file \"%1\" exists already; backup --force replaces it").arg(existing));
+                throw DataError(QStringLiteral("the file \"%1\" exists already; backup --force replaces it")
+                                    .arg(existing));
         }
     }
 
@@ -478,8 +473,7 @@ BackupReport backupSite(const QString& siteFolder, const QString& file, bool for
     return report;
 }
 
-RestoreReport restoreSite(const QString& siteFolder, const QString& file, const RestoreOptions& options)
-{
+RestoreReport restoreSite(const QString& siteFolder, const QString& file, const RestoreOptions& options) {
     RestoreReport report;
     const QString path = QDir::cleanPath(QDir(siteFolder).absoluteFilePath(file));
     if (!QFileInfo(path).isFile())
@@ -492,23 +486,27 @@ RestoreReport restoreSite(const QString& siteFolder, const QString& file, const 
     // A set that lists its parts restores the contracts exactly when it lists them; an older set when the
     // file is there.
     const QString contractsFile = contractsFileOf(path);
-    const bool setHasContracts =
-        manifest.listsParts() ? manifest.checksums.contains(QLatin1String(kContractsPart)) : QFileInfo::exists(contractsFile);
+    const bool setHasContracts = manifest.listsParts()
+                                     ? manifest.checksums.contains(QLatin1String(kContractsPart))
+                                     : QFileInfo::exists(contractsFile);
     if (setHasContracts && !QFileInfo::exists(contractsFile))
-        throw DataError(QStringLiteral("the backup's contracts catalog \"%1\" is missing; nothing was restored")
-                            .arg(contractsFile));
+        throw DataError(
+            QStringLiteral("the backup's contracts catalog \"%1\" is missing; nothing was restored")
+                .arg(contractsFile));
     if (!setHasContracts && QFileInfo::exists(contractsFile))
-        report.notes.append(QStringLiteral("\"%1\" belongs to no part of this backup (its counts file does not "
-                                           "name it); left out")
-                                .arg(contractsFile));
+        report.notes.append(
+            QStringLiteral("\"%1\" belongs to no part of this backup (its counts file does not "
+                           "name it); left out")
+                .arg(contractsFile));
     std::optional<Catalog> contracts;
     if (setHasContracts) {
         contracts = contractsCatalogOf(siteFolder, report.notes);
         if (contracts)
             checkBackupEngine(contractsFile, contracts->settings.backend);
         else
-            report.notes.append(QStringLiteral("the backup's contracts catalog was not restored: the site names "
-                                               "none on SQLite or PostgreSQL"));
+            report.notes.append(
+                QStringLiteral("the backup's contracts catalog was not restored: the site names "
+                               "none on SQLite or PostgreSQL"));
     }
     QList<Catalog> catalogs{registerCatalog};
     if (contracts)
@@ -520,8 +518,7 @@ RestoreReport restoreSite(const QString& siteFolder, const QString& file, const 
     parts.emplace_back(registerCatalog, path);
     if (contracts)
         parts.emplace_back(*contracts, contractsFile);
-    for (StagedPart& part : parts)
-        part.stage(manifest, report.tallies);
+    for (StagedPart& part : parts) part.stage(manifest, report.tallies);
     if (!allMatch(report.tallies))
         return report;
     report.tallies.clear();
@@ -529,11 +526,11 @@ RestoreReport restoreSite(const QString& siteFolder, const QString& file, const 
     for (StagedPart& part : parts) {
         const QString damage = part.inspectSiteDatabase();
         if (!damage.isEmpty() && !options.force)
-            throw DataError(QStringLiteral("%1 \"%2\" is damaged (%3); restore --force replaces it by the backup")
-                                .arg(part.catalog().what, part.catalog().settings.dataSource, damage));
+            throw DataError(
+                QStringLiteral("%1 \"%2\" is damaged (%3); restore --force replaces it by the backup")
+                    .arg(part.catalog().what, part.catalog().settings.dataSource, damage));
     }
-    for (const Catalog& catalog : catalogs)
-        ensureDatabase(catalog);
+    for (const Catalog& catalog : catalogs) ensureDatabase(catalog);
     const qint64 letters = parts.front().siteDatabaseDamaged() ? 0 : lettersIn(registerCatalog);
     if (letters > 0 && !options.force)
         throw DataError(QStringLiteral("the database holds %1 %2; restore --force replaces it by the backup")
@@ -561,9 +558,10 @@ RestoreReport restoreSite(const QString& siteFolder, const QString& file, const 
         try {
             contractsPart->putBack();
         } catch (const DataError& putBack) {
-            throw DataError(QStringLiteral("%1; the register was left as it was, but the contracts catalog, already "
-                                           "restored, could not be put back: %2")
-                                .arg(e.detail(), putBack.detail()));
+            throw DataError(
+                QStringLiteral("%1; the register was left as it was, but the contracts catalog, already "
+                               "restored, could not be put back: %2")
+                    .arg(e.detail(), putBack.detail()));
         }
         throw DataError(QStringLiteral("%1; the register was left as it was, and so is the contracts catalog")
                             .arg(e.detail()));

@@ -20,24 +20,20 @@ constexpr int kLinkSteps = 16;
 const QStringList kJournalSuffixes{QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
                                    QStringLiteral("-shm")};
 
-void addSqliteFiles(const QString& connectionString, QStringList& files)
-{
+void addSqliteFiles(const QString& connectionString, QStringList& files) {
     const ConnectionSettings settings = ConnectionSettings::parse(connectionString);
     if (settings.backend != Backend::SQLite || settings.dataSource.isEmpty())
         return;
-    for (const QString& suffix : kJournalSuffixes)
-        files.append(resolvedPath(settings.dataSource + suffix));
+    for (const QString& suffix : kJournalSuffixes) files.append(resolvedPath(settings.dataSource + suffix));
 }
 
-bool isInside(const QString& path, const QString& folder)
-{
+bool isInside(const QString& path, const QString& folder) {
     return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
 }  // namespace
 
-QString resolvedPath(const QString& path)
-{
+QString resolvedPath(const QString& path) {
     QFileInfo file(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     // A link to nothing: writing through it would make its target. Links that lead round in a circle end
     // after a few steps with the last name reached.
@@ -52,8 +48,7 @@ QString resolvedPath(const QString& path)
     return folder.isEmpty() ? file.absoluteFilePath() : QDir(folder).filePath(file.fileName());
 }
 
-QStringList siteFiles(const QString& siteFolder)
-{
+QStringList siteFiles(const QString& siteFolder) {
     QStringList files;
     addSqliteFiles(siteConnectionString(siteFolder), files);
     if (!site::readContractsConnection(siteFolder).provider.trimmed().isEmpty())
@@ -65,21 +60,23 @@ QStringList siteFiles(const QString& siteFolder)
     return files;
 }
 
-void refuseSiteFile(const QString& siteFolder, const QString& target, const QString& backupFile)
-{
+void refuseSiteFile(const QString& siteFolder, const QString& target, const QString& backupFile) {
     const QString resolved = resolvedPath(target);
     if (siteFiles(siteFolder).contains(resolved)) {
-        const QString through = resolved == QDir::cleanPath(target) ? QString() : QStringLiteral(" (%1)").arg(resolved);
-        throw DataError(QStringLiteral("\"%1\"%2 is a file of the site; a backup never writes over it, even with "
-                                       "--force: name a file outside the site")
-                            .arg(target, through));
+        const QString through =
+            resolved == QDir::cleanPath(target) ? QString() : QStringLiteral(" (%1)").arg(resolved);
+        throw DataError(
+            QStringLiteral("\"%1\"%2 is a file of the site; a backup never writes over it, even with "
+                           "--force: name a file outside the site")
+                .arg(target, through));
     }
     const QString folder = resolvedPath(siteFolder);
-    if (isInside(resolved, folder) && QFileInfo::exists(resolved)
-        && !QFileInfo::exists(resolvedPath(countsFileOf(backupFile))))
-        throw DataError(QStringLiteral("\"%1\" is a file in the site folder and no earlier backup (it has no %2 "
-                                       "beside it); a backup never writes over it, even with --force")
-                            .arg(target, QFileInfo(countsFileOf(backupFile)).fileName()));
+    if (isInside(resolved, folder) && QFileInfo::exists(resolved) &&
+        !QFileInfo::exists(resolvedPath(countsFileOf(backupFile))))
+        throw DataError(
+            QStringLiteral("\"%1\" is a file in the site folder and no earlier backup (it has no %2 "
+                           "beside it); a backup never writes over it, even with --force")
+                .arg(target, QFileInfo(countsFileOf(backupFile)).fileName()));
 }
 
 }  // namespace dabir::admin

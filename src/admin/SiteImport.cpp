@@ -4,9 +4,9 @@
 #include "DatabaseHealth.h"
 #include "ProgressBar.h"
 #include "SiteSetup.h"
-#include "data/Transaction.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/Transaction.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 #include "data/security/PasswordHash.h"
@@ -46,24 +46,24 @@ const QString kPasswordColumn = QStringLiteral("password");
 
 // ---- values ----------------------------------------------------------------------------------------------
 
-bool isWholeNumberType(const QMetaType& type)
-{
+bool isWholeNumberType(const QMetaType& type) {
     switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool: return true;
-    default: return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return false;
     }
 }
 
-std::optional<qlonglong> wholeFromDouble(double number)
-{
+std::optional<qlonglong> wholeFromDouble(double number) {
     if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) > 9.0e18)
         return std::nullopt;
     return static_cast<qlonglong>(number);
@@ -71,8 +71,7 @@ std::optional<qlonglong> wholeFromDouble(double number)
 
 // A decimal(18,0) or int value as the engines hand it over: a whole number, a double, or (read at high
 // precision) its text, "1234" or "1234.0".
-std::optional<qlonglong> wholeNumber(const QVariant& value)
-{
+std::optional<qlonglong> wholeNumber(const QVariant& value) {
     if (isWholeNumberType(value.metaType()))
         return value.toLongLong();
     if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
@@ -90,16 +89,16 @@ std::optional<qlonglong> wholeNumber(const QVariant& value)
     return ok ? wholeFromDouble(number) : std::nullopt;
 }
 
-QDateTime dateTimeOf(const QVariant& value)
-{
+QDateTime dateTimeOf(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime();
     if (value.metaType().id() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString text = value.toString().trimmed();
     QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-                                  QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString& format :
+         {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+          QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd")}) {
         if (parsed.isValid())
             break;
         parsed = QDateTime::fromString(text, format);
@@ -108,51 +107,51 @@ QDateTime dateTimeOf(const QVariant& value)
 }
 
 // A source value in the type of the target's column, or a problem text naming why it does not fit.
-QVariant targetValue(const schema::ColumnDef& column, const QVariant& value, QString& problem)
-{
+QVariant targetValue(const schema::ColumnDef& column, const QVariant& value, QString& problem) {
     const auto quoted = [&] { return QLatin1Char('"') + value.toString() + QLatin1Char('"'); };
     switch (column.type) {
-    case schema::ColumnType::Key:
-    case schema::ColumnType::Integer: {
-        const std::optional<qlonglong> number = wholeNumber(value);
-        if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) {
-            problem = quoted() + QStringLiteral(" is not a whole number of the column's range");
-            return {};
+        case schema::ColumnType::Key:
+        case schema::ColumnType::Integer: {
+            const std::optional<qlonglong> number = wholeNumber(value);
+            if (!number || *number < std::numeric_limits<int>::min() ||
+                *number > std::numeric_limits<int>::max()) {
+                problem = quoted() + QStringLiteral(" is not a whole number of the column's range");
+                return {};
+            }
+            return static_cast<int>(*number);
         }
-        return static_cast<int>(*number);
-    }
-    case schema::ColumnType::Number: {
-        const std::optional<qlonglong> number = wholeNumber(value);
-        if (!number) {
-            problem = quoted() + QStringLiteral(" is not a whole number");
-            return {};
+        case schema::ColumnType::Number: {
+            const std::optional<qlonglong> number = wholeNumber(value);
+            if (!number) {
+                problem = quoted() + QStringLiteral(" is not a whole number");
+                return {};
+            }
+            return *number;
         }
-        return *number;
-    }
-    case schema::ColumnType::Real: {
-        bool ok = false;
-        const double number = value.metaType().id() == QMetaType::QString
-                                  ? QLocale::c().toDouble(value.toString().trimmed(), &ok)
-                                  : value.toDouble(&ok);
-        if (!ok) {
-            problem = quoted() + QStringLiteral(" is not a number");
-            return {};
+        case schema::ColumnType::Real: {
+            bool ok = false;
+            const double number = value.metaType().id() == QMetaType::QString
+                                      ? QLocale::c().toDouble(value.toString().trimmed(), &ok)
+                                      : value.toDouble(&ok);
+            if (!ok) {
+                problem = quoted() + QStringLiteral(" is not a number");
+                return {};
+            }
+            return number;
         }
-        return number;
-    }
-    case schema::ColumnType::DateTime: {
-        const QDateTime moment = dateTimeOf(value);
-        if (!moment.isValid()) {
-            problem = quoted() + QStringLiteral(" is not a date and time");
-            return {};
+        case schema::ColumnType::DateTime: {
+            const QDateTime moment = dateTimeOf(value);
+            if (!moment.isValid()) {
+                problem = quoted() + QStringLiteral(" is not a date and time");
+                return {};
+            }
+            return moment;
         }
-        return moment;
-    }
-    case schema::ColumnType::Picture:
-        return value.toByteArray();
-    case schema::ColumnType::Text:
-    case schema::ColumnType::FixedText:
-        break;
+        case schema::ColumnType::Picture:
+            return value.toByteArray();
+        case schema::ColumnType::Text:
+        case schema::ColumnType::FixedText:
+            break;
     }
     return value.toString();
 }
@@ -163,22 +162,20 @@ QVariant targetValue(const schema::ColumnDef& column, const QVariant& value, QSt
 class RowWriter {
 public:
     RowWriter(Connection& target, const QString& table, const QStringList& columns)
-        : target_(target), table_(table), columns_(columns),
+        : target_(target),
+          table_(table),
+          columns_(columns),
           rowsPerStatement_(std::clamp(kBoundValuesPerStatement / std::max<int>(1, columns.size()), 1,
-                                       kRowsPerStatement))
-    {
-    }
+                                       kRowsPerStatement)) {}
 
     // `context` names the rows for an error ("name_varede, ID 1 to 1000").
-    void write(const QList<QVariantList>& rows, const QString& context)
-    {
+    void write(const QList<QVariantList>& rows, const QString& context) {
         for (qsizetype first = 0; first < rows.size(); first += rowsPerStatement_) {
             const int count = static_cast<int>(std::min<qsizetype>(rowsPerStatement_, rows.size() - first));
             QSqlQuery& insert = statementFor(count, context);
             int position = 0;
             for (int r = 0; r < count; ++r) {
-                for (const QVariant& value : rows.at(first + r))
-                    insert.bindValue(position++, value);
+                for (const QVariant& value : rows.at(first + r)) insert.bindValue(position++, value);
             }
             if (!insert.exec())
                 throwSqlError(context, insert.lastError());
@@ -186,8 +183,7 @@ public:
     }
 
 private:
-    QSqlQuery& statementFor(int rows, const QString& context)
-    {
+    QSqlQuery& statementFor(int rows, const QString& context) {
         auto found = statements_.find(rows);
         if (found != statements_.end())
             return *found->second;
@@ -198,8 +194,7 @@ private:
         }
         const QString oneRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
         QStringList values;
-        for (int r = 0; r < rows; ++r)
-            values.append(oneRow);
+        for (int r = 0; r < rows; ++r) values.append(oneRow);
         auto statement = std::make_unique<QSqlQuery>(target_.database());
         if (!statement->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                     .arg(target_.q(table_), quoted.join(QStringLiteral(", ")),
@@ -226,19 +221,17 @@ struct TableCopy {
     const schema::TableDef* table = nullptr;
     QString sourceName;
     QList<ColumnCopy> columns;
-    int keyIndex = -1;          // among `columns`; -1 for a table without a key
-    int sealedIndex = -1;       // user_pas.password: plain texts become hashes
-    int droppedIndex = -1;      // user2.password: the presence rows keep no password
+    int keyIndex = -1;      // among `columns`; -1 for a table without a key
+    int sealedIndex = -1;   // user_pas.password: plain texts become hashes
+    int droppedIndex = -1;  // user2.password: the presence rows keep no password
     bool hasPicture = false;
 };
 
-QStringList columnsOf(Connection& connection, const QString& table)
-{
+QStringList columnsOf(Connection& connection, const QString& table) {
     QSqlDatabase db = connection.database();
     const QSqlRecord record = db.record(db.driver()->escapeIdentifier(table, QSqlDriver::TableName));
     QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names.append(record.fieldName(i));
+    for (int i = 0; i < record.count(); ++i) names.append(record.fieldName(i));
     return names;
 }
 
@@ -247,8 +240,7 @@ class CatalogCopy {
 public:
     CatalogCopy(std::shared_ptr<Connection> source, std::shared_ptr<Connection> target,
                 const QList<const schema::TableDef*>& tables, bool isRegister)
-        : source_(std::move(source)), target_(std::move(target)), isRegister_(isRegister)
-    {
+        : source_(std::move(source)), target_(std::move(target)), isRegister_(isRegister) {
         for (const schema::TableDef* table : tables)
             copies_.append(TableCopy{table, {}, {}, -1, -1, -1, false});
     }
@@ -256,8 +248,7 @@ public:
     Connection& target() { return *target_; }
 
     // Matches every table and column to the source and checks the target, before anything is written.
-    void plan(bool replace, QStringList& notes)
-    {
+    void plan(bool replace, QStringList& notes) {
         const QStringList sourceTables = schema::tablesOf(*source_);
         QStringList absent;
         for (TableCopy& copy : copies_) {
@@ -269,23 +260,22 @@ public:
             planColumns(copy, notes);
         }
         if (!absent.isEmpty())
-            throw DataError(QStringLiteral("the source database has no table %1; name the tables to copy with --tables")
-                                .arg(absent.join(QStringLiteral(", "))));
+            throw DataError(
+                QStringLiteral("the source database has no table %1; name the tables to copy with --tables")
+                    .arg(absent.join(QStringLiteral(", "))));
         checkTarget(notes);
         if (!replace && !createTables_)
             refuseFilledTables();
     }
 
     // Inside the target's transaction: the tables made or emptied as planned, then every row copied.
-    void copy(bool replace, ProgressBar& progress, ImportReport& report)
-    {
+    void copy(bool replace, ProgressBar& progress, ImportReport& report) {
         if (createTables_) {
             const Backend backend = target_->settings().backend;
-            const QStringList statements = isRegister_
-                                               ? schema::createCatalogStatements(backend)
-                                               : schema::createTableStatements(backend, schema::contractsTable());
-            for (const QString& statement : statements)
-                target_->exec(statement);
+            const QStringList statements =
+                isRegister_ ? schema::createCatalogStatements(backend)
+                            : schema::createTableStatements(backend, schema::contractsTable());
+            for (const QString& statement : statements) target_->exec(statement);
         }
         for (const TableCopy& copy : copies_) {
             if (replace && !createTables_)
@@ -296,15 +286,14 @@ public:
         }
     }
 
-    void tally(QList<TableTally>& tallies) const
-    {
+    void tally(QList<TableTally>& tallies) const {
         for (const TableCopy& copy : copies_)
-            tallies.append({copy.table->name, countRows(*source_, copy.sourceName), countRows(*target_, copy.table->name)});
+            tallies.append({copy.table->name, countRows(*source_, copy.sourceName),
+                            countRows(*target_, copy.table->name)});
     }
 
 private:
-    void planColumns(TableCopy& copy, QStringList& notes)
-    {
+    void planColumns(TableCopy& copy, QStringList& notes) {
         const QStringList sourceColumns = columnsOf(*source_, copy.sourceName);
         QStringList absent;
         for (const schema::ColumnDef& column : copy.table->columns) {
@@ -331,17 +320,18 @@ private:
             notes.append(QStringLiteral("%1: the source has no column %2; left empty")
                              .arg(copy.table->name, absent.join(QStringLiteral(", "))));
         if (copy.droppedIndex >= 0)
-            notes.append(QStringLiteral("%1: the passwords typed at sign-in are not kept").arg(copy.table->name));
+            notes.append(
+                QStringLiteral("%1: the passwords typed at sign-in are not kept").arg(copy.table->name));
     }
 
     // A target without any table of the catalog gets them all; one with some must have every table and
     // column the copy writes.
-    void checkTarget(QStringList& notes)
-    {
+    void checkTarget(QStringList& notes) {
         if (isRegister_) {
             if (schema::existingRegisterTables(*target_).isEmpty()) {
                 createTables_ = true;
-                notes.append(QStringLiteral("the target held no table of the register; every table was made"));
+                notes.append(
+                    QStringLiteral("the target held no table of the register; every table was made"));
                 return;
             }
             const QStringList missing = schema::missingColumns(*target_);
@@ -355,7 +345,8 @@ private:
         const QString name = spellingAmong(schema::tablesOf(*target_), contracts.name);
         if (name.isEmpty()) {
             createTables_ = true;
-            notes.append(QStringLiteral("the target contracts catalog held no %1; it was made").arg(contracts.name));
+            notes.append(
+                QStringLiteral("the target contracts catalog held no %1; it was made").arg(contracts.name));
             return;
         }
         const QStringList targetColumns = columnsOf(*target_, name);
@@ -369,28 +360,30 @@ private:
                                 .arg(name, missing.join(QStringLiteral(", "))));
     }
 
-    void refuseFilledTables()
-    {
+    void refuseFilledTables() {
         QStringList filled;
         for (const TableCopy& copy : copies_) {
             const qint64 rows = countRows(*target_, copy.table->name);
             if (rows > 0)
-                filled.append(QStringLiteral("%1 (%2 %3)").arg(copy.table->name).arg(rows).arg(rows == 1 ? "row" : "rows"));
+                filled.append(QStringLiteral("%1 (%2 %3)")
+                                  .arg(copy.table->name)
+                                  .arg(rows)
+                                  .arg(rows == 1 ? "row" : "rows"));
         }
         if (!filled.isEmpty())
-            throw DataError(QStringLiteral("the target already holds rows in %1; import --replace empties those "
-                                           "tables first (a database made by init holds its settings row)")
-                                .arg(filled.join(QStringLiteral(", "))));
+            throw DataError(
+                QStringLiteral("the target already holds rows in %1; import --replace empties those "
+                               "tables first (a database made by init holds its settings row)")
+                    .arg(filled.join(QStringLiteral(", "))));
     }
 
-    QString selectStatement(const TableCopy& copy, bool afterKey, int batch) const
-    {
+    QString selectStatement(const TableCopy& copy, bool afterKey, int batch) const {
         const Connection& s = *source_;
         QStringList columns;
-        for (const ColumnCopy& column : copy.columns)
-            columns.append(s.q(column.sourceName));
+        for (const ColumnCopy& column : copy.columns) columns.append(s.q(column.sourceName));
         if (copy.keyIndex < 0)
-            return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), s.q(copy.sourceName));
+            return QStringLiteral("SELECT %1 FROM %2")
+                .arg(columns.join(QStringLiteral(", ")), s.q(copy.sourceName));
         const QString key = s.q(copy.columns.at(copy.keyIndex).sourceName);
         return s.dialect().selectFirstRows(batch, columns.join(QStringLiteral(", ")), copy.sourceName,
                                            afterKey ? QStringLiteral("%1 > ?").arg(key) : QString(), key);
@@ -398,8 +391,7 @@ private:
 
     // Reads the next batch of rows after `lastKey` (the first batch when it is null), converted to the
     // target's column types.
-    QList<QVariantList> readBatch(const TableCopy& copy, const QVariant& lastKey, int batch) const
-    {
+    QList<QVariantList> readBatch(const TableCopy& copy, const QVariant& lastKey, int batch) const {
         QSqlQuery query(source_->database());
         query.setForwardOnly(true);
         // Whole numbers of 18 digits arrive as text instead of through a double.
@@ -425,11 +417,13 @@ private:
                 QString problem;
                 row.append(targetValue(column, query.value(i), problem));
                 if (!problem.isEmpty()) {
-                    const QString where = copy.keyIndex >= 0 && copy.keyIndex < i
-                                              ? QStringLiteral(", %1 %2").arg(copy.columns.at(copy.keyIndex).column->name,
-                                                                              row.at(copy.keyIndex).toString())
-                                              : QStringLiteral(", row %1").arg(rows.size() + 1);
-                    throw DataError(QStringLiteral("%1%2, column %3: %4").arg(copy.table->name, where, column.name, problem));
+                    const QString where =
+                        copy.keyIndex >= 0 && copy.keyIndex < i
+                            ? QStringLiteral(", %1 %2").arg(copy.columns.at(copy.keyIndex).column->name,
+                                                            row.at(copy.keyIndex).toString())
+                            : QStringLiteral(", row %1").arg(rows.size() + 1);
+                    throw DataError(QStringLiteral("%1%2, column %3: %4")
+                                        .arg(copy.table->name, where, column.name, problem));
                 }
             }
             rows.append(row);
@@ -439,12 +433,10 @@ private:
         return rows;
     }
 
-    void copyTable(const TableCopy& copy, ProgressBar& progress, ImportReport& report)
-    {
+    void copyTable(const TableCopy& copy, ProgressBar& progress, ImportReport& report) {
         progress.start(copy.table->name, countRows(*source_, copy.sourceName));
         QStringList targetColumns;
-        for (const ColumnCopy& column : copy.columns)
-            targetColumns.append(column.column->name);
+        for (const ColumnCopy& column : copy.columns) targetColumns.append(column.column->name);
         RowWriter writer(*target_, copy.table->name, targetColumns);
         const int batch = copy.hasPicture ? kRowsPerPictureBatch : kRowsPerBatch;
 
@@ -466,7 +458,8 @@ private:
             QString context = copy.table->name;
             if (copy.keyIndex >= 0)
                 context += QStringLiteral(", %1 %2 to %3")
-                               .arg(copy.columns.at(copy.keyIndex).column->name, rows.first().at(copy.keyIndex).toString(),
+                               .arg(copy.columns.at(copy.keyIndex).column->name,
+                                    rows.first().at(copy.keyIndex).toString(),
                                     rows.last().at(copy.keyIndex).toString());
             writer.write(rows, context);
             copied += rows.size();
@@ -479,8 +472,7 @@ private:
     }
 
     // The identity counter continues after the highest key copied (after 1 for an empty table).
-    void moveIdentityPastKeys(const schema::TableDef& table)
-    {
+    void moveIdentityPastKeys(const schema::TableDef& table) {
         const BoundSql move = target_->dialect().moveIdentityPastKeys(table.name, table.keyColumn());
         if (!move.sql.isEmpty())
             target_->exec(move.sql, move.binds);
@@ -496,11 +488,11 @@ private:
 // ---- sites ------------------------------------------------------------------------------------------------
 
 // What tells two connections to the same database apart from two databases.
-QString databaseIdentity(const ConnectionSettings& settings)
-{
+QString databaseIdentity(const ConnectionSettings& settings) {
     if (settings.backend == Backend::SQLite) {
         const QFileInfo file(settings.dataSource);
-        return QStringLiteral("sqlite:") + (file.exists() ? file.canonicalFilePath() : file.absoluteFilePath());
+        return QStringLiteral("sqlite:") +
+               (file.exists() ? file.canonicalFilePath() : file.absoluteFilePath());
     }
     return QStringLiteral("%1:%2/%3")
         .arg(static_cast<int>(settings.backend))
@@ -508,44 +500,41 @@ QString databaseIdentity(const ConnectionSettings& settings)
 }
 
 // A database of either site, refused when its engine finds it damaged: its tables would read as missing.
-std::shared_ptr<Connection> openIntact(const QString& connectionString, const QString& which)
-{
+std::shared_ptr<Connection> openIntact(const QString& connectionString, const QString& which) {
     auto connection = Connection::open(connectionString);
     refuseDamagedDatabase(*connection, QStringLiteral("the ") + which);
     return connection;
 }
 
-std::shared_ptr<Connection> openTarget(const QString& connectionString, const QString& which)
-{
+std::shared_ptr<Connection> openTarget(const QString& connectionString, const QString& which) {
     const ConnectionSettings settings = ConnectionSettings::parse(connectionString);
     if (settings.backend == Backend::SqlServer)
-        throw DataError(QStringLiteral("the %1 is on SQL Server; import writes into SQLite or PostgreSQL only").arg(which));
+        throw DataError(
+            QStringLiteral("the %1 is on SQL Server; import writes into SQLite or PostgreSQL only")
+                .arg(which));
     return openIntact(connectionString, which);
 }
 
-void refuseSameDatabase(const QString& source, const QString& target)
-{
-    if (databaseIdentity(ConnectionSettings::parse(source)) == databaseIdentity(ConnectionSettings::parse(target)))
+void refuseSameDatabase(const QString& source, const QString& target) {
+    if (databaseIdentity(ConnectionSettings::parse(source)) ==
+        databaseIdentity(ConnectionSettings::parse(target)))
         throw DataError(QStringLiteral("the source and the target are the same database"));
 }
 
-bool namesContracts(const QString& siteFolder)
-{
+bool namesContracts(const QString& siteFolder) {
     return !site::readContractsConnection(siteFolder).provider.trimmed().isEmpty();
 }
 
 }  // namespace
 
-QVariant sealedPassword(const QVariant& stored)
-{
+QVariant sealedPassword(const QVariant& stored) {
     if (stored.isNull() || security::looksLikePasswordHash(stored.toString()))
         return stored;
     return security::hashPassword(stored.toString());
 }
 
 ImportReport importSite(const QString& sourceSite, const QString& targetSite, const ImportOptions& options,
-                        ProgressBar& progress)
-{
+                        ProgressBar& progress) {
     // The tables asked for, in the register's order.
     const schema::TableDef& contracts = schema::contractsTable();
     QList<const schema::TableDef*> registerTables;
@@ -569,11 +558,13 @@ ImportReport importSite(const QString& sourceSite, const QString& targetSite, co
     const bool bothNameContracts = namesContracts(sourceSite) && namesContracts(targetSite);
     if (withContracts && !bothNameContracts) {
         if (!options.tables.isEmpty())
-            throw DataError(QStringLiteral("%1 is copied only where both sites name a contracts catalog ([%2] in %3)")
-                                .arg(contracts.name, QLatin1String(site::kContractsSection),
-                                     QLatin1String(site::kSettingsFile)));
-        report.notes.append(QStringLiteral("%1: not copied, as the two sites do not both name a contracts catalog")
-                                .arg(contracts.name));
+            throw DataError(
+                QStringLiteral("%1 is copied only where both sites name a contracts catalog ([%2] in %3)")
+                    .arg(contracts.name, QLatin1String(site::kContractsSection),
+                         QLatin1String(site::kSettingsFile)));
+        report.notes.append(
+            QStringLiteral("%1: not copied, as the two sites do not both name a contracts catalog")
+                .arg(contracts.name));
         withContracts = false;
     }
 
@@ -604,7 +595,8 @@ ImportReport importSite(const QString& sourceSite, const QString& targetSite, co
     // it was.
     const auto copyContracts = [&] {
         if (contractsCopy)
-            inTransaction(contractsCopy->target(), [&] { contractsCopy->copy(options.replace, progress, report); });
+            inTransaction(contractsCopy->target(),
+                          [&] { contractsCopy->copy(options.replace, progress, report); });
     };
     if (registerCopy)
         inTransaction(registerCopy->target(), [&] {

@@ -26,8 +26,7 @@ constexpr int kNamedAtMost = 10;
 
 const QString kHowToGoOn = QStringLiteral("close the program on every workstation and run restore again");
 
-QString namedList(QStringList names)
-{
+QString namedList(QStringList names) {
     const qsizetype all = names.size();
     if (all > kNamedAtMost) {
         names = names.mid(0, kNamedAtMost);
@@ -36,14 +35,12 @@ QString namedList(QStringList names)
     return names.join(QStringLiteral("; "));
 }
 
-QString orUnknown(const QVariant& value, const QString& unknown)
-{
+QString orUnknown(const QVariant& value, const QString& unknown) {
     const QString text = value.toString().trimmed();
     return text.isEmpty() ? unknown : text;
 }
 
-QStringList otherSessions(const Connection& connection)
-{
+QStringList otherSessions(const Connection& connection) {
     // Sessions of other users show no details to a user without the right to read them; they still count.
     QSqlQuery query = connection.exec(QStringLiteral(
         "SELECT usename, COALESCE(host(client_addr), client_hostname), application_name, backend_start "
@@ -58,14 +55,14 @@ QStringList otherSessions(const Connection& connection)
         sessions.append(QStringLiteral("user %1 from %2, application %3%4")
                             .arg(user, address, program,
                                  since.isValid()
-                                     ? QStringLiteral(", since ") + since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                     ? QStringLiteral(", since ") +
+                                           since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                                      : QString()));
     }
     return sessions;
 }
 
-void refusePostgresSessions(const QString& connectionString, const QString& which)
-{
+void refusePostgresSessions(const QString& connectionString, const QString& which) {
     const auto connection = Connection::open(connectionString);
     QStringList sessions;
     for (int check = 0; check < kSessionChecks; ++check) {
@@ -82,8 +79,7 @@ void refusePostgresSessions(const QString& connectionString, const QString& whic
                         .arg(namedList(sessions), kHowToGoOn));
 }
 
-void refuseHeldSqliteFile(const QString& file, const QString& which)
-{
+void refuseHeldSqliteFile(const QString& file, const QString& which) {
     const SqliteFile db(file, SQLITE_OPEN_READWRITE, kExclusiveWaitMs);
     const SqliteAnswer taken = askSqlite(db.get(), QStringLiteral("BEGIN EXCLUSIVE"));
     if (taken.ok()) {
@@ -91,22 +87,23 @@ void refuseHeldSqliteFile(const QString& file, const QString& which)
         return;
     }
     if (taken.code == SQLITE_BUSY || taken.code == SQLITE_LOCKED)
-        throw DataError(QStringLiteral("%1 \"%2\" is in use: another connection holds it (a workstation reading or "
-                                       "saving at this moment); %3")
-                            .arg(which, file, kHowToGoOn));
-    throw DataError(QStringLiteral("Cannot take %1 \"%2\" for the restore: %3").arg(which, file, taken.message));
+        throw DataError(
+            QStringLiteral("%1 \"%2\" is in use: another connection holds it (a workstation reading or "
+                           "saving at this moment); %3")
+                .arg(which, file, kHowToGoOn));
+    throw DataError(
+        QStringLiteral("Cannot take %1 \"%2\" for the restore: %3").arg(which, file, taken.message));
 }
 
-void refuseSignedInWorkstations(const QString& connectionString, const QString& which)
-{
+void refuseSignedInWorkstations(const QString& connectionString, const QString& which) {
     const auto connection = Connection::open(connectionString);
     const QString presence = spellingAmong(schema::tablesOf(*connection), QStringLiteral("user2"));
     if (presence.isEmpty())
         return;
-    QSqlQuery rows = connection->exec(QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                                          .arg(connection->q(QStringLiteral("user")),
-                                               connection->q(QStringLiteral("computer-name")),
-                                               connection->q(QStringLiteral("date_sabt")), connection->q(presence)));
+    QSqlQuery rows = connection->exec(
+        QStringLiteral("SELECT %1, %2, %3 FROM %4")
+            .arg(connection->q(QStringLiteral("user")), connection->q(QStringLiteral("computer-name")),
+                 connection->q(QStringLiteral("date_sabt")), connection->q(presence)));
     QStringList signedIn;
     while (rows.next())
         signedIn.append(QStringLiteral("\"%1\" on %2 since %3")
@@ -126,20 +123,19 @@ void refuseSignedInWorkstations(const QString& connectionString, const QString& 
 
 }  // namespace
 
-void refuseDatabaseInUse(const QString& connectionString, const QString& which, bool presence)
-{
+void refuseDatabaseInUse(const QString& connectionString, const QString& which, bool presence) {
     const ConnectionSettings settings = ConnectionSettings::parse(connectionString);
     switch (settings.backend) {
-    case Backend::PostgreSQL:
-        refusePostgresSessions(connectionString, which);
-        return;
-    case Backend::SQLite:
-        refuseHeldSqliteFile(settings.dataSource, which);
-        if (presence)
-            refuseSignedInWorkstations(connectionString, which);
-        return;
-    case Backend::SqlServer:
-        return;
+        case Backend::PostgreSQL:
+            refusePostgresSessions(connectionString, which);
+            return;
+        case Backend::SQLite:
+            refuseHeldSqliteFile(settings.dataSource, which);
+            if (presence)
+                refuseSignedInWorkstations(connectionString, which);
+            return;
+        case Backend::SqlServer:
+            return;
     }
 }
 

@@ -12,8 +12,7 @@
 
 namespace dabir::admin {
 
-const QList<SiteSecret>& accountSecrets()
-{
+const QList<SiteSecret>& accountSecrets() {
     static const QList<SiteSecret> secrets = {
         {QStringLiteral("admin-password"), QStringLiteral("DABIRKHANE_ADMIN_PASSWORD"),
          QStringLiteral("password of the built-in account (%1)").arg(kBuiltinUser), kDefaultBuiltinPassword,
@@ -30,15 +29,16 @@ const QList<SiteSecret>& accountSecrets()
     return secrets;
 }
 
-const SiteSecret& databasePasswordSecret()
-{
-    static const SiteSecret secret{QStringLiteral("database-password"), QStringLiteral("DABIRKHANE_DATABASE_PASSWORD"),
-                                   QStringLiteral("password of the database login"), SiteOptions().password, {}};
+const SiteSecret& databasePasswordSecret() {
+    static const SiteSecret secret{QStringLiteral("database-password"),
+                                   QStringLiteral("DABIRKHANE_DATABASE_PASSWORD"),
+                                   QStringLiteral("password of the database login"),
+                                   SiteOptions().password,
+                                   {}};
     return secret;
 }
 
-const SiteSecret* findSiteSecret(const QString& name)
-{
+const SiteSecret* findSiteSecret(const QString& name) {
     for (const SiteSecret& secret : accountSecrets()) {
         if (secret.name == name)
             return &secret;
@@ -46,17 +46,14 @@ const SiteSecret* findSiteSecret(const QString& name)
     return name == databasePasswordSecret().name ? &databasePasswordSecret() : nullptr;
 }
 
-QString siteSecretNames()
-{
+QString siteSecretNames() {
     QStringList names;
-    for (const SiteSecret& secret : accountSecrets())
-        names << secret.name;
+    for (const SiteSecret& secret : accountSecrets()) names << secret.name;
     names << databasePasswordSecret().name;
     return names.join(QStringLiteral(", "));
 }
 
-QString randomSecret()
-{
+QString randomSecret() {
     static const QString alphabet = QStringLiteral("abcdefghjkmnpqrstuvwxyz23456789");
     QString value;
     for (int i = 0; i < 12; ++i)
@@ -64,21 +61,22 @@ QString randomSecret()
     return value;
 }
 
-SecretsFile::SecretsFile(const QString& path) : path_(path)
-{
+SecretsFile::SecretsFile(const QString& path) : path_(path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         throw DataError(QStringLiteral("The secrets file \"%1\" is not a file that can be read").arg(path));
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        throw DataError(QStringLiteral("The secrets file \"%1\" may be read or changed by others than its owner; "
-                                       "make it owner-only first (chmod 600)")
-                            .arg(path));
+        throw DataError(
+            QStringLiteral("The secrets file \"%1\" may be read or changed by others than its owner; "
+                           "make it owner-only first (chmod 600)")
+                .arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     const QByteArray bytes = file.read(kLongest + 1);
     if (bytes.size() > kLongest)
-        throw DataError(QStringLiteral("The secrets file \"%1\" is longer than %2 bytes").arg(path).arg(kLongest));
+        throw DataError(
+            QStringLiteral("The secrets file \"%1\" is longer than %2 bytes").arg(path).arg(kLongest));
     if (bytes.contains('\0'))
         throw DataError(QStringLiteral("The secrets file \"%1\" holds a NUL byte").arg(path));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -112,19 +110,15 @@ SecretsFile::SecretsFile(const QString& path) : path_(path)
     }
 }
 
-std::optional<QString> SecretsFile::value(const QString& name) const
-{
+std::optional<QString> SecretsFile::value(const QString& name) const {
     const auto found = values_.constFind(name);
     return found == values_.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
 SecretSources::SecretSources(std::optional<SecretsFile> file, SecretPrompt* prompt)
-    : file_(std::move(file)), prompt_(prompt)
-{
-}
+    : file_(std::move(file)), prompt_(prompt) {}
 
-std::optional<ChosenSecret> SecretSources::find(const SiteSecret& secret, const QString& promptNote) const
-{
+std::optional<ChosenSecret> SecretSources::find(const SiteSecret& secret, const QString& promptNote) const {
     if (file_) {
         if (const std::optional<QString> value = file_->value(secret.name))
             return ChosenSecret{*value, SecretOrigin::File};
@@ -137,7 +131,8 @@ std::optional<ChosenSecret> SecretSources::find(const SiteSecret& secret, const 
 
     const QString note = promptNote.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(promptNote);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::optional<QString> first = prompt_->ask(QStringLiteral("New %1%2: ").arg(secret.description, note));
+        const std::optional<QString> first =
+            prompt_->ask(QStringLiteral("New %1%2: ").arg(secret.description, note));
         if (!first)
             throw DataError(QStringLiteral("The input ended before the %1 was typed").arg(secret.name));
         if (first->isEmpty())
@@ -149,19 +144,17 @@ std::optional<ChosenSecret> SecretSources::find(const SiteSecret& secret, const 
             return ChosenSecret{*first, SecretOrigin::Typed};
         prompt_->tell(QStringLiteral("The two differ; once more."));
     }
-    throw DataError(QStringLiteral("The two values typed for %1 differed three times; nothing was set")
-                        .arg(secret.name));
+    throw DataError(
+        QStringLiteral("The two values typed for %1 differed three times; nothing was set").arg(secret.name));
 }
 
-ChosenSecret SecretSources::findOrMake(const SiteSecret& secret) const
-{
+ChosenSecret SecretSources::findOrMake(const SiteSecret& secret) const {
     if (std::optional<ChosenSecret> found = find(secret, QStringLiteral("Enter for a random one")))
         return *found;
     return ChosenSecret{randomSecret(), SecretOrigin::Random};
 }
 
-QMap<QString, ChosenSecret> chooseAccountSecrets(const SecretSources& sources, bool demo)
-{
+QMap<QString, ChosenSecret> chooseAccountSecrets(const SecretSources& sources, bool demo) {
     QMap<QString, ChosenSecret> chosen;
     for (const SiteSecret& secret : accountSecrets())
         chosen.insert(secret.name, demo ? ChosenSecret{secret.published, SecretOrigin::Published}
@@ -169,14 +162,18 @@ QMap<QString, ChosenSecret> chooseAccountSecrets(const SecretSources& sources, b
     return chosen;
 }
 
-QString originText(const SiteSecret& secret, SecretOrigin origin)
-{
+QString originText(const SiteSecret& secret, SecretOrigin origin) {
     switch (origin) {
-    case SecretOrigin::Published: return QStringLiteral("the demo site's published value");
-    case SecretOrigin::File: return QStringLiteral("from the secrets file");
-    case SecretOrigin::Environment: return QStringLiteral("from %1").arg(secret.environment);
-    case SecretOrigin::Typed: return QStringLiteral("as typed");
-    case SecretOrigin::Random: return QStringLiteral("made at random");
+        case SecretOrigin::Published:
+            return QStringLiteral("the demo site's published value");
+        case SecretOrigin::File:
+            return QStringLiteral("from the secrets file");
+        case SecretOrigin::Environment:
+            return QStringLiteral("from %1").arg(secret.environment);
+        case SecretOrigin::Typed:
+            return QStringLiteral("as typed");
+        case SecretOrigin::Random:
+            return QStringLiteral("made at random");
     }
     return {};
 }

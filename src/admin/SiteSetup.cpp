@@ -20,15 +20,13 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QString settingsPath(const QString& siteFolder)
-{
+QString settingsPath(const QString& siteFolder) {
     return QDir(siteFolder).filePath(QLatin1String(site::kSettingsFile));
 }
 
 // Opens the settings file with owner-only rights before any secret goes into it, lets `write` fill it, and
 // checks that it reached the disk. Sections that `write` does not touch are kept.
-void updateSettings(const QString& siteFolder, const std::function<void(QSettings&)>& write)
-{
+void updateSettings(const QString& siteFolder, const std::function<void(QSettings&)>& write) {
     const QString path = settingsPath(siteFolder);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw DataError(QStringLiteral("Cannot create the folder of \"%1\"").arg(path));
@@ -51,42 +49,39 @@ void updateSettings(const QString& siteFolder, const std::function<void(QSetting
         throw DataError(QStringLiteral("Cannot make \"%1\" readable by its owner only").arg(path));
 }
 
-QString providerOf(Backend backend)
-{
+QString providerOf(Backend backend) {
     return QLatin1String(traitsOf(backend).provider);
 }
 
 // A folder that holds a file of a prepared site is refused, naming the file: preparing it again would
 // point the site at another engine, password or catalog without a word.
-void refuseExistingSite(const QString& folder)
-{
-    for (const char* name : {site::kSiteMarkerFile, site::kServerNameFile, site::kDevServerNameFile,
-                             site::kSettingsFile}) {
+void refuseExistingSite(const QString& folder) {
+    for (const char* name :
+         {site::kSiteMarkerFile, site::kServerNameFile, site::kDevServerNameFile, site::kSettingsFile}) {
         const QString path = QDir(folder).filePath(QLatin1String(name));
         if (QFileInfo::exists(path))
-            throw DataError(QStringLiteral("\"%1\" is a prepared site already (it holds %2); prepare-site --replace "
-                                           "writes its connection settings again")
-                                .arg(QDir::cleanPath(folder), QLatin1String(name)));
+            throw DataError(
+                QStringLiteral("\"%1\" is a prepared site already (it holds %2); prepare-site --replace "
+                               "writes its connection settings again")
+                    .arg(QDir::cleanPath(folder), QLatin1String(name)));
     }
 }
 
 }  // namespace
 
-void writeSettingsPrivately(const QString& siteFolder, const std::function<void()>& write)
-{
+void writeSettingsPrivately(const QString& siteFolder, const std::function<void()>& write) {
     updateSettings(siteFolder, [](QSettings&) {});
     write();
     if (!QFile::setPermissions(settingsPath(siteFolder), kOwnerOnly))
-        throw DataError(QStringLiteral("Cannot make \"%1\" readable by its owner only").arg(settingsPath(siteFolder)));
+        throw DataError(
+            QStringLiteral("Cannot make \"%1\" readable by its owner only").arg(settingsPath(siteFolder)));
 }
 
-void writeTextFile(const QString& folder, const QString& relativePath, const QString& text)
-{
+void writeTextFile(const QString& folder, const QString& relativePath, const QString& text) {
     writeBinaryFile(folder, relativePath, text.toUtf8());
 }
 
-void writeBinaryFile(const QString& folder, const QString& relativePath, const QByteArray& bytes)
-{
+void writeBinaryFile(const QString& folder, const QString& relativePath, const QByteArray& bytes) {
     const QString path = QDir(folder).filePath(relativePath);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw DataError(QStringLiteral("Cannot create the folder of \"%1\"").arg(path));
@@ -98,11 +93,11 @@ void writeBinaryFile(const QString& folder, const QString& relativePath, const Q
         throw DataError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 
-void prepareSite(const QString& folder, const SiteOptions& options)
-{
+void prepareSite(const QString& folder, const SiteOptions& options) {
     QString server = options.server.trimmed();
     if (server.isEmpty())
-        server = options.backend == Backend::SQLite ? QStringLiteral("dabirkhane.db") : QStringLiteral("localhost");
+        server = options.backend == Backend::SQLite ? QStringLiteral("dabirkhane.db")
+                                                    : QStringLiteral("localhost");
     if (options.backend != Backend::SQLite && options.catalog.trimmed().isEmpty())
         throw DataError(QStringLiteral("A catalog (database name) is needed for this engine"));
     if (server.contains(QLatin1Char(';')))
@@ -120,7 +115,8 @@ void prepareSite(const QString& folder, const SiteOptions& options)
     writeTextFile(folder, QLatin1String(site::kSiteMarkerFile),
                   QLatin1String(options.development ? site::kDevelopmentMarker : site::kOfficeMarker));
     writeTextFile(folder,
-                  QLatin1String(options.development ? site::kDevServerNameFile : site::kServerNameFile), server);
+                  QLatin1String(options.development ? site::kDevServerNameFile : site::kServerNameFile),
+                  server);
 
     const QString pictureList =
         QLatin1String(options.development ? site::kDevPictureListFile : site::kPictureListFile);
@@ -130,7 +126,8 @@ void prepareSite(const QString& folder, const SiteOptions& options)
     }
 
     updateSettings(folder, [&](QSettings& settings) {
-        settings.beginGroup(QLatin1String(options.development ? site::kDevelopmentGroup : site::kOfficeGroup));
+        settings.beginGroup(
+            QLatin1String(options.development ? site::kDevelopmentGroup : site::kOfficeGroup));
         settings.setValue(QLatin1String(site::kProviderKey), providerOf(options.backend));
         settings.setValue(QLatin1String(site::kUserKey), options.user);
         settings.setValue(QLatin1String(site::kPasswordKey), options.password);
@@ -142,8 +139,7 @@ void prepareSite(const QString& folder, const SiteOptions& options)
     });
 }
 
-void writeAccountSettings(const QString& siteFolder, const QMap<QString, QString>& secrets)
-{
+void writeAccountSettings(const QString& siteFolder, const QMap<QString, QString>& secrets) {
     QList<std::pair<QString, QString>> hashes;  // key, hash
     for (const SiteSecret& secret : accountSecrets()) {
         const QString value = secrets.value(secret.name);
@@ -155,14 +151,12 @@ void writeAccountSettings(const QString& siteFolder, const QMap<QString, QString
     updateSettings(siteFolder, [&](QSettings& settings) {
         settings.beginGroup(QLatin1String(kAccountsGroup));
         settings.setValue(QLatin1String(kBuiltinUserKey), kBuiltinUser);
-        for (const auto& [key, hash] : hashes)
-            settings.setValue(key, hash);
+        for (const auto& [key, hash] : hashes) settings.setValue(key, hash);
         settings.endGroup();
     });
 }
 
-QStringList writeSiteSecret(const QString& siteFolder, const SiteSecret& secret, const QString& value)
-{
+QStringList writeSiteSecret(const QString& siteFolder, const SiteSecret& secret, const QString& value) {
     if (value.isEmpty())
         throw DataError(QStringLiteral("The %1 must not be empty").arg(secret.name));
     const site::StartupConfig config = site::readStartupConfig(siteFolder);
@@ -181,14 +175,15 @@ QStringList writeSiteSecret(const QString& siteFolder, const SiteSecret& secret,
 
     if (value.contains(QLatin1Char(';')))
         throw DataError(QStringLiteral("The database password must not contain \";\""));
-    const QString group = QLatin1String(config.kind == site::SiteKind::Office ? site::kOfficeGroup
-                                                                               : site::kDevelopmentGroup);
+    const QString group =
+        QLatin1String(config.kind == site::SiteKind::Office ? site::kOfficeGroup : site::kDevelopmentGroup);
     const site::ConnectionPrefix connection = site::readConnectionPrefix(siteFolder, config.kind);
     site::ContractsConnection contracts = site::readContractsConnection(siteFolder);
     // init gives a contracts catalog on a server the register's own login; it goes on sharing its password.
-    const bool contractsToo = !contracts.provider.isEmpty()
-                              && contracts.provider.compare(QLatin1String(kSqliteProvider), Qt::CaseInsensitive) != 0
-                              && contracts.user == connection.user && contracts.password == connection.password;
+    const bool contractsToo =
+        !contracts.provider.isEmpty() &&
+        contracts.provider.compare(QLatin1String(kSqliteProvider), Qt::CaseInsensitive) != 0 &&
+        contracts.user == connection.user && contracts.password == connection.password;
     updateSettings(siteFolder, [&](QSettings& settings) {
         settings.beginGroup(group);
         settings.setValue(QLatin1String(site::kPasswordKey), value);
@@ -201,8 +196,7 @@ QStringList writeSiteSecret(const QString& siteFolder, const SiteSecret& secret,
     return {group, QStringLiteral("contracts")};
 }
 
-site::DateSettings dateSettingsFor(const QString& workingYear)
-{
+site::DateSettings dateSettingsFor(const QString& workingYear) {
     bool ok = false;
     const int year = workingYear.toInt(&ok);
     if (!ok || workingYear.size() != 2 || year < 0)
@@ -215,8 +209,7 @@ site::DateSettings dateSettingsFor(const QString& workingYear)
     return dates;
 }
 
-void writeDateSettings(const QString& siteFolder, const site::DateSettings& dates)
-{
+void writeDateSettings(const QString& siteFolder, const site::DateSettings& dates) {
     updateSettings(siteFolder, [&](QSettings& settings) {
         settings.beginGroup(QLatin1String(kDatesGroup));
         settings.setValue(QLatin1String(kIncomingHighestYearKey), dates.incomingHighestYear);
@@ -227,15 +220,14 @@ void writeDateSettings(const QString& siteFolder, const site::DateSettings& date
     });
 }
 
-QString siteConnectionString(const QString& siteFolder)
-{
+QString siteConnectionString(const QString& siteFolder) {
     const site::StartupConfig config = site::readStartupConfig(siteFolder);
     if (config.connectionString.isEmpty())
         throw DataError(QStringLiteral("\"%1\" is not a site folder: %2 holds no known site marker")
                             .arg(QDir(siteFolder).absolutePath(), QLatin1String(site::kSiteMarkerFile)));
     ConnectionSettings settings = ConnectionSettings::parse(config.connectionString);
-    if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty()
-        && QDir::isRelativePath(settings.dataSource)) {
+    if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty() &&
+        QDir::isRelativePath(settings.dataSource)) {
         settings.dataSource = QDir::cleanPath(QDir(siteFolder).absoluteFilePath(settings.dataSource));
         return settings.toString();
     }

@@ -15,19 +15,18 @@ namespace dabir::admin {
 
 // Account settings that the program reads from the site settings file instead of building them in.
 inline constexpr const char* kAccountsGroup = site::kAccountsSection;
-using site::kBuiltinUserKey;
+using site::kAccessCodeHashKey;
 using site::kBuiltinPasswordHashKey;
+using site::kBuiltinUserKey;
 using site::kGatePasswordHashKey;
 using site::kRefusedPasswordHashKey;
-using site::kAccessCodeHashKey;
 
 // Era settings of the [dates] section, as site::readDateSettings reads them: the highest two-digit year the
 // letter windows' date checks accept and the years their year lists offer (joined by ",").
 inline constexpr const char* kDatesGroup = site::kDatesSection;
 using site::kIncomingHighestYearKey;
-using site::kOutgoingHighestYearKey;
 using site::kLetterYearsKey;
-
+using site::kOutgoingHighestYearKey;
 
 // The built-in account's name, and the secrets as the program always had them: published (the README gives
 // them), so only the demo site keeps them (SiteSecrets: a new site gets its own). The program reads hashes.
@@ -63,7 +62,7 @@ struct SiteOptions {
     QString user = QStringLiteral("zarvik2");
     QString password = QStringLiteral("587916");
     bool integratedSecurity = false;
-    QString title;  // the organisation title of the main window; empty: left as it is
+    QString title;         // the organisation title of the main window; empty: left as it is
     bool replace = false;  // write over the configuration of a folder that is a site already
 };
 

@@ -10,8 +10,7 @@
 
 namespace dabir::admin {
 
-sqlite3* sqliteHandleOf(const Connection& connection)
-{
+sqlite3* sqliteHandleOf(const Connection& connection) {
     connection.ensureOpen();
     const QVariant handle = connection.database().driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -22,8 +21,7 @@ sqlite3* sqliteHandleOf(const Connection& connection)
     return db;
 }
 
-SqliteFile::SqliteFile(const QString& path, int flags, int busyMilliseconds) : path_(path)
-{
+SqliteFile::SqliteFile(const QString& path, int flags, int busyMilliseconds) : path_(path) {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : sqliteCodeText(rc);
@@ -34,10 +32,11 @@ SqliteFile::SqliteFile(const QString& path, int flags, int busyMilliseconds) : p
     sqlite3_busy_timeout(db_, busyMilliseconds);
 }
 
-SqliteFile::~SqliteFile() { sqlite3_close(db_); }
+SqliteFile::~SqliteFile() {
+    sqlite3_close(db_);
+}
 
-SqliteAnswer askSqlite(sqlite3* db, const QString& sql)
-{
+SqliteAnswer askSqlite(sqlite3* db, const QString& sql) {
     SqliteAnswer answer;
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
@@ -56,6 +55,8 @@ SqliteAnswer askSqlite(sqlite3* db, const QString& sql)
     return answer;
 }
 
-QString sqliteCodeText(int code) { return QString::fromUtf8(sqlite3_errstr(code)); }
+QString sqliteCodeText(int code) {
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
 
 }  // namespace dabir::admin

@@ -16,8 +16,7 @@ termios savedTerminal;
 volatile std::sig_atomic_t echoOff = 0;
 
 // Turns the echo back on before an interrupt ends the tool, so the terminal is left as it was found.
-extern "C" void restoreAndDie(int signal)
-{
+extern "C" void restoreAndDie(int signal) {
     if (echoOff)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
     std::signal(signal, SIG_DFL);
@@ -27,8 +26,7 @@ extern "C" void restoreAndDie(int signal)
 // Echo off while it lives.
 class SilentInput {
 public:
-    SilentInput()
-    {
+    SilentInput() {
         if (::tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
             return;
         for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP})
@@ -38,13 +36,11 @@ public:
         silent.c_lflag |= ECHONL;
         echoOff = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent) == 0;
     }
-    ~SilentInput()
-    {
+    ~SilentInput() {
         if (echoOff)
             ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
         echoOff = 0;
-        for (int i = 0; i < count_; ++i)
-            std::signal(previous_[i].signal, previous_[i].handler);
+        for (int i = 0; i < count_; ++i) std::signal(previous_[i].signal, previous_[i].handler);
     }
     SilentInput(const SilentInput&) = delete;
     SilentInput& operator=(const SilentInput&) = delete;
@@ -60,18 +56,18 @@ private:
 
 }  // namespace
 
-bool TerminalPrompt::canAsk() const { return ::isatty(STDIN_FILENO) == 1; }
+bool TerminalPrompt::canAsk() const {
+    return ::isatty(STDIN_FILENO) == 1;
+}
 
-std::optional<QString> TerminalPrompt::ask(const QString& question)
-{
+std::optional<QString> TerminalPrompt::ask(const QString& question) {
     std::fputs(question.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     QByteArray line;
     {
         const SilentInput silent;
         int c = 0;
-        while ((c = std::getchar()) != EOF && c != '\n')
-            line.append(char(c));
+        while ((c = std::getchar()) != EOF && c != '\n') line.append(char(c));
         if (c == EOF && line.isEmpty())
             return std::nullopt;
     }
@@ -80,8 +76,7 @@ std::optional<QString> TerminalPrompt::ask(const QString& question)
     return QString::fromLocal8Bit(line);
 }
 
-void TerminalPrompt::tell(const QString& line)
-{
+void TerminalPrompt::tell(const QString& line) {
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }

@@ -8,8 +8,7 @@
 
 #include <unistd.h>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dabirkhane-admin"));
     QTextStream out(stdout);

@@ -44,7 +44,8 @@ AboutWindow::AboutWindow(QWidget* parent)
     auto* lines = new QVBoxLayout(panel_);
     lines->setSpacing(10);
     lines->addStretch();
-    addLine(lines, panel_, QStringLiteral("Label1"), QStringLiteral("سیستم مکانیزه دبیرخانه ذیحسابی"), 16, true);
+    addLine(lines, panel_, QStringLiteral("Label1"), QStringLiteral("سیستم مکانیزه دبیرخانه ذیحسابی"), 16,
+            true);
     addLine(lines, panel_, QStringLiteral("Label2"), QStringLiteral("تحت شبکه"), 12, false);
     database_ = addLine(lines, panel_, QStringLiteral("Label3"), databaseLine(QString()), 11, false);
     lines->addStretch();

@@ -1,8 +1,8 @@
 #include "Application.h"
 
+#include "platform/Prompter.h"
 #include "ui/ErrorGuard.h"
 #include "ui/WindowRoles.h"
-#include "platform/Prompter.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,15 +1,15 @@
 #include "BackgroundWindow.h"
 
-#include "ui/AppContext.h"
-#include "ShellForms.h"
-#include "ui/Forms.h"
-#include "ui/WindowNames.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
+#include "ShellForms.h"
 #include "data/DataError.h"
-#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
+#include "data/ErrorTexts.h"
 #include "data/site/SiteConfig.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -27,7 +27,9 @@ namespace dabir::app {
 namespace {
 
 // Stored paths may come from an older site and use "\" between folders.
-QString localPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QString localPath(QString path) {
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
 
 // Reads a picture, optionally decoded straight to a smaller size (cheap for JPEG). Null when it cannot.
 QImage readPicture(const QString& path, QSize scaledTo = {}) {
@@ -46,7 +48,8 @@ constexpr int kThumbnailsPerTick = 4;
 
 }  // namespace
 
-const std::array<int, BackgroundWindow::kRows * BackgroundWindow::kColumns>& BackgroundWindow::thumbnailOrder() {
+const std::array<int, BackgroundWindow::kRows * BackgroundWindow::kColumns>&
+BackgroundWindow::thumbnailOrder() {
     static const std::array<int, kRows * kColumns> order{
         10, 3,  2,  20, 22,  //
         11, 6,  5,  4,  23,  //
@@ -92,7 +95,8 @@ void BackgroundWindow::buildContent() {
         button->setIconSize(thumb);
         button->setFixedSize(thumb + QSize(10, 10));
         button->setFocusPolicy(Qt::StrongFocus);
-        connect(button, &QPushButton::clicked, this, context_.guard([this, number] { choosePicture(number); }));
+        connect(button, &QPushButton::clicked, this,
+                context_.guard([this, number] { choosePicture(number); }));
         gridLayout->addWidget(button, static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
         thumbnails_[i] = button;
     }
@@ -179,7 +183,8 @@ void BackgroundWindow::chooseNewPicture() {
     // folder. Cancelling changes nothing, even after an earlier choice.
     const QString start = lastChosenFile_.isEmpty() ? localPath(prefix_) : lastChosenFile_;
     const QString chosen = context_.prompter().openFile(
-        windowTitle(), start, QStringLiteral("تصویرها (*.jpg *.jpeg *.bmp *.png *.gif);;همه پرونده‌ها (*)"));
+        windowTitle(), start,
+        QStringLiteral("تصویرها (*.jpg *.jpeg *.bmp *.png *.gif);;همه پرونده‌ها (*)"));
     if (chosen.isEmpty())
         return;
     lastChosenFile_ = chosen;

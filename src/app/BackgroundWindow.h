@@ -21,7 +21,6 @@ class Forms;
 
 namespace dabir::app {
 
-
 // The background-picture chooser (TForm14): 35 thumbnails of the numbered pictures, a file dialog for any
 // other picture, and the stretch mode of the main window's picture. A choice is loaded into the main window
 // first and stored in `image` of the current user row only when it loaded. The built-in account has no row:

@@ -1,10 +1,7 @@
 #include "LoginWindow.h"
 
-#include "ui/AppContext.h"
-#include "ShellForms.h"
-#include "ui/Forms.h"
-#include "ui/WindowNames.h"
 #include "MainWindow.h"
+#include "ShellForms.h"
 #include "StartWindow.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
@@ -13,6 +10,9 @@
 #include "data/security/PasswordHash.h"
 #include "login/SlidingNotice.h"
 #include "platform/ComputerName.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -56,7 +56,9 @@ QString waitText(qint64 waitMs) {
 
 // The presence filter for one user, the value quoted as the filter language wants it: an apostrophe in the
 // name is doubled, so the name can only ever be compared, never read as part of the expression.
-QString presenceFilter(const QString& name) { return QStringLiteral("user = ") + dabir::filter::quotedLiteral(name); }
+QString presenceFilter(const QString& name) {
+    return QStringLiteral("user = ") + dabir::filter::quotedLiteral(name);
+}
 
 // The decorative first page of the tab control: a drawn emblem, nothing to work with.
 class EmblemPage : public QWidget {
@@ -221,8 +223,8 @@ void LoginWindow::buildMenu() {
     add(QStringLiteral("راهنما "), {QKeySequence(Qt::Key_F1)}, [] {});
     add(QStringLiteral("خروج"), {QKeySequence(Qt::Key_Escape)}, [this] { leave(); });
 
-    for (QWidget* target : {static_cast<QWidget*>(this), static_cast<QWidget*>(userName_),
-                            static_cast<QWidget*>(password_)}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(userName_), static_cast<QWidget*>(password_)}) {
         target->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(target, &QWidget::customContextMenuRequested, this,
                 [this, target](const QPoint& at) { menu_->popup(target->mapToGlobal(at)); });
@@ -362,7 +364,9 @@ void LoginWindow::userNameChanged() {
 }
 
 bool LoginWindow::beginsLongerName(const QString& name) const {
-    auto longer = [&name](const QString& other) { return other.size() > name.size() && other.startsWith(name); };
+    auto longer = [&name](const QString& other) {
+        return other.size() > name.size() && other.startsWith(name);
+    };
     if (!accounts_.builtinUser().isEmpty() && longer(accounts_.builtinUser()))
         return true;
     if (!users_->isOpen())
@@ -548,7 +552,8 @@ void LoginWindow::acceptLogin() {
         // A time of day with the zero date, as a time text stored into a date-time column has always been.
         presence_->setValue(QStringLiteral("time_sabt"), QDateTime(QDate(1899, 12, 30), time));
         presence_->setValue(QStringLiteral("computer-name"), computerName_);
-        // The unit is the user's own; the built-in account has none (the users table may stand on anyone's row).
+        // The unit is the user's own; the built-in account has none (the users table may stand on anyone's
+        // row).
         if (builtin)
             presence_->clearValue(QStringLiteral("vahed"));
         else

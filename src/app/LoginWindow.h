@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/AccountSettings.h"
 #include "login/GuessBrake.h"
+#include "ui/AccountSettings.h"
 
 #include <QColor>
 #include <QTime>
@@ -24,7 +24,6 @@ class Forms;
 }  // namespace dabir::ui
 
 namespace dabir::app {
-
 
 namespace login {
 class SlidingNotice;

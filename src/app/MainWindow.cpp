@@ -1,21 +1,21 @@
 #include "MainWindow.h"
 
-#include "ui/AppContext.h"
-#include "ShellForms.h"
-#include "ui/Forms.h"
-#include "ui/HandOvers.h"
-#include "ui/WindowNames.h"
 #include "LoginWindow.h"
+#include "ShellForms.h"
 #include "StartWindow.h"
-#include "ui/WindowShow.h"
-#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
+#include "data/ErrorTexts.h"
 #include "data/security/PasswordHash.h"
 #include "data/site/SiteConfig.h"
 #include "main/CategoryPanel.h"
 #include "main/InsertGate.h"
 #include "main/MonitorPower.h"
 #include "platform/MenuCaption.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/HandOvers.h"
+#include "ui/WindowNames.h"
+#include "ui/WindowShow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,8 +31,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -67,7 +67,9 @@ void postToUserRow(Dataset& users, const QString& column, const QVariant& value)
 }
 
 // Picture paths come from site files written with either separator.
-QString localPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QString localPath(QString path) {
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
 
 // The corner and picture buttons show a sign ("X", "<"); a screen reader and a tooltip say what they do.
 void nameButton(QAbstractButton* button, const QString& name) {
@@ -75,12 +77,14 @@ void nameButton(QAbstractButton* button, const QString& name) {
     button->setToolTip(name);
 }
 
-
 }  // namespace
 
 MainWindow::MainWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), context_(context), forms_(forms),
-      opener_(&MainWindow::openNormally), quitter_([] { QCoreApplication::quit(); }) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      context_(context),
+      forms_(forms),
+      opener_(&MainWindow::openNormally),
+      quitter_([] { QCoreApplication::quit(); }) {
     setObjectName(ui::names::kMain);
     setWindowTitle(QStringLiteral("دبيرخانه ذيحسابي"));
     setWindowState(Qt::WindowFullScreen);
@@ -253,7 +257,8 @@ QWidget* MainWindow::buildSideBar() {
     connectEntry(tools->addEntry(QStringLiteral("تغيير سال مالي")), nothing);
     connectEntry(tools->addEntry(QStringLiteral("تصوير پس زمينه")), modal(ui::names::kBackground));
     // The presence rows, where a user is sent a message or a disconnect notice.
-    connectEntry(tools->addEntry(QStringLiteral("ليست كاربران متصل به شبكه")), modeless(ui::names::kNetworkUsers));
+    connectEntry(tools->addEntry(QStringLiteral("ليست كاربران متصل به شبكه")),
+                 modeless(ui::names::kNetworkUsers));
 
     CategoryPanel* help = addPanel(QStringLiteral("راهنماي برنامه"));
     connectEntry(help->addEntry(QStringLiteral("مشخصات سيستم")), nothing);
@@ -320,7 +325,8 @@ void MainWindow::buildActions() {
     add("a_fosol", QStringLiteral("&معرفي شهرستان ها"), gated(ui::names::kSubjectPicker, false));
     add("a_sarfasl", QStringLiteral("&شماره حساب شهرستان ها"), gated(ui::names::kCompaniesPicker, false));
     add("v_sabt", QStringLiteral("&ورود اطلاعات استردادي"), gated(ui::names::kSubjectGroups, true));
-    add("v_sabt_asnad", QStringLiteral("تنخواه واگذاري و تسويه استردادي"), gated(ui::names::kPettyCash, true));
+    add("v_sabt_asnad", QStringLiteral("تنخواه واگذاري و تسويه استردادي"),
+        gated(ui::names::kPettyCash, true));
     add("v_tozie", QStringLiteral("ثبت درآمد ماهانه شهرستانها"), gated(ui::names::kOfficials, true));
     menu->addSeparator();
     add("r1", QStringLiteral("1- &درخواست استرداد از خزانه"), modal(ui::names::kTreasuryRequest));
@@ -329,7 +335,8 @@ void MainWindow::buildActions() {
     add("r6", QStringLiteral("6- &بيلان كار"), modal(ui::names::kDataEntryBalance));
     add("r8", QStringLiteral("8- بيلان كار"), modal(ui::names::kDataEntryBalance));
     // The bank ledger, which the menu always named but never opened.
-    add("v_daryaft", QStringLiteral("دريافت و پرداخت"), [this] { openWindow(ui::names::kBankLedger, false); });
+    add("v_daryaft", QStringLiteral("دريافت و پرداخت"),
+        [this] { openWindow(ui::names::kBankLedger, false); });
     add("a_manb", QStringLiteral("&معرفي منابع استردادي"), {})->setEnabled(false);
     add("r4", QStringLiteral("4- &حواله توسط بانك"), {})->setEnabled(false);
     menu->addSeparator();
@@ -341,28 +348,37 @@ void MainWindow::buildActions() {
     platform::keepWordsWhole(*menu);
 }
 
-// --- current user -------------------------------------------------------------------------------------------
+// --- current user
+// -------------------------------------------------------------------------------------------
 
 QString MainWindow::currentUserName() const {
-    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentUserName() : QString();
+    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentUserName()
+                                              : QString();
 }
 
 QString MainWindow::currentPassword() const {
-    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentPassword() : QString();
+    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentPassword()
+                                              : QString();
 }
 
 Dataset* MainWindow::currentUserTable() const {
-    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentUserRow() : nullptr;
+    return ShellWindows(forms_).loginWindow() ? ShellWindows(forms_).loginWindow()->currentUserRow()
+                                              : nullptr;
 }
 
-// The administrator's name alone is not enough: a user may be given that name; the built-in password goes with it.
+// The administrator's name alone is not enough: a user may be given that name; the built-in password goes
+// with it.
 bool MainWindow::isAdministrator() const {
-    return ShellWindows(forms_).loginWindow() && ShellWindows(forms_).loginWindow()->currentUserIsAdministrator();
+    return ShellWindows(forms_).loginWindow() &&
+           ShellWindows(forms_).loginWindow()->currentUserIsAdministrator();
 }
 
-const ui::AccountSettings& MainWindow::accounts() const { return context_.session().accounts(); }
+const ui::AccountSettings& MainWindow::accounts() const {
+    return context_.session().accounts();
+}
 
-// --- show sequence ------------------------------------------------------------------------------------------
+// --- show sequence
+// ------------------------------------------------------------------------------------------
 
 void MainWindow::showEvent(QShowEvent* event) {
     // Cover the whole screen even where no window manager honours the full-screen state.
@@ -402,8 +418,7 @@ void MainWindow::runShowSequence() {
                 unit = users->text(QStringLiteral("shahrstan"));
         }
         statusPanels_[1]->setText(QStringLiteral(" واحد : ") + unit);
-        statusPanels_[3]->setText(QStringLiteral(" تاريخ :  ") +
-                                  context_.session().workDate());
+        statusPanels_[3]->setText(QStringLiteral(" تاريخ :  ") + context_.session().workDate());
         statusPanels_[4]->setText(QStringLiteral(" نام کاربر :  ") + currentUserName());
     });
 }
@@ -438,9 +453,12 @@ void MainWindow::collapseOthers(CategoryPanel* kept) {
     }
 }
 
-void MainWindow::collapseAll() { collapseOthers(nullptr); }
+void MainWindow::collapseAll() {
+    collapseOthers(nullptr);
+}
 
-// --- picture ------------------------------------------------------------------------------------------------
+// --- picture
+// ------------------------------------------------------------------------------------------------
 
 bool MainWindow::loadPicture(const QString& path) {
     QImageReader reader(localPath(path));
@@ -451,16 +469,22 @@ bool MainWindow::loadPicture(const QString& path) {
     return true;
 }
 
-void MainWindow::clearPicture() { picture_->clear(); }
+void MainWindow::clearPicture() {
+    picture_->clear();
+}
 
-bool MainWindow::hasPicture() const { return !picture_->pixmap().isNull(); }
+bool MainWindow::hasPicture() const {
+    return !picture_->pixmap().isNull();
+}
 
 void MainWindow::setPictureStretched(bool stretched) {
     // The label keeps filling the panel; at natural size the picture sits in its top left corner.
     picture_->setScaledContents(stretched);
 }
 
-bool MainWindow::pictureStretched() const { return picture_->hasScaledContents(); }
+bool MainWindow::pictureStretched() const {
+    return picture_->hasScaledContents();
+}
 
 void MainWindow::storeUserPicture(const QString& path) {
     Dataset* users = currentUserTable();
@@ -471,14 +495,19 @@ void MainWindow::storeUserPicture(const QString& path) {
     users->locate(QStringLiteral("user name"), name);
 }
 
-void MainWindow::nextPicture() { stepPicture(+1); }
-void MainWindow::previousPicture() { stepPicture(-1); }
+void MainWindow::nextPicture() {
+    stepPicture(+1);
+}
+void MainWindow::previousPicture() {
+    stepPicture(-1);
+}
 
 void MainWindow::stepPicture(int delta) {
     if (delta > 0 && pictureCounter_ < kLastPicture)
         ++pictureCounter_;
     else if (delta < 0)
-        pictureCounter_ = pictureCounter_ > 1 ? pictureCounter_ - 1 : 1;  // the first press shows picture 1 too
+        pictureCounter_ =
+            pictureCounter_ > 1 ? pictureCounter_ - 1 : 1;  // the first press shows picture 1 too
     const QString path = picturePrefix_ + QString::number(pictureCounter_) + QStringLiteral(".jpg");
     if (!loadPicture(path))
         throw errors::pictureUnreadable(localPath(path));
@@ -488,7 +517,8 @@ void MainWindow::stepPicture(int delta) {
     activateWindow();
 }
 
-// --- entries ------------------------------------------------------------------------------------------------
+// --- entries
+// ------------------------------------------------------------------------------------------------
 
 void MainWindow::openNormally(QWidget* window, bool modal) {
     if (modal)
@@ -527,9 +557,10 @@ void MainWindow::usersAndPassword() {
         openUsers(true);
         return;
     }
-    const QString answer = context_.prompter()
-                               .inputSecret(QStringLiteral("رمز فعلي را وارد كنيد"), QStringLiteral(": رمز عبور"))
-                               .value_or(QString());
+    const QString answer =
+        context_.prompter()
+            .inputSecret(QStringLiteral("رمز فعلي را وارد كنيد"), QStringLiteral(": رمز عبور"))
+            .value_or(QString());
     const bool accessCode = accounts().isAccessCode(answer);
     if (accessCode)
         openUsers(false);
@@ -538,9 +569,10 @@ void MainWindow::usersAndPassword() {
         return;
     if (!storedPasswordMatches(users->text(QStringLiteral("password")), answer))
         return;
-    const QString fresh = context_.prompter()
-                              .inputSecret(QStringLiteral("رمز جديد را وارد كنيد"), QStringLiteral(": رمز عبور جديد"))
-                              .value_or(QString());
+    const QString fresh =
+        context_.prompter()
+            .inputSecret(QStringLiteral("رمز جديد را وارد كنيد"), QStringLiteral(": رمز عبور جديد"))
+            .value_or(QString());
     if (fresh.isEmpty()) {
         context_.prompter().warning(QStringLiteral("رمز مورد قبول نيست"));
         return;

@@ -11,14 +11,24 @@
 
 namespace dabir::app {
 
-StartWindow* ShellWindows::startWindow() const { return forms_.find<StartWindow>(ui::names::kStart); }
-MainWindow* ShellWindows::mainWindow() const { return forms_.find<MainWindow>(ui::names::kMain); }
-LoginWindow* ShellWindows::loginWindow() const { return forms_.find<LoginWindow>(ui::names::kLogin); }
+StartWindow* ShellWindows::startWindow() const {
+    return forms_.find<StartWindow>(ui::names::kStart);
+}
+MainWindow* ShellWindows::mainWindow() const {
+    return forms_.find<MainWindow>(ui::names::kMain);
+}
+LoginWindow* ShellWindows::loginWindow() const {
+    return forms_.find<LoginWindow>(ui::names::kLogin);
+}
 BackgroundWindow* ShellWindows::backgroundWindow() const {
     return forms_.find<BackgroundWindow>(ui::names::kBackground);
 }
-AboutWindow* ShellWindows::aboutWindow() const { return forms_.find<AboutWindow>(ui::names::kAbout); }
-SavingNotice* ShellWindows::savingNotice() const { return forms_.find<SavingNotice>(ui::names::kSavingNotice); }
+AboutWindow* ShellWindows::aboutWindow() const {
+    return forms_.find<AboutWindow>(ui::names::kAbout);
+}
+SavingNotice* ShellWindows::savingNotice() const {
+    return forms_.find<SavingNotice>(ui::names::kSavingNotice);
+}
 
 ShellForms::ShellForms(ui::AppContext& context, WindowMaker rooms)
     : ui::Forms(context, [rooms = std::move(rooms)](const QString& objectName, ui::Forms& forms) {

@@ -1,14 +1,14 @@
 #include "StartWindow.h"
 
-#include "ui/AppContext.h"
 #include "BackgroundWindow.h"
-#include "ShellForms.h"
-#include "ui/Forms.h"
-#include "ui/WindowNames.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
+#include "ShellForms.h"
 #include "data/Dataset.h"
 #include "platform/SolarDate.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QCloseEvent>

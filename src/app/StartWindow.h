@@ -20,7 +20,6 @@ class Forms;
 
 namespace dabir::app {
 
-
 // The start window (TForm9): reads the site folder, assembles the connection string, opens the settings row
 // of masolin, rewrites the work date and hands over to the login window. It stays alive, hidden, for the
 // whole run, holding what the other windows read from it: the connection string, the open settings row and

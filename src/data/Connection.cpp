@@ -2,8 +2,8 @@
 
 #include "DataError.h"
 #include "ErrorTexts.h"
-#include "schema/Schema.h"
 #include "SqliteFunctions.h"
+#include "schema/Schema.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -18,8 +18,9 @@ namespace {
 QAtomicInt connectionCounter;
 
 QString braced(const QString& value) {
-    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) || value.contains(QLatin1Char('}')) ||
-        value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' '))) {
+    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
+        value.contains(QLatin1Char('}')) || value.startsWith(QLatin1Char(' ')) ||
+        value.endsWith(QLatin1Char(' '))) {
         QString inner = value;
         inner.replace(QLatin1Char('}'), QLatin1String("}}"));
         return QLatin1Char('{') + inner + QLatin1Char('}');
@@ -100,11 +101,14 @@ Connection::~Connection() {
     QSqlDatabase::removeDatabase(qtName_);
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(qtName_, false); }
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(qtName_, false);
+}
 
 void Connection::openDatabase() const {
-    QSqlDatabase db = QSqlDatabase::contains(qtName_) ? QSqlDatabase::database(qtName_, false)
-                                                       : QSqlDatabase::addDatabase(dialect_.driverName(), qtName_);
+    QSqlDatabase db = QSqlDatabase::contains(qtName_)
+                          ? QSqlDatabase::database(qtName_, false)
+                          : QSqlDatabase::addDatabase(dialect_.driverName(), qtName_);
     if (!db.isValid())
         throw errors::driverMissing(dialect_.driverName());
     switch (settings_.backend) {
@@ -171,8 +175,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const 
     }
     if (!query.prepare(sql))
         fail(query);
-    for (const QVariant& v : binds)
-        query.addBindValue(v);
+    for (const QVariant& v : binds) query.addBindValue(v);
     if (!query.exec())
         fail(query);
     return query;

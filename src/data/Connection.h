@@ -48,8 +48,8 @@ public:
     // Quoted identifier shorthand.
     QString q(const QString& identifier) const { return dialect_.quote(identifier); }
 
-    // Whether the engine keeps `table`'s rows counted by its counted column (schema::keptCountStatements): the
-    // count table is there and all its triggers are on. A register made before keeps none. Asked once per
+    // Whether the engine keeps `table`'s rows counted by its counted column (schema::keptCountStatements):
+    // the count table is there and all its triggers are on. A register made before keeps none. Asked once per
     // connection.
     bool keepsCounts(const schema::TableDef& table) const;
     // Asks again at the next question, after the counts were found gone.
@@ -76,7 +76,8 @@ private:
 namespace dabir {
 // The ODBC connection text that reaches SQL Server through FreeTDS for these settings.
 QString odbcConnectText(const ConnectionSettings& settings);
-// PostgreSQL host and port taken from a Data Source "host", "host:port", "/socket/folder" or "/socket/folder:port".
+// PostgreSQL host and port taken from a Data Source "host", "host:port", "/socket/folder" or
+// "/socket/folder:port".
 struct HostPort {
     QString host;
     int port = -1;

@@ -34,7 +34,9 @@ int connectTimeoutOf(const QString& value) {
 
 }  // namespace
 
-QString backendName(Backend backend) { return QString::fromLatin1(traitsOf(backend).name); }
+QString backendName(Backend backend) {
+    return QString::fromLatin1(traitsOf(backend).name);
+}
 
 ConnectionSettings ConnectionSettings::parse(const QString& connectionString) {
     if (connectionString.trimmed().isEmpty())

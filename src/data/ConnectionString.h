@@ -22,7 +22,8 @@ inline constexpr const char* kSqliteProvider = "Dabir.SQLite";
 struct ConnectionSettings {
     Backend backend = Backend::SQLite;
     QString provider;
-    QString dataSource;  // SQL Server: server[\instance][,port]; PostgreSQL: host[:port] or a socket folder; SQLite: file
+    QString dataSource;  // SQL Server: server[\instance][,port]; PostgreSQL: host[:port] or a socket folder;
+                         // SQLite: file
     QString catalog;
     QString user;
     QString password;

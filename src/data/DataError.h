@@ -12,7 +12,10 @@ namespace dabir {
 class DataError : public std::runtime_error {
 public:
     DataError(const QString& text, const QString& detail, QString engineCode = {})
-        : std::runtime_error(detail.toStdString()), text_(text), detail_(detail), engineCode_(std::move(engineCode)) {}
+        : std::runtime_error(detail.toStdString()),
+          text_(text),
+          detail_(detail),
+          engineCode_(std::move(engineCode)) {}
     // A message that is its own detail: the administrators' command-line tool speaks this way.
     explicit DataError(const QString& text) : DataError(text, text) {}
 

@@ -114,7 +114,9 @@ public:
     // First visible row whose columns (names joined by ";") equal the values; unfound leaves the row.
     bool locate(const QString& columns, const QVariantList& values, LocateOptions options);
     bool locate(const QString& columns, const QVariantList& values) { return locate(columns, values, {}); }
-    bool locate(const QString& column, const QVariant& value) { return locate(column, QVariantList{value}, {}); }
+    bool locate(const QString& column, const QVariant& value) {
+        return locate(column, QVariantList{value}, {});
+    }
 
     void append();  // posts a pending change, then an empty row in insert state
     void edit();    // current row into edit state
@@ -123,7 +125,8 @@ public:
     // Whether a value was written into the pending row since it was begun (edit or append).
     bool isModified() const { return pending_ && modified_; }
     void remove();  // deletes the current row in the database at once
-    void refresh(); // posts a pending change, then re-reads all rows, staying on the same row if it still exists
+    void
+    refresh();  // posts a pending change, then re-reads all rows, staying on the same row if it still exists
 
     // Column access on the current row (or the pending one). Reading gives NULL as an invalid QVariant and
     // text() as empty; setting needs edit or insert state and converts to the column's type.
@@ -151,13 +154,13 @@ public:
 signals:
     void afterOpen();
     void afterClose();
-    void afterScroll();       // the current row changed (navigation, filter, refresh)
+    void afterScroll();  // the current row changed (navigation, filter, refresh)
     void stateChanged();
     void afterPost();
     void afterDelete();
     void valueChanged(const QString& column);
-    void viewChanged();       // the set or order of visible rows changed (open, close, filter, sort, refresh,
-                              // a row posted as new or deleted)
+    void viewChanged();  // the set or order of visible rows changed (open, close, filter, sort, refresh,
+                         // a row posted as new or deleted)
 
 private:
     void requireOpen(const char* what) const;
@@ -198,7 +201,8 @@ private:
     table::TableShape shape_;                   // the open table's columns; empty while closed
     std::unique_ptr<table::RowReader> reader_;  // over connection_ and shape_, while open
     // The view's rows, while open. The public readers are const for the windows; what they read through the
-    // store may come from the engine on the way (a keyed store reads rows as they are reached and keeps them).
+    // store may come from the engine on the way (a keyed store reads rows as they are reached and keeps
+    // them).
     std::unique_ptr<table::RowStore> store_;
 
     // The cursor: a position in the view, or, in a store that finds positions through the engine, a row kept

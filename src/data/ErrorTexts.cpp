@@ -96,14 +96,15 @@ const QHash<QString, QString>& captions() {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> made;
         for (const Caption& c : kCaptions)
-            made.insert(key(QString::fromUtf8(c.table), QString::fromUtf8(c.column)), QString::fromUtf8(c.caption));
+            made.insert(key(QString::fromUtf8(c.table), QString::fromUtf8(c.column)),
+                        QString::fromUtf8(c.caption));
         return made;
     }();
     return table;
 }
 
-// Every text opens with a Persian word, so that a quoted value in Latin letters at its start does not turn the
-// line left to right.
+// Every text opens with a Persian word, so that a quoted value in Latin letters at its start does not turn
+// the line left to right.
 QString quoted(const QString& text) {
     return QStringLiteral("«%1»").arg(text);
 }
@@ -119,12 +120,16 @@ QString engineText(EngineFailure failure) {
     switch (failure) {
         case EngineFailure::CannotConnect:
             return QStringLiteral(
-                "ارتباط با سرور پایگاه داده برقرار نشد یا قطع شد. روشن بودن سرور، اتصال شبکه و نام سرور در "
-                "تنظیمات را بررسی کنید و دوباره امتحان کنید؛ اگر درست نشد ") + kAskAdministrator;
+                       "ارتباط با سرور پایگاه داده برقرار نشد یا قطع شد. روشن بودن سرور، اتصال شبکه و نام سرور در "
+                       "تنظیمات را بررسی کنید و دوباره امتحان کنید؛ اگر درست نشد ") +
+                   kAskAdministrator;
         case EngineFailure::LoginRefused:
-            return QStringLiteral("سرور پایگاه داده نام کاربری یا رمز اتصال را نپذیرفت. ") + kAskAdministrator;
+            return QStringLiteral("سرور پایگاه داده نام کاربری یا رمز اتصال را نپذیرفت. ") +
+                   kAskAdministrator;
         case EngineFailure::DatabaseMissing:
-            return QStringLiteral("پایگاه داده‌ای که در تنظیمات آمده روی سرور پیدا نشد. ") + kAskAdministrator;
+            return QStringLiteral(
+                       "پایگاه داده‌ای که در تنظیمات آمده روی سرور پیدا نشد. ") +
+                   kAskAdministrator;
         case EngineFailure::ReadOnly:
             return QStringLiteral("پایگاه داده فقط خواندنی است و چیزی در آن ثبت نشد. ") + kAskAdministrator;
         case EngineFailure::Locked:
@@ -137,7 +142,8 @@ QString engineText(EngineFailure failure) {
         case EngineFailure::PermissionDenied:
             return QStringLiteral("حساب اتصال به پایگاه داده اجازه این کار را ندارد. ") + kAskAdministrator;
         case EngineFailure::DiskFull:
-            return QStringLiteral("جای خالی دیسک پایگاه داده تمام شده است و چیزی ثبت نشد. ") + kAskAdministrator;
+            return QStringLiteral("جای خالی دیسک پایگاه داده تمام شده است و چیزی ثبت نشد. ") +
+                   kAskAdministrator;
         case EngineFailure::Deadlock:
             return QStringLiteral(
                 "ایستگاه دیگری همزمان همین داده‌ها را تغییر می‌داد و کار شما انجام نشد. دوباره امتحان کنید.");
@@ -145,8 +151,8 @@ QString engineText(EngineFailure failure) {
             return QStringLiteral(
                 "مقداری بلندتر از جای آن در پایگاه داده است و ثبت نشد. متن کوتاه‌تری بنویسید.");
         case EngineFailure::SchemaMismatch:
-            return QStringLiteral(
-                "جدول یا ستونی که برنامه لازم دارد در پایگاه داده نیست. ") + kAskAdministrator;
+            return QStringLiteral("جدول یا ستونی که برنامه لازم دارد در پایگاه داده نیست. ") +
+                   kAskAdministrator;
         case EngineFailure::Other:
             break;
     }
@@ -193,13 +199,18 @@ std::optional<EngineFailure> fromSqlState(const QString& state) {
 // SQL Server: the native error number.
 std::optional<EngineFailure> fromSqlServerNumber(int number) {
     switch (number) {
-        case 2627: case 2601:
+        case 2627:
+        case 2601:
             return EngineFailure::UniqueTaken;
         case 1205:
             return EngineFailure::Deadlock;
         case 1222:
             return EngineFailure::Locked;
-        case 229: case 230: case 262: case 297: case 300:
+        case 229:
+        case 230:
+        case 262:
+        case 297:
+        case 300:
             return EngineFailure::PermissionDenied;
         case 18456:
             return EngineFailure::LoginRefused;
@@ -207,13 +218,22 @@ std::optional<EngineFailure> fromSqlServerNumber(int number) {
             return EngineFailure::DatabaseMissing;
         case 3906:
             return EngineFailure::ReadOnly;
-        case 1105: case 9002:
+        case 1105:
+        case 9002:
             return EngineFailure::DiskFull;
-        case 8152: case 2628:
+        case 8152:
+        case 2628:
             return EngineFailure::ValueTooLong;
-        case 207: case 208:
+        case 207:
+        case 208:
             return EngineFailure::SchemaMismatch;
-        case 2: case 53: case 10054: case 10060: case 10061: case 20009: case 20017:
+        case 2:
+        case 53:
+        case 10054:
+        case 10060:
+        case 10061:
+        case 20009:
+        case 20017:
             return EngineFailure::CannotConnect;
         default:
             return std::nullopt;
@@ -225,11 +245,13 @@ std::optional<EngineFailure> fromSqliteCode(int code) {
     switch (code & 0xff) {
         case 8:  // SQLITE_READONLY
             return EngineFailure::ReadOnly;
-        case 5: case 6:  // SQLITE_BUSY, SQLITE_LOCKED
+        case 5:
+        case 6:  // SQLITE_BUSY, SQLITE_LOCKED
             return EngineFailure::Locked;
         case 13:  // SQLITE_FULL
             return EngineFailure::DiskFull;
-        case 3: case 23:  // SQLITE_PERM, SQLITE_AUTH
+        case 3:
+        case 23:  // SQLITE_PERM, SQLITE_AUTH
             return EngineFailure::PermissionDenied;
         case 14:  // SQLITE_CANTOPEN
             return EngineFailure::CannotConnect;
@@ -280,7 +302,9 @@ QString engineWords(const QSqlError& error) {
 
 }  // namespace
 
-QString persianNumber(qint64 number) { return entry::persianDigits(QString::number(number)); }
+QString persianNumber(qint64 number) {
+    return entry::persianDigits(QString::number(number));
+}
 
 QString columnCaption(const QString& table, const QString& column) {
     const auto& all = captions();
@@ -294,7 +318,8 @@ QString columnCaption(const QString& table, const QString& column) {
 
 QString boxName(const QString& table, const QString& column) {
     const QString caption = columnCaption(table, column);
-    return caption.isEmpty() ? QStringLiteral("یکی از جعبه‌های این پنجره") : QStringLiteral("جعبه ") + quoted(caption);
+    return caption.isEmpty() ? QStringLiteral("یکی از جعبه‌های این پنجره")
+                             : QStringLiteral("جعبه ") + quoted(caption);
 }
 
 // --- engine ---
@@ -340,15 +365,19 @@ DataError valueTooLong(const QString& table, const QString& column, int width) {
     const QString caption = columnCaption(table, column);
     const QString text =
         caption.isEmpty()
-            ? QStringLiteral("متن یکی از جعبه‌ها بیش از %1 نویسه است و ثبت نشد. آن را کوتاه کنید.")
+            ? QStringLiteral(
+                  "متن یکی از جعبه‌ها بیش از %1 نویسه است و ثبت نشد. آن را کوتاه کنید.")
                   .arg(persianNumber(width))
             : QStringLiteral("در جعبه %1 بیش از %2 نویسه نوشته شده است و ثبت نشد. آن را کوتاه کنید.")
                   .arg(quoted(caption), persianNumber(width));
-    return make(text, QStringLiteral("%1: the value of '%2' is longer than %3 characters").arg(table, column).arg(width));
+    return make(
+        text,
+        QStringLiteral("%1: the value of '%2' is longer than %3 characters").arg(table, column).arg(width));
 }
 
 DataError notANumber(const QString& table, const QString& column, const QString& typed) {
-    return make(QStringLiteral("مقدار %1 عدد نیست. در %2 فقط عدد بنویسید.").arg(quoted(typed), boxName(table, column)),
+    return make(QStringLiteral("مقدار %1 عدد نیست. در %2 فقط عدد بنویسید.")
+                    .arg(quoted(typed), boxName(table, column)),
                 QStringLiteral("%1.%2: '%3' is not a valid number").arg(table, column, typed));
 }
 
@@ -363,20 +392,22 @@ DataError keyNotModifiable(const QString& table, const QString& column) {
 }
 
 DataError rowChangedOnUpdate() {
-    return make(QStringLiteral(
-                    "ایستگاه دیگری این ردیف را پس از آنکه شما آن را خواندید تغییر داده یا حذف کرده است، و تغییر "
-                    "شما ثبت نشد. تغییر خود را لغو کنید، ردیف را دوباره ببینید و اگر هنوز لازم است دوباره "
-                    "ویرایش کنید."),
-                QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
-                               "was last read."));
+    return make(
+        QStringLiteral(
+            "ایستگاه دیگری این ردیف را پس از آنکه شما آن را خواندید تغییر داده یا حذف کرده است، و تغییر "
+            "شما ثبت نشد. تغییر خود را لغو کنید، ردیف را دوباره ببینید و اگر هنوز لازم است دوباره "
+            "ویرایش کنید."),
+        QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
+                       "was last read."));
 }
 
 DataError rowChangedOnDelete() {
-    return make(QStringLiteral(
-                    "ایستگاه دیگری این ردیف را پس از آنکه شما آن را خواندید تغییر داده یا حذف کرده است، و حذف "
-                    "انجام نشد. پنجره را دوباره باز کنید و ردیف را دوباره ببینید."),
-                QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it "
-                               "was last read."));
+    return make(
+        QStringLiteral(
+            "ایستگاه دیگری این ردیف را پس از آنکه شما آن را خواندید تغییر داده یا حذف کرده است، و حذف "
+            "انجام نشد. پنجره را دوباره باز کنید و ردیف را دوباره ببینید."),
+        QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it "
+                       "was last read."));
 }
 
 DataError emptyTable(const QString& table) {
@@ -396,8 +427,9 @@ DataError missingColumn(const QString& table, const QString& column) {
 }
 
 DataError missingConnection(const QString& table) {
-    return make(QStringLiteral("تنظیمات اتصال به پایگاه داده خوانده نشده است، پس جدول باز نشد. ") + kAskAdministrator,
-                QStringLiteral("%1: Missing Connection or ConnectionString").arg(table));
+    return make(
+        QStringLiteral("تنظیمات اتصال به پایگاه داده خوانده نشده است، پس جدول باز نشد. ") + kAskAdministrator,
+        QStringLiteral("%1: Missing Connection or ConnectionString").arg(table));
 }
 
 DataError cannotCreateFile(const QString& path, const QString& reason) {
@@ -445,11 +477,14 @@ QString faultText(FilterFault fault, const QString& subject) {
         case FilterFault::LikeNeedsText:
             return QStringLiteral("like تنها برای ستون متنی است و %1 متنی نیست").arg(s);
         case FilterFault::LikeNeedsPattern:
-            return QStringLiteral("like الگویی میان دو آپوستروف می‌خواهد، نه %1").arg(s);
+            return QStringLiteral(
+                       "like الگویی میان دو آپوستروف می‌خواهد، نه %1")
+                .arg(s);
         case FilterFault::NotANumber:
             return QStringLiteral("%1 عدد نیست، و این ستون عدد می‌گیرد").arg(s);
         case FilterFault::NotADate:
-            return QStringLiteral("%1 تاریخ نیست، و این ستون تاریخ می‌گیرد").arg(s);
+            return QStringLiteral("%1 تاریخ نیست، و این ستون تاریخ می‌گیرد")
+                .arg(s);
         case FilterFault::DateAgainstText:
             return QStringLiteral("تاریخ با ستون متنی %1 سنجیده نمی‌شود").arg(s);
         case FilterFault::UnclosedQuote:
@@ -479,30 +514,39 @@ DataError filterFault(FilterFault fault, const QString& subject, qsizetype pos, 
     constexpr qsizetype kQuoted = 200;
     const QString shown = text.size() <= kQuoted ? text : text.left(kQuoted) + QStringLiteral("...");
     QString subjectShown = subject;
-    if (fault == FilterFault::NotANumber || fault == FilterFault::NotADate || fault == FilterFault::NotAValue) {
+    if (fault == FilterFault::NotANumber || fault == FilterFault::NotADate ||
+        fault == FilterFault::NotAValue) {
         if (subjectShown.size() >= 2 && subjectShown.startsWith(u'\'') && subjectShown.endsWith(u'\''))
             subjectShown = subjectShown.mid(1, subjectShown.size() - 2);
     }
     // The filter text is isolated left to right, so that its operators and apostrophes keep their order.
     const QString isolated = QStringLiteral("\u2066") + shown + QStringLiteral("\u2069");
     const QString persian =
-        QStringLiteral("جستجو انجام نشد: %1 (نویسه %2 از %3). آنچه را در جعبه جستجو نوشته‌اید درست کنید.")
+        QStringLiteral(
+            "جستجو انجام نشد: %1 (نویسه %2 از %3). آنچه را در جعبه جستجو نوشته‌اید درست کنید.")
             .arg(faultText(fault, subjectShown), persianNumber(pos + 1), quoted(isolated));
-    return make(persian, QStringLiteral("Filter: %1 at position %2 in \"%3\"").arg(developerWhat).arg(pos + 1).arg(shown));
+    return make(
+        persian,
+        QStringLiteral("Filter: %1 at position %2 in \"%3\"").arg(developerWhat).arg(pos + 1).arg(shown));
 }
 
 DataError filterTooLong(qsizetype length, qsizetype limit) {
-    return make(QStringLiteral("متن جستجو بیش از %1 نویسه است. متن کوتاه‌تری بنویسید.").arg(persianNumber(limit)),
-                QStringLiteral("Filter: the text is %1 characters long, more than the %2 a filter may have")
-                    .arg(length)
-                    .arg(limit));
+    return make(
+        QStringLiteral(
+            "متن جستجو بیش از %1 نویسه است. متن کوتاه‌تری بنویسید.")
+            .arg(persianNumber(limit)),
+        QStringLiteral("Filter: the text is %1 characters long, more than the %2 a filter may have")
+            .arg(length)
+            .arg(limit));
 }
 
 DataError searchValueWithApostrophe(const QString& typed) {
-    return make(QStringLiteral("آپوستروف (') در متن جستجوی %1 پذیرفته نیست. آن را از متن بردارید.").arg(quoted(typed)),
-                QStringLiteral("Filter: the value \"%1\" holds an apostrophe, which cannot stand inside a quoted "
-                               "value")
-                    .arg(typed));
+    return make(
+        QStringLiteral("آپوستروف (') در متن جستجوی %1 پذیرفته نیست. آن را از متن بردارید.")
+            .arg(quoted(typed)),
+        QStringLiteral("Filter: the value \"%1\" holds an apostrophe, which cannot stand inside a quoted "
+                       "value")
+            .arg(typed));
 }
 
 DataError searchNumberMissing() {
@@ -530,9 +574,10 @@ const QString kSettingsWrong = QStringLiteral("تنظیمات اتصال به پ
 }  // namespace
 
 DataError providerUnknown(const QString& provider) {
-    return make(kSettingsWrong + QStringLiteral(": نوع پایگاه داده %1 شناخته نیست. ").arg(quoted(provider)) +
-                    kAskAdministrator,
-                QStringLiteral("Provider cannot be found. It may not be properly installed: \"%1\"").arg(provider));
+    return make(
+        kSettingsWrong + QStringLiteral(": نوع پایگاه داده %1 شناخته نیست. ").arg(quoted(provider)) +
+            kAskAdministrator,
+        QStringLiteral("Provider cannot be found. It may not be properly installed: \"%1\"").arg(provider));
 }
 
 DataError connectionStringEmpty() {
@@ -551,8 +596,9 @@ DataError connectionStringWithoutProvider() {
 }
 
 DataError connectTimeoutInvalid(const QString& value, int longest) {
-    return make(kSettingsWrong + QStringLiteral(": زمان انتظار اتصال %1 باید عددی درست از ۱ تا %2 ثانیه باشد. ")
-                                     .arg(quoted(value), persianNumber(longest)) +
+    return make(kSettingsWrong +
+                    QStringLiteral(": زمان انتظار اتصال %1 باید عددی درست از ۱ تا %2 ثانیه باشد. ")
+                        .arg(quoted(value), persianNumber(longest)) +
                     kAskAdministrator,
                 QStringLiteral("The connect timeout \"%1\" is not a whole number of seconds from 1 to %2")
                     .arg(value)
@@ -570,19 +616,23 @@ DataError databaseFileMissing(const QString& path) {
 }
 
 DataError siteUnrecognised() {
-    return make(QStringLiteral("این محل کار (پرونده id.txt) شناخته نیست و تنظیمات اتصالی ندارد. ") + kAskAdministrator,
+    return make(QStringLiteral("این محل کار (پرونده id.txt) شناخته نیست و تنظیمات اتصالی ندارد. ") +
+                    kAskAdministrator,
                 QStringLiteral("An unrecognised site has no connection settings"));
 }
 
 DataError settingsFileMalformed(const QString& file, const QString& developerWording) {
-    return make(QStringLiteral("پرونده تنظیمات %1 درست نوشته نشده است. ").arg(quoted(file)) + kAskAdministrator,
-                developerWording);
+    return make(
+        QStringLiteral("پرونده تنظیمات %1 درست نوشته نشده است. ").arg(quoted(file)) + kAskAdministrator,
+        developerWording);
 }
 
 DataError settingsFileWithoutProvider(const QString& file, const QString& section) {
-    return make(QStringLiteral("در بخش [%1] پرونده تنظیمات %2 نوع پایگاه داده نیامده است. ").arg(section, quoted(file)) +
-                    kAskAdministrator,
-                QStringLiteral("The settings file \"%1\" names no provider in its [%2] section").arg(file, section));
+    return make(
+        QStringLiteral("در بخش [%1] پرونده تنظیمات %2 نوع پایگاه داده نیامده است. ")
+                .arg(section, quoted(file)) +
+            kAskAdministrator,
+        QStringLiteral("The settings file \"%1\" names no provider in its [%2] section").arg(file, section));
 }
 
 DataError settingsTimeoutInvalid(const QString& file, const QString& developerWording) {
@@ -592,26 +642,31 @@ DataError settingsTimeoutInvalid(const QString& file, const QString& developerWo
 }
 
 DataError contractsCatalogMissing(const QString& developerWording) {
-    return make(QStringLiteral("تنظیمات پایگاه داده قراردادها در پرونده تنظیمات نیامده است. ") + kAskAdministrator,
-                developerWording);
+    return make(
+        QStringLiteral("تنظیمات پایگاه داده قراردادها در پرونده تنظیمات نیامده است. ") + kAskAdministrator,
+        developerWording);
 }
 
 DataError settingsRowMissing(const QString& developerWording) {
-    return make(QStringLiteral("ردیف تنظیمات برنامه (جدول masolin) در پایگاه داده نیست. ") + kAskAdministrator,
-                developerWording);
+    return make(
+        QStringLiteral("ردیف تنظیمات برنامه (جدول masolin) در پایگاه داده نیست. ") + kAskAdministrator,
+        developerWording);
 }
 
 // --- pictures, letters, messages ---
 
 DataError pictureUnreadable(const QString& path) {
-    return make(QStringLiteral("تصویر %1 خوانده نشد. پرونده تصویری دیگری (JPG یا BMP) برگزینید.").arg(quoted(path)),
-                QStringLiteral("Cannot load picture \"%1\"").arg(path));
+    return make(
+        QStringLiteral("تصویر %1 خوانده نشد. پرونده تصویری دیگری (JPG یا BMP) برگزینید.").arg(quoted(path)),
+        QStringLiteral("Cannot load picture \"%1\"").arg(path));
 }
 
 DataError storedPictureDamaged(const QString& developerWording) {
-    return make(QStringLiteral("تصویری که برای این نامه ثبت شده خراب است و نشان داده نمی‌شود. تصویر را دوباره "
-                               "اسکن و ثبت کنید."),
-                developerWording);
+    return make(
+        QStringLiteral(
+            "تصویری که برای این نامه ثبت شده خراب است و نشان داده نمی‌شود. تصویر را دوباره "
+            "اسکن و ثبت کنید."),
+        developerWording);
 }
 
 DataError letterUnreadable(const QString& developerWording) {
@@ -620,8 +675,10 @@ DataError letterUnreadable(const QString& developerWording) {
 }
 
 DataError messageGone(const QString& developerWording) {
-    return make(QStringLiteral("این پیام دیگر در فهرست پیام‌ها نیست؛ شاید از ایستگاه دیگری پاک شده باشد."),
-                developerWording);
+    return make(
+        QStringLiteral(
+            "این پیام دیگر در فهرست پیام‌ها نیست؛ شاید از ایستگاه دیگری پاک شده باشد."),
+        developerWording);
 }
 
 QString internalErrorText() {

@@ -4,9 +4,9 @@
 #include "data/ErrorTexts.h"
 #include "data/filter/TextFold.h"
 
+#include <sqlite3.h>
 #include <QSqlDriver>
 #include <QVariant>
-#include <sqlite3.h>
 #include <cstring>
 
 namespace dabir {
@@ -69,7 +69,8 @@ void foldText(sqlite3_context* context, int, sqlite3_value** values) {
             ++i;
             continue;
         }
-        if (c >= 0xD8 && c <= 0xDB && i + 1 < bytes && (text[i + 1] & 0xC0) == 0x80) {  // U+0600..U+06FF: no letter case, four kinds folded
+        if (c >= 0xD8 && c <= 0xDB && i + 1 < bytes &&
+            (text[i + 1] & 0xC0) == 0x80) {  // U+0600..U+06FF: no letter case, four kinds folded
             const char32_t cp = (char32_t(c & 0x1F) << 6) | (text[i + 1] & 0x3F);
             const char32_t f = fold.to[cp - 0x600];
             if (f < 0x800) {
@@ -84,7 +85,8 @@ void foldText(sqlite3_context* context, int, sqlite3_value** values) {
                 i += 2;
                 continue;
             }
-        } else if (c == 0xE2 && i + 2 < bytes && text[i + 1] == 0x80 && (text[i + 2] & 0xC0) == 0x80) {  // U+2000..U+203F: spaces, joiners, marks
+        } else if (c == 0xE2 && i + 2 < bytes && text[i + 1] == 0x80 &&
+                   (text[i + 2] & 0xC0) == 0x80) {  // U+2000..U+203F: spaces, joiners, marks
             if (out) {
                 std::memcpy(out + length, text + i, 3);
                 length += 3;
@@ -117,7 +119,7 @@ void addSqliteFunctions(const QSqlDatabase& db) {
                                                   nullptr, foldText, nullptr, nullptr, nullptr);
     if (result != SQLITE_OK)
         throw errors::internal(QStringLiteral("SQLite refused the search function: %1")
-                            .arg(QString::fromUtf8(sqlite3_errstr(result))));
+                                   .arg(QString::fromUtf8(sqlite3_errstr(result))));
 }
 
 }  // namespace dabir

@@ -10,8 +10,7 @@ namespace dabir {
 
 // Runs `work` inside one transaction of `connection`; any failure rolls everything back and goes on.
 template <typename Work>
-void inTransaction(Connection& connection, Work work)
-{
+void inTransaction(Connection& connection, Work work) {
     QSqlDatabase db = connection.database();
     if (!db.transaction())
         throwSqlError(QStringLiteral("Cannot start a transaction"), db.lastError());

@@ -24,6 +24,8 @@ qint64 wholeAmount(const QVariant& value) {
     return ok ? n : 0;
 }
 
-QString plainDigits(qint64 amount) { return QString::number(amount); }
+QString plainDigits(qint64 amount) {
+    return QString::number(amount);
+}
 
 }  // namespace dabir::finance

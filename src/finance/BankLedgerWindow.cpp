@@ -1,20 +1,20 @@
 #include "BankLedgerWindow.h"
 
 #include "Amounts.h"
-#include "FinanceRun.h"
-#include "ui/AppContext.h"
-#include "ui/Forms.h"
-#include "ui/WindowShow.h"
-#include "ui/entry/DigitInput.h"
 #include "FinanceDateBoxes.h"
-#include "ui/entry/KeyTable.h"
-#include "ui/entry/RightAligned.h"
+#include "FinanceRun.h"
 #include "data/DataError.h"
-#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
+#include "data/ErrorTexts.h"
 #include "data/filter/Filter.h"
 #include "reports/templates/FinanceTemplates.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "ui/WindowNames.h"
+#include "ui/WindowShow.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/KeyTable.h"
+#include "ui/entry/RightAligned.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -65,7 +65,8 @@ BankLedgerWindow::BankLedgerWindow(ui::AppContext& context, ui::Forms& forms, QW
 
 BankLedgerWindow::~BankLedgerWindow() = default;
 
-// --- building -----------------------------------------------------------------------------------------------
+// --- building
+// -----------------------------------------------------------------------------------------------
 
 void BankLedgerWindow::buildContent() {
     auto* prompt = new QHBoxLayout;
@@ -104,10 +105,12 @@ void BankLedgerWindow::buildContent() {
 
     firstDate_ = entryBox(QStringLiteral("FirstDateBox"), ledgerTexts::kFrom, this);
     secondDate_ = entryBox(QStringLiteral("SecondDateBox"), ledgerTexts::kTo, this);
-    dates_ = std::make_unique<FinanceDateBoxes>(context_, std::initializer_list<QLineEdit*>{firstDate_, secondDate_});
+    dates_ = std::make_unique<FinanceDateBoxes>(context_,
+                                                std::initializer_list<QLineEdit*>{firstDate_, secondDate_});
     auto* period = new QGroupBox(this);
     auto* dates = new QHBoxLayout(period);
-    for (auto [caption, box] : {std::pair{ledgerTexts::kFrom, firstDate_}, std::pair{ledgerTexts::kTo, secondDate_}}) {
+    for (auto [caption, box] :
+         {std::pair{ledgerTexts::kFrom, firstDate_}, std::pair{ledgerTexts::kTo, secondDate_}}) {
         auto* label = new QLabel(caption, period);
         label->setBuddy(box);
         dates->addWidget(label);
@@ -138,25 +141,29 @@ void BankLedgerWindow::buildContent() {
 // field opens the companies and persons list.
 void BankLedgerWindow::declareKeys() {
     keys_ = new ui::entry::KeyTable(context_, this,
-                                     {
-                                         {account_, firstDate_, {}, {}, [this] { showCompanies(); }},
-                                         {title_, firstDate_},
-                                         {firstDate_, secondDate_},
-                                         {secondDate_, [this] { accept_->click(); }},
-                                     });
+                                    {
+                                        {account_, firstDate_, {}, {}, [this] { showCompanies(); }},
+                                        {title_, firstDate_},
+                                        {firstDate_, secondDate_},
+                                        {secondDate_, [this] { accept_->click(); }},
+                                    });
 }
 
-// --- filters and sort ---------------------------------------------------------------------------------------
+// --- filters and sort
+// ---------------------------------------------------------------------------------------
 
 QString BankLedgerWindow::openingFilter(const QString& account, const QString& firstDate) {
-    return kAccountColumn + QStringLiteral(" = ") + filter::typedTextLiteral(account) + QStringLiteral(" and ") +
-           kDateColumn + QStringLiteral(" < ") + filter::typedTextLiteral(firstDate);
+    return kAccountColumn + QStringLiteral(" = ") + filter::typedTextLiteral(account) +
+           QStringLiteral(" and ") + kDateColumn + QStringLiteral(" < ") +
+           filter::typedTextLiteral(firstDate);
 }
 
-QString BankLedgerWindow::periodFilter(const QString& account, const QString& firstDate, const QString& secondDate) {
-    return kAccountColumn + QStringLiteral(" = ") + filter::typedTextLiteral(account) + QStringLiteral(" and ") +
-           kDateColumn + QStringLiteral(" >= ") + filter::typedTextLiteral(firstDate) + QStringLiteral(" and ") +
-           kDateColumn + QStringLiteral(" <= ") + filter::typedTextLiteral(secondDate);
+QString BankLedgerWindow::periodFilter(const QString& account, const QString& firstDate,
+                                       const QString& secondDate) {
+    return kAccountColumn + QStringLiteral(" = ") + filter::typedTextLiteral(account) +
+           QStringLiteral(" and ") + kDateColumn + QStringLiteral(" >= ") +
+           filter::typedTextLiteral(firstDate) + QStringLiteral(" and ") + kDateColumn +
+           QStringLiteral(" <= ") + filter::typedTextLiteral(secondDate);
 }
 
 QString BankLedgerWindow::sortFor(const QString& choice) {
@@ -169,7 +176,8 @@ QString BankLedgerWindow::sortFor(const QString& choice) {
     return {};
 }
 
-// --- showing and closing ------------------------------------------------------------------------------------
+// --- showing and closing
+// ------------------------------------------------------------------------------------
 
 void BankLedgerWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -191,7 +199,9 @@ void BankLedgerWindow::showSequence() {
     ledger_->setSort(ledger_->sort().isEmpty() ? kDateColumn : ledger_->sort());
 }
 
-void BankLedgerWindow::reject() { context_.run([this] { closeWindow(); }); }
+void BankLedgerWindow::reject() {
+    context_.run([this] { closeWindow(); });
+}
 
 void BankLedgerWindow::closeWindow() {
     ledger_->close();
@@ -199,7 +209,8 @@ void BankLedgerWindow::closeWindow() {
     done(QDialog::Rejected);
 }
 
-// --- actions ------------------------------------------------------------------------------------------------
+// --- actions
+// ------------------------------------------------------------------------------------------------
 
 void BankLedgerWindow::showCompanies() {
     QWidget* companies = forms_.window(ui::names::kCompanies);
@@ -212,8 +223,10 @@ void BankLedgerWindow::showCompanies() {
 // previous run, for whatever account it was, never goes out under this run's heading.
 void BankLedgerWindow::printLedger() {
     if (account_->text().isEmpty() || firstDate_->text().isEmpty() || secondDate_->text().isEmpty()) {
-        context_.prompter().show(
-            {platform::Prompter::Icon::None, {}, ledgerTexts::kFillAllFields, platform::Prompter::Buttons::Ok});
+        context_.prompter().show({platform::Prompter::Icon::None,
+                                  {},
+                                  ledgerTexts::kFillAllFields,
+                                  platform::Prompter::Buttons::Ok});
         return;
     }
     if (!dates_->check())

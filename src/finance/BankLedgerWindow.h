@@ -54,7 +54,8 @@ public:
     BankLedgerWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~BankLedgerWindow() override;
 
-    // ADOTable1 the ledger (daryaft_pardakht, filtered and sorted by the last run), ADOTable2 the settings row.
+    // ADOTable1 the ledger (daryaft_pardakht, filtered and sorted by the last run), ADOTable2 the settings
+    // row.
     Dataset* ledgerTable() const { return ledger_; }
     Dataset* settingsTable() const { return settings_; }
 

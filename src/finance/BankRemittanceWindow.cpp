@@ -5,11 +5,11 @@
 #include "FinanceTexts.h"
 #include "ListCodeForm.h"
 
-#include "ui/AppContext.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "data/filter/TextFold.h"
+#include "ui/AppContext.h"
 #include "ui/WindowNames.h"
 
 #include <QLineEdit>
@@ -66,7 +66,9 @@ QString BankRemittanceWindow::listCodeText(const QVariant& stored) {
     return number ? QString::number(value, 'g', 15) : stored.toString();
 }
 
-QString BankRemittanceWindow::townshipKey(const QString& township) { return filter::foldedText(township); }
+QString BankRemittanceWindow::townshipKey(const QString& township) {
+    return filter::foldedText(township);
+}
 
 // One pass over the deposits read when the window opened: the sum of each township's deposits with the
 // code. Townships are told apart as searches tell names apart (see townshipKey).
@@ -100,7 +102,8 @@ void BankRemittanceWindow::remit() {
             accounts_->refresh();
             qint64 total = 0;
             while (!accounts_->eof() && !accounts_->isEmpty()) {
-                const qint64 amount = sums.value(townshipKey(accounts_->text(QStringLiteral("name_shahrstan"))));
+                const qint64 amount =
+                    sums.value(townshipKey(accounts_->text(QStringLiteral("name_shahrstan"))));
                 accounts_->edit();
                 accounts_->setValue(QStringLiteral("mablagh"), amount);
                 total += amount;
@@ -123,7 +126,9 @@ void BankRemittanceWindow::remit() {
     closeWindow();
 }
 
-void BankRemittanceWindow::reject() { context_.run([this] { closeWindow(); }); }
+void BankRemittanceWindow::reject() {
+    context_.run([this] { closeWindow(); });
+}
 
 void BankRemittanceWindow::closeWindow() {
     connection_.close();

@@ -1,17 +1,17 @@
 #include "ContractPickerWindow.h"
 
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/ErrorTexts.h"
+#include "data/filter/Filter.h"
+#include "data/site/FinanceSettings.h"
 #include "ui/AppContext.h"
 #include "ui/Forms.h"
+#include "ui/WindowNames.h"
 #include "ui/bound/DatasetGrid.h"
 #include "ui/entry/DigitInput.h"
 #include "ui/entry/PersianKeyboard.h"
 #include "ui/entry/RightAligned.h"
-#include "data/DataError.h"
-#include "data/ErrorTexts.h"
-#include "data/Dataset.h"
-#include "data/filter/Filter.h"
-#include "data/site/FinanceSettings.h"
-#include "ui/WindowNames.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -30,7 +30,8 @@ const QString kNumberColumn = QStringLiteral("garardad");
 const QString kCompanyColumn = QStringLiteral("onvan_sharkat");
 
 QString containing(const QString& column, const QString& typed) {
-    return column + QStringLiteral("  Like  ") + filter::quotedLiteral(QLatin1Char('*') + typed + QLatin1Char('*'));
+    return column + QStringLiteral("  Like  ") +
+           filter::quotedLiteral(QLatin1Char('*') + typed + QLatin1Char('*'));
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ void ContractPickerWindow::buildContent() {
         box->setObjectName(objectName);
         box->setAccessibleName(caption);
         ui::entry::alignRight(box);
-        // The Persian keyboard types in both boxes; a contract number's Persian digits are kept as ASCII ones.
+        // The Persian keyboard types in both boxes; a contract number's Persian digits are kept as ASCII
+        // ones.
         ui::entry::PersianKeyboard::attach(box);
         auto* label = new QLabel(caption, this);
         label->setBuddy(box);
@@ -78,7 +80,8 @@ void ContractPickerWindow::buildContent() {
 
     grid_ = new ui::bound::DatasetGrid(
         context_, *contracts_,
-        {{kNumberColumn, contractTexts::kContractColumn}, {kCompanyColumn, contractTexts::kCompanyColumn}}, this);
+        {{kNumberColumn, contractTexts::kContractColumn}, {kCompanyColumn, contractTexts::kCompanyColumn}},
+        this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setAccessibleName(contractTexts::kSpokenName);
     grid_->setColumnWidth(0, 120);
@@ -112,7 +115,8 @@ QString ContractPickerWindow::searchFilter(const QString& contract, const QStrin
     return text;
 }
 
-// --- showing ------------------------------------------------------------------------------------------------
+// --- showing
+// ------------------------------------------------------------------------------------------------
 
 void ContractPickerWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -145,7 +149,8 @@ void ContractPickerWindow::applySearch() {
     contracts_->setFilter(searchFilter(contractSearch_->text(), companySearch_->text()));
 }
 
-// --- actions ------------------------------------------------------------------------------------------------
+// --- actions
+// ------------------------------------------------------------------------------------------------
 
 void ContractPickerWindow::handOver() {
     if (!asking_)
@@ -154,7 +159,9 @@ void ContractPickerWindow::handOver() {
     cancel();
 }
 
-void ContractPickerWindow::reject() { context_.run([this] { cancel(); }); }
+void ContractPickerWindow::reject() {
+    context_.run([this] { cancel(); });
+}
 
 void ContractPickerWindow::cancel() {
     asking_ = nullptr;

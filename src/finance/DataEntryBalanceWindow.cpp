@@ -5,17 +5,17 @@
 #include "FinanceRun.h"
 #include "FinanceTexts.h"
 
-#include "ui/AppContext.h"
-#include "ui/Forms.h"
-#include "ui/entry/DigitInput.h"
-#include "ui/entry/KeyTable.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/entry/DateRules.h"
 #include "data/filter/Filter.h"
 #include "data/site/DateSettings.h"
 #include "reports/templates/FinanceTemplates.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "ui/WindowNames.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/KeyTable.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -54,7 +54,8 @@ QComboBox* dateList(const QStringList& items, const QString& accessibleName, QWi
 }  // namespace
 
 DataEntryBalanceWindow::DataEntryBalanceWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
       forms_(forms),
       refunds_(new Dataset(QStringLiteral("etelaat_esterdadi"), this)),
@@ -71,7 +72,8 @@ DataEntryBalanceWindow::DataEntryBalanceWindow(ui::AppContext& context, ui::Form
 
 DataEntryBalanceWindow::~DataEntryBalanceWindow() = default;
 
-// --- building -----------------------------------------------------------------------------------------------
+// --- building
+// -----------------------------------------------------------------------------------------------
 
 DataEntryBalanceWindow::DateLists DataEntryBalanceWindow::makeLists(const QString& caption, QGridLayout* grid,
                                                                     int row) {
@@ -142,13 +144,14 @@ void DataEntryBalanceWindow::buildContent() {
         field->move(0, 0);
     }
     new ui::entry::KeyTable(context_, this,
-                             {
-                                 {hidden1_, [this] {
-                                      hidden2_->setFocus(Qt::OtherFocusReason);
-                                      accept_->click();
-                                  }},
-                                 {hidden2_, [this] { accept_->click(); }},
-                             });
+                            {
+                                {hidden1_,
+                                 [this] {
+                                     hidden2_->setFocus(Qt::OtherFocusReason);
+                                     accept_->click();
+                                 }},
+                                {hidden2_, [this] { accept_->click(); }},
+                            });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(balanceTexts::kPrompt, this));
@@ -158,26 +161,29 @@ void DataEntryBalanceWindow::buildContent() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-// --- dates and filter ---------------------------------------------------------------------------------------
+// --- dates and filter
+// ---------------------------------------------------------------------------------------
 
 QString DataEntryBalanceWindow::composeDate(const QString& year, const QString& month, const QString& day) {
     return year + kSeparator + month + kSeparator + day;
 }
 
-QString DataEntryBalanceWindow::registrationDate(const QString& year, const QString& month, const QString& day,
-                                                 int referenceYear) {
+QString DataEntryBalanceWindow::registrationDate(const QString& year, const QString& month,
+                                                 const QString& day, int referenceYear) {
     const int full = entry::fullYear(year, referenceYear);
     if (full < 0)
         return {};
     return composeDate(QString::number(full), month, day);
 }
 
-QString DataEntryBalanceWindow::rangeFilter(const QString& firstRegistrationDate, const QString& lastRegistrationDate) {
+QString DataEntryBalanceWindow::rangeFilter(const QString& firstRegistrationDate,
+                                            const QString& lastRegistrationDate) {
     return QStringLiteral("data_sabt >=") + filter::typedTextLiteral(firstRegistrationDate) +
            QStringLiteral("and data_sabt <=") + filter::typedTextLiteral(lastRegistrationDate);
 }
 
-// --- showing and closing ------------------------------------------------------------------------------------
+// --- showing and closing
+// ------------------------------------------------------------------------------------
 
 void DataEntryBalanceWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -193,21 +199,24 @@ void DataEntryBalanceWindow::showSequence() {
     lastDate_.clear();
 }
 
-void DataEntryBalanceWindow::reject() { context_.run([this] { closeWindow(); }); }
+void DataEntryBalanceWindow::reject() {
+    context_.run([this] { closeWindow(); });
+}
 
 void DataEntryBalanceWindow::closeWindow() {
     connection_.close();
     done(QDialog::Rejected);
 }
 
-// --- the run ------------------------------------------------------------------------------------------------
+// --- the run
+// ------------------------------------------------------------------------------------------------
 
 void DataEntryBalanceWindow::printBalance() {
     firstDate_ = composeDate(from_.year->currentText(), from_.month->currentText(), from_.day->currentText());
     lastDate_ = composeDate(to_.year->currentText(), to_.month->currentText(), to_.day->currentText());
     const int thisYear = platform::solarYear(context_.clock());
-    const QString first =
-        registrationDate(from_.year->currentText(), from_.month->currentText(), from_.day->currentText(), thisYear);
+    const QString first = registrationDate(from_.year->currentText(), from_.month->currentText(),
+                                           from_.day->currentText(), thisYear);
     const QString last =
         registrationDate(to_.year->currentText(), to_.month->currentText(), to_.day->currentText(), thisYear);
     // A year that is neither two nor four digits names no year of the registration dates.
@@ -233,11 +242,13 @@ void DataEntryBalanceWindow::printBalance() {
 // would select other rows than the clerk meant. The list of the first failing part takes the focus.
 bool DataEntryBalanceWindow::passesDateCheck(const DateLists& lists, int thisYear) {
     const int full = entry::fullYear(lists.year->currentText(), thisYear);
-    const QString date = composeDate(entry::twoDigitYear(full), lists.month->currentText(), lists.day->currentText());
+    const QString date =
+        composeDate(entry::twoDigitYear(full), lists.month->currentText(), lists.day->currentText());
     if (!entry::hasDateForm(date)) {
         context_.prompter().show({platform::Prompter::Icon::Warning, platform::Prompter::applicationTitle(),
                                   texts::kDateFormText, platform::Prompter::Buttons::Ok});
-        (entry::hasDateForm(composeDate(QStringLiteral("00"), lists.month->currentText(), QStringLiteral("00")))
+        (entry::hasDateForm(
+             composeDate(QStringLiteral("00"), lists.month->currentText(), QStringLiteral("00")))
              ? lists.day
              : lists.month)
             ->setFocus(Qt::OtherFocusReason);
@@ -247,17 +258,19 @@ bool DataEntryBalanceWindow::passesDateCheck(const DateLists& lists, int thisYea
     if (checked.messages.isEmpty())
         return true;
     for (const QString& message : checked.messages)
-        context_.prompter().show({platform::Prompter::Icon::None, platform::Prompter::applicationTitle(), message,
-                                  platform::Prompter::Buttons::Ok});
+        context_.prompter().show({platform::Prompter::Icon::None, platform::Prompter::applicationTitle(),
+                                  message, platform::Prompter::Buttons::Ok});
     const QString& first = checked.messages.constFirst();
-    QComboBox* wrong = first.startsWith(QStringLiteral("سال")) ? lists.year
+    QComboBox* wrong = first.startsWith(QStringLiteral("سال"))   ? lists.year
                        : first.startsWith(QStringLiteral("ماه")) ? lists.month
-                                                                  : lists.day;
+                                                                 : lists.day;
     wrong->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
 // The dates as chosen, with the two-digit year, for the report's heading.
-void DataEntryBalanceWindow::storeDates() { postSettings(*settings_, {{"t", firstDate_}, {"t2", lastDate_}}); }
+void DataEntryBalanceWindow::storeDates() {
+    postSettings(*settings_, {{"t", firstDate_}, {"t2", lastDate_}});
+}
 
 }  // namespace dabir::finance

@@ -2,9 +2,9 @@
 
 #include "FinanceTexts.h"
 
+#include "data/entry/DateRules.h"
 #include "ui/AppContext.h"
 #include "ui/entry/DateField.h"
-#include "data/entry/DateRules.h"
 
 #include <QLineEdit>
 
@@ -13,8 +13,7 @@ namespace dabir::finance {
 FinanceDateBoxes::FinanceDateBoxes(const ui::AppContext& context, std::initializer_list<QLineEdit*> boxes)
     : context_(context) {
     // The field's own Enter is the window's; only the check is used. No site setting raises the ceiling.
-    for (QLineEdit* box : boxes)
-        checks_ << new ui::entry::DateField(context, box, nullptr, QString());
+    for (QLineEdit* box : boxes) checks_ << new ui::entry::DateField(context, box, nullptr, QString());
 }
 
 FinanceDateBoxes::~FinanceDateBoxes() = default;
@@ -25,8 +24,9 @@ bool FinanceDateBoxes::check() const {
         if (!box)
             continue;
         if (!entry::hasDateForm(box->text())) {
-            context_.prompter().show({platform::Prompter::Icon::Warning, platform::Prompter::applicationTitle(),
-                                      texts::kDateFormText, platform::Prompter::Buttons::Ok});
+            context_.prompter().show({platform::Prompter::Icon::Warning,
+                                      platform::Prompter::applicationTitle(), texts::kDateFormText,
+                                      platform::Prompter::Buttons::Ok});
             box->setFocus(Qt::OtherFocusReason);
             box->selectAll();
             return false;

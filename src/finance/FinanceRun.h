@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/WindowConnection.h"
 #include "reports/model/Template.h"
 #include "reports/templates/FinanceTemplates.h"
+#include "ui/WindowConnection.h"
 
 #include <QString>
-#include <QVector>
 #include <QVariant>
+#include <QVector>
 #include <initializer_list>
 #include <memory>
 #include <utility>

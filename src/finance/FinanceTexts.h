@@ -52,9 +52,9 @@ inline const QString kTreasuryCaption = QStringLiteral("درخواست از خز
 // Texts of this program's own, in today's spelling.
 inline const QString kDateFormText =
     QStringLiteral("تاریخ را به شکل سال/ماه/روز و هر بخش با دو رقم بنویسید، مانند 05/09/21");
-inline const QString kUnsavedRowQuestion =
-    QStringLiteral("تغییرات این ردیف تنخواه هنوز ثبت نشده و از دست می‌رود. پیش از ادامه ثبت شود؟");
-inline const QString kTownshipWildcardText =
-    QStringLiteral("نام شهرستان نمی‌تواند * یا % داشته باشد؛ نام را کامل و بدون این نشانه‌ها بنویسید.");
+inline const QString kUnsavedRowQuestion = QStringLiteral(
+    "تغییرات این ردیف تنخواه هنوز ثبت نشده و از دست می‌رود. پیش از ادامه ثبت شود؟");
+inline const QString kTownshipWildcardText = QStringLiteral(
+    "نام شهرستان نمی‌تواند * یا % داشته باشد؛ نام را کامل و بدون این نشانه‌ها بنویسید.");
 
 }  // namespace dabir::finance::texts

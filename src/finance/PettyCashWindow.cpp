@@ -3,21 +3,21 @@
 #include "FinanceRun.h"
 #include "FinanceTexts.h"
 
-#include "ui/AppContext.h"
-#include "ui/Forms.h"
-#include "ui/UnsavedWork.h"
-#include "ui/WindowShow.h"
-#include "ui/bound/DatasetGrid.h"
-#include "ui/bound/FieldBinding.h"
+#include "Amounts.h"
+#include "FinanceDateBoxes.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/entry/RegistrationStamp.h"
 #include "data/filter/Filter.h"
-#include "Amounts.h"
-#include "FinanceDateBoxes.h"
 #include "reference/ListEditor.h"
 #include "reference/TitleFit.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/UnsavedWork.h"
 #include "ui/WindowNames.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/bound/FieldBinding.h"
 
 #include <QAction>
 #include <QFrame>
@@ -77,7 +77,8 @@ PettyCashWindow::PettyCashWindow(ui::AppContext& context, ui::Forms& forms, QWid
     rows_->setTextOrder(Dataset::TextOrder::Persian);
     settings_->setObjectName(QStringLiteral("ADOTable2"));
     buildContent();
-    dates_ = std::make_unique<FinanceDateBoxes>(context_, std::initializer_list<QLineEdit*>{fromDate_, toDate_});
+    dates_ =
+        std::make_unique<FinanceDateBoxes>(context_, std::initializer_list<QLineEdit*>{fromDate_, toDate_});
     buildMenus();
     installMenu(1);
     resize(780, 540);
@@ -85,7 +86,8 @@ PettyCashWindow::PettyCashWindow(ui::AppContext& context, ui::Forms& forms, QWid
 
 PettyCashWindow::~PettyCashWindow() = default;
 
-// --- building -----------------------------------------------------------------------------------------------
+// --- building
+// -----------------------------------------------------------------------------------------------
 
 void PettyCashWindow::buildContent() {
     auto* heading = new QLabel(texts::kPettyCashHeading, this);
@@ -96,25 +98,62 @@ void PettyCashWindow::buildContent() {
     headingFont.setBold(true);
     heading->setFont(headingFont);
 
-    grid_ = new ui::bound::DatasetGrid(
-        context_, *rows_,
-        {{QStringLiteral("sh_fehrest"), texts::kColumnList, ui::bound::DisplayFormat::Plain, {}, {}, {}, {}, true},
-         {QStringLiteral("tarikh"), texts::kColumnDate, ui::bound::DisplayFormat::Plain, {}, {}, kDateMask, {}, true},
-         {QStringLiteral("nam_shahrestan"), texts::kColumnTownship, ui::bound::DisplayFormat::Plain, {}, {}, {},
-          [this] {
-              context_.run([this] {
-                  editCurrentRow();
-                  chooseTownship();
-              });
-          }},
-         {QStringLiteral("shomare_chek"), texts::kColumnCheque, ui::bound::DisplayFormat::Plain, {}, {}, {}, {}, true},
-         {QStringLiteral("tankha_varizi"), texts::kColumnDeposit, ui::bound::DisplayFormat::Plain, {}, {}, {}, {},
-          true},
-         {QStringLiteral("tasvie_tankha"), texts::kColumnSettlement, ui::bound::DisplayFormat::Plain, {}, {}, {}, {},
-          true},
-         {QStringLiteral("mande"), texts::kColumnBalance},
-         {kId, QString()}},
-        this);
+    grid_ = new ui::bound::DatasetGrid(context_, *rows_,
+                                       {{QStringLiteral("sh_fehrest"),
+                                         texts::kColumnList,
+                                         ui::bound::DisplayFormat::Plain,
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         true},
+                                        {QStringLiteral("tarikh"),
+                                         texts::kColumnDate,
+                                         ui::bound::DisplayFormat::Plain,
+                                         {},
+                                         {},
+                                         kDateMask,
+                                         {},
+                                         true},
+                                        {QStringLiteral("nam_shahrestan"),
+                                         texts::kColumnTownship,
+                                         ui::bound::DisplayFormat::Plain,
+                                         {},
+                                         {},
+                                         {},
+                                         [this] {
+                                             context_.run([this] {
+                                                 editCurrentRow();
+                                                 chooseTownship();
+                                             });
+                                         }},
+                                        {QStringLiteral("shomare_chek"),
+                                         texts::kColumnCheque,
+                                         ui::bound::DisplayFormat::Plain,
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         true},
+                                        {QStringLiteral("tankha_varizi"),
+                                         texts::kColumnDeposit,
+                                         ui::bound::DisplayFormat::Plain,
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         true},
+                                        {QStringLiteral("tasvie_tankha"),
+                                         texts::kColumnSettlement,
+                                         ui::bound::DisplayFormat::Plain,
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         true},
+                                        {QStringLiteral("mande"), texts::kColumnBalance},
+                                        {kId, QString()}},
+                                       this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setAccessibleName(texts::kPettyCashHeading.trimmed());
     grid_->setEditable(true);
@@ -164,15 +203,16 @@ void PettyCashWindow::buildButtonBar(QWidget* bar) {
         void (PettyCashWindow::*action)();
     };
     const Entry entries[] = {
-        {texts::kFirst, &PettyCashWindow::goFirst},   {texts::kLast, &PettyCashWindow::goLast},
-        {texts::kPrior, &PettyCashWindow::goPrior},   {texts::kNext, &PettyCashWindow::goNext},
-        {texts::kDelete, &PettyCashWindow::deleteRow}, {texts::kSearch, nullptr},
+        {texts::kFirst, &PettyCashWindow::goFirst},       {texts::kLast, &PettyCashWindow::goLast},
+        {texts::kPrior, &PettyCashWindow::goPrior},       {texts::kNext, &PettyCashWindow::goNext},
+        {texts::kDelete, &PettyCashWindow::deleteRow},    {texts::kSearch, nullptr},
         {texts::kPrint, &PettyCashWindow::openPrintMenu}, {texts::kExit, &PettyCashWindow::exitWindow},
     };
     for (const Entry& entry : entries) {
         QPushButton* b = barButton(entry.caption, bar);
         if (entry.action)
-            connect(b, &QPushButton::clicked, this, context_.guard([this, a = entry.action] { (this->*a)(); }));
+            connect(b, &QPushButton::clicked, this,
+                    context_.guard([this, a = entry.action] { (this->*a)(); }));
         layout->addWidget(b);
     }
 
@@ -223,7 +263,8 @@ void PettyCashWindow::buildMenus() {
     for (int m = 1; m <= 6; ++m) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("PopupMenu%1").arg(m));
-        auto makeKey = [this](const QString& caption, QList<QKeySequence> keys, std::function<void()> effect) {
+        auto makeKey = [this](const QString& caption, QList<QKeySequence> keys,
+                              std::function<void()> effect) {
             auto* action = new QAction(caption, this);
             action->setShortcuts(keys);
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -231,8 +272,9 @@ void PettyCashWindow::buildMenus() {
             return action;
         };
         const bool live = m <= 2;  // delete and leave work only in the first two menus
-        QAction* nextField = makeKey(texts::kNextField, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
-                                     [this] { enterInGrid(); });
+        QAction* nextField =
+            makeKey(texts::kNextField, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                    [this] { enterInGrid(); });
         QAction* remove = makeKey(texts::kDeleteItem, {QKeySequence(Qt::Key_F7)}, [this, live] {
             if (live)
                 deleteRow();
@@ -255,8 +297,7 @@ void PettyCashWindow::buildMenus() {
 }
 
 void PettyCashWindow::installMenu(int menu) {
-    for (QAction* key : menuKeys_[static_cast<size_t>(menuInForce_ - 1)])
-        grid_->removeAction(key);
+    for (QAction* key : menuKeys_[static_cast<size_t>(menuInForce_ - 1)]) grid_->removeAction(key);
     menuInForce_ = menu;
     grid_->addActions(menuKeys_[static_cast<size_t>(menu - 1)]);
 }
@@ -268,7 +309,8 @@ QPushButton* PettyCashWindow::button(const QString& caption) const {
     return nullptr;
 }
 
-// --- showing and closing ------------------------------------------------------------------------------------
+// --- showing and closing
+// ------------------------------------------------------------------------------------
 
 void PettyCashWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -286,7 +328,9 @@ void PettyCashWindow::showSequence() {
 }
 
 // Esc outside the grid, and the close box, come here.
-void PettyCashWindow::reject() { context_.run([this] { exitWindow(); }); }
+void PettyCashWindow::reject() {
+    context_.run([this] { exitWindow(); });
+}
 
 void PettyCashWindow::exitWindow() {
     if (!settleUnsavedWork())
@@ -332,7 +376,8 @@ bool PettyCashWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// --- entering rows ------------------------------------------------------------------------------------------
+// --- entering rows
+// ------------------------------------------------------------------------------------------
 
 void PettyCashWindow::focusColumn(int column) {
     const QModelIndex at = grid_->currentIndex();
@@ -470,9 +515,12 @@ void PettyCashWindow::chooseTownship() {
     rows_->setValue(kTownshipColumn, *title);
 }
 
-// --- printing -----------------------------------------------------------------------------------------------
+// --- printing
+// -----------------------------------------------------------------------------------------------
 
-void PettyCashWindow::openPrintMenu() { printMenu_->popup(kPrintMenuPosition); }
+void PettyCashWindow::openPrintMenu() {
+    printMenu_->popup(kPrintMenuPosition);
+}
 
 void PettyCashWindow::askDates(Report report) {
     report_ = report;

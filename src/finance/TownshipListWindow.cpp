@@ -4,16 +4,16 @@
 #include "FinanceRun.h"
 #include "FinanceTexts.h"
 
-#include "ui/AppContext.h"
-#include "ui/Forms.h"
-#include "ui/WindowShow.h"
-#include "ui/entry/DigitInput.h"
-#include "data/DataError.h"
-#include "reference/ListEditor.h"
 #include "data/Connection.h"
+#include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
+#include "reference/ListEditor.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "ui/WindowNames.h"
+#include "ui/WindowShow.h"
+#include "ui/entry/DigitInput.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -28,13 +28,21 @@
 namespace dabir::finance {
 
 TownshipListKind TownshipListKind::refunds() {
-    return {ui::names::kRefundTownships, QStringLiteral("etelaat_esterdadi"), QStringLiteral("nam_shahrstan"),
-            QStringLiteral("mablagh"), true, &reports::templates::townshipRefundList};
+    return {ui::names::kRefundTownships,
+            QStringLiteral("etelaat_esterdadi"),
+            QStringLiteral("nam_shahrstan"),
+            QStringLiteral("mablagh"),
+            true,
+            &reports::templates::townshipRefundList};
 }
 
 TownshipListKind TownshipListKind::pettyCash() {
-    return {ui::names::kPettyCashTownships, QStringLiteral("tankha_varizi"), QStringLiteral("nam_shahrestan"),
-            QStringLiteral("tankha_varizi"), false, &reports::templates::townshipPettyCashList};
+    return {ui::names::kPettyCashTownships,
+            QStringLiteral("tankha_varizi"),
+            QStringLiteral("nam_shahrestan"),
+            QStringLiteral("tankha_varizi"),
+            false,
+            &reports::templates::townshipPettyCashList};
 }
 
 TownshipListWindow::TownshipListWindow(ui::AppContext& context, ui::Forms& forms, TownshipListKind kind,
@@ -131,7 +139,8 @@ QString TownshipListWindow::selection() const {
     if (township.contains(QLatin1Char('*')) || township.contains(QLatin1Char('%')))
         throw DataError(texts::kTownshipWildcardText);
     QString text = QStringLiteral("sh_fehrest = ") + filter::typedNumberLiteral(listCode_->text()) +
-                   QStringLiteral(" and %1 like ").arg(kind_.townshipColumn) + filter::typedTextLiteral(township);
+                   QStringLiteral(" and %1 like ").arg(kind_.townshipColumn) +
+                   filter::typedTextLiteral(township);
     if (kind_.offersLargeOnly && largeOnly_->isChecked())
         text += QStringLiteral(" and mablagh > 5000000");
     return text;
@@ -159,7 +168,9 @@ void TownshipListWindow::showCompanies() {
     township_->setFocus(Qt::OtherFocusReason);
 }
 
-void TownshipListWindow::reject() { context_.run([this] { closeWindow(); }); }
+void TownshipListWindow::reject() {
+    context_.run([this] { closeWindow(); });
+}
 
 void TownshipListWindow::closeWindow() {
     connection_.close();

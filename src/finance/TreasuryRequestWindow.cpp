@@ -5,10 +5,10 @@
 #include "FinanceTexts.h"
 #include "ListCodeForm.h"
 
-#include "ui/AppContext.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
+#include "ui/AppContext.h"
 #include "ui/WindowNames.h"
 
 #include <QLineEdit>
@@ -64,7 +64,9 @@ void TreasuryRequestWindow::printRequest() {
     refunds_->setFilter(QString());
 }
 
-void TreasuryRequestWindow::reject() { context_.run([this] { closeWindow(); }); }
+void TreasuryRequestWindow::reject() {
+    context_.run([this] { closeWindow(); });
+}
 
 void TreasuryRequestWindow::closeWindow() {
     connection_.close();

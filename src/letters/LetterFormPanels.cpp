@@ -1,13 +1,13 @@
 #include "LetterFormPanels.h"
 
 #include "LetterTexts.h"
+#include "data/Dataset.h"
+#include "platform/MenuCaption.h"
 #include "ui/AppContext.h"
 #include "ui/bound/FieldBinding.h"
 #include "ui/entry/DigitInput.h"
 #include "ui/entry/KeyTable.h"
-#include "data/Dataset.h"
 #include "ui/entry/RightAligned.h"
-#include "platform/MenuCaption.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -66,7 +66,9 @@ QVector<FormDefinition> definitions() {
           {kFieldDependant, "agha_khanom_2", Choices::Title},
           {QString(), "name_2", Choices::None, true, kSpokenDependantName},
           {kFieldReason, "elat"}}},
-        {kFormNoCertificate, {{kFieldTitle, "agha_khanom", Choices::Title}, {kFieldFullName, "shohrat_nam"}}, false},
+        {kFormNoCertificate,
+         {{kFieldTitle, "agha_khanom", Choices::Title}, {kFieldFullName, "shohrat_nam"}},
+         false},
         {kFormOpenAccount,
          {{kFieldBank, "bank_name", Choices::Bank},
           {kFieldTitle, "agha_khanom", Choices::Title},
@@ -91,11 +93,16 @@ QVector<FormDefinition> definitions() {
 
 QStringList choiceItems(Choices choices) {
     switch (choices) {
-        case Choices::Title: return {texts::kChoiceMr, texts::kChoiceMrs};
-        case Choices::Employment: return {texts::kChoiceEmployed, texts::kChoiceRetired, texts::kChoicePensioner};
-        case Choices::CancelIssue: return {texts::kChoiceCancel, texts::kChoiceIssue};
-        case Choices::Bank: return {};  // the site's own, filled at every showing
-        case Choices::None: break;
+        case Choices::Title:
+            return {texts::kChoiceMr, texts::kChoiceMrs};
+        case Choices::Employment:
+            return {texts::kChoiceEmployed, texts::kChoiceRetired, texts::kChoicePensioner};
+        case Choices::CancelIssue:
+            return {texts::kChoiceCancel, texts::kChoiceIssue};
+        case Choices::Bank:
+            return {};  // the site's own, filled at every showing
+        case Choices::None:
+            break;
     }
     return {};
 }
@@ -110,8 +117,11 @@ QWidget* LetterFormPanel::box(const QString& column) const {
 }
 
 LetterFormPanels::LetterFormPanels(const ui::AppContext& context, Dataset& letters, QWidget* parent)
-    : QWidget(parent), context_(context), letters_(letters),
-      binding_(new ui::bound::FieldBinding(context, letters, this)), menu_(new QMenu(this)) {
+    : QWidget(parent),
+      context_(context),
+      letters_(letters),
+      binding_(new ui::bound::FieldBinding(context, letters, this)),
+      menu_(new QMenu(this)) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     auto* binding = binding_;
@@ -149,8 +159,8 @@ LetterFormPanels::LetterFormPanels(const ui::AppContext& context, Dataset& lette
                 auto* line = new QLineEdit(frame);
                 ui::entry::alignRight(line);
                 if (name == QLatin1String("mablagh")) {
-                    line->setValidator(
-                        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));
+                    line->setValidator(new QRegularExpressionValidator(
+                        QRegularExpression(QStringLiteral("-?[0-9]*")), line));
                     ui::entry::acceptPersianDigits(line);
                     binding->bind(line, name, ui::bound::DisplayFormat::Amount);
                 } else {
@@ -199,7 +209,9 @@ LetterFormPanels::LetterFormPanels(const ui::AppContext& context, Dataset& lette
     platform::keepWordsWhole(*menu_);
 }
 
-void LetterFormPanels::popUpMenu(const QPoint& at) { menu_->popup(at); }
+void LetterFormPanels::popUpMenu(const QPoint& at) {
+    menu_->popup(at);
+}
 
 void LetterFormPanels::showPanel(int form) {
     if (LetterFormPanel* p = panels_.value(form)) {

@@ -2,15 +2,15 @@
 
 #include "LetterTexts.h"
 
-#include "ui/AppContext.h"
-#include "ui/Forms.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
-#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
+#include "data/ErrorTexts.h"
 #include "data/filter/Filter.h"
 #include "reports/layout/DataSource.h"
 #include "reports/templates/Templates.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "ui/WindowNames.h"
 
 #include <QAction>
@@ -45,7 +45,9 @@ QPushButton* panelButton(const QString& caption, const QString& objectName, QWid
 }
 
 // A file as a message names it: its whole path.
-QString shownPath(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
 // A message followed by the system's reason on a line of its own.
 QString withReason(const QString& text, const QString& reason) {
@@ -82,7 +84,8 @@ LetterImagesWindow::LetterImagesWindow(ui::AppContext& context, ui::Forms& forms
 
 LetterImagesWindow::~LetterImagesWindow() = default;
 
-// --- building -----------------------------------------------------------------------------------------------
+// --- building
+// -----------------------------------------------------------------------------------------------
 
 void LetterImagesWindow::buildContent() {
     scan_ = panelButton(imageTexts::kScan, QStringLiteral("ScanButton"), this);
@@ -115,9 +118,12 @@ void LetterImagesWindow::buildMenu() {
             [this](const QPoint& at) { menu_->popup(mapToGlobal(at)); });
 }
 
-// --- texts and files ----------------------------------------------------------------------------------------
+// --- texts and files
+// ----------------------------------------------------------------------------------------
 
-QString LetterImagesWindow::scanFile() { return QStringLiteral("data/scan/1.jpg"); }
+QString LetterImagesWindow::scanFile() {
+    return QStringLiteral("data/scan/1.jpg");
+}
 
 QString LetterImagesWindow::dialogFilter(const QString& fileTypes) {
     const QStringList parts = fileTypes.split(QLatin1Char('|'));
@@ -131,8 +137,8 @@ QString LetterImagesWindow::dialogFilter(const QString& fileTypes) {
 }
 
 QString LetterImagesWindow::letterFilter(const QString& year, const QString& indicatorNumber) {
-    return kYear + QStringLiteral(" = ") + filter::quotedLiteral(year) + QStringLiteral(" and ") + kIndicator +
-           QStringLiteral(" = ") + filter::quotedLiteral(indicatorNumber);
+    return kYear + QStringLiteral(" = ") + filter::quotedLiteral(year) + QStringLiteral(" and ") +
+           kIndicator + QStringLiteral(" = ") + filter::quotedLiteral(indicatorNumber);
 }
 
 // Judged by the content, whatever the file's name says.
@@ -142,7 +148,8 @@ bool LetterImagesWindow::isJpegFile(const QString& path) {
     return reader.canRead() && reader.format() == "jpeg";
 }
 
-// --- showing and closing ------------------------------------------------------------------------------------
+// --- showing and closing
+// ------------------------------------------------------------------------------------
 
 void LetterImagesWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -181,20 +188,27 @@ void LetterImagesWindow::openImagesTable() {
     images_->open();
 }
 
-void LetterImagesWindow::closeConnection() { connection_.close(); }
+void LetterImagesWindow::closeConnection() {
+    connection_.close();
+}
 
-void LetterImagesWindow::applyLetterFilter() { images_->setFilter(letterFilter(year_, indicator_)); }
+void LetterImagesWindow::applyLetterFilter() {
+    images_->setFilter(letterFilter(year_, indicator_));
+}
 
 // The close box comes here too. The pictures read are let go with the connection; the next showing reads
 // them again.
-void LetterImagesWindow::reject() { context_.run([this] { closeWindow(); }); }
+void LetterImagesWindow::reject() {
+    context_.run([this] { closeWindow(); });
+}
 
 void LetterImagesWindow::closeWindow() {
     closeConnection();
     done(QDialog::Rejected);
 }
 
-// --- actions ------------------------------------------------------------------------------------------------
+// --- actions
+// ------------------------------------------------------------------------------------------------
 
 bool LetterImagesWindow::letterHasPicture() const {
     return images_->isOpen() && images_->recNo() > 0 && !images_->text(kIndicator).isEmpty();
@@ -248,8 +262,9 @@ void LetterImagesWindow::takePicture(const QString& path) {
     }
     setConditionalButtons();
     if (!moved.remove())
-        context_.prompter().warning(withReason(
-            imageTexts::kPageLeftOver.arg(texts::letterNamed(indicator_, year_), shownPath(aside)), moved.errorString()));
+        context_.prompter().warning(
+            withReason(imageTexts::kPageLeftOver.arg(texts::letterNamed(indicator_, year_), shownPath(aside)),
+                       moved.errorString()));
 }
 
 // Moves the page file aside in its own folder, under a name no file has yet that says which letter it goes
@@ -262,11 +277,10 @@ QString LetterImagesWindow::moveAside(const QString& path, QString& reason) cons
                 c = QLatin1Char('_');
         return text;
     };
-    const QString stem =
-        QFileInfo(path).dir().filePath(QStringLiteral("page-%1-%2").arg(namePart(year_), namePart(indicator_)));
+    const QString stem = QFileInfo(path).dir().filePath(
+        QStringLiteral("page-%1-%2").arg(namePart(year_), namePart(indicator_)));
     QString aside = stem + QStringLiteral(".taken");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = stem + QStringLiteral("-%1.taken").arg(n);
+    for (int n = 2; QFileInfo::exists(aside); ++n) aside = stem + QStringLiteral("-%1.taken").arg(n);
     QFile file(path);
     if (file.rename(aside))
         return aside;
@@ -306,7 +320,8 @@ void LetterImagesWindow::showPicture() {
                          {QString::fromLatin1(reports::templates::kSettings), &settings}});
 }
 
-// A picture stored damaged (cut short, or not a picture at all) is reported instead of printing an empty page.
+// A picture stored damaged (cut short, or not a picture at all) is reported instead of printing an empty
+// page.
 void LetterImagesWindow::requireReadablePictures() {
     const int at = images_->recNo();
     QString damaged;

@@ -36,13 +36,13 @@ inline const QString kNoScannedPage = QStringLiteral("تصوير اسکن شده
 inline const QString kDeleteQuestion = QStringLiteral("آيا تصوير ضمیمه حذف شود ؟");
 // What becomes of a page file that is not simply taken; the window adds the system's reason on a line of its
 // own. The file could not be moved aside to be taken: nothing is stored and the file stays where it was.
-inline const QString kPageNotMovable =
-    QStringLiteral("تصویر ذخیره نشد: فایل آن جابه‌جا نمی‌شود (شاید پوشه فقط‌خواندنی باشد یا فایل در دست برنامه دیگری "
-                   "باشد).\nفایل دست‌نخورده در جای خود مانده است:\n%1");
+inline const QString kPageNotMovable = QStringLiteral(
+    "تصویر ذخیره نشد: فایل آن جابه‌جا نمی‌شود (شاید پوشه فقط‌خواندنی باشد یا فایل در دست برنامه دیگری "
+    "باشد).\nفایل دست‌نخورده در جای خود مانده است:\n%1");
 // The page is stored but its moved file could not be removed (%1 the letter, %2 the file left over).
-inline const QString kPageLeftOver =
-    QStringLiteral("تصویر در %1 ذخیره شد، اما فایل آن پاک نشد و با نام دیگری در این مسیر مانده است:\n%2\nاین تصویر "
-                   "ذخیره شده است؛ فایل را دوباره پیوست نکنید و آن را پاک کنید.");
+inline const QString kPageLeftOver = QStringLiteral(
+    "تصویر در %1 ذخیره شد، اما فایل آن پاک نشد و با نام دیگری در این مسیر مانده است:\n%2\nاین تصویر "
+    "ذخیره شده است؛ فایل را دوباره پیوست نکنید و آن را پاک کنید.");
 // The page was not stored and its file could not take its own name again (%1 the file it is kept under).
 inline const QString kPageKeptAside =
     QStringLiteral("تصویر ذخیره نشد و فایل آن به نام خود برنگشت؛ تصویر در این مسیر نگه داشته شده است:\n%1");

@@ -11,8 +11,12 @@ namespace {
 using F = LetterField;
 using A = LetterAction;
 
-LetterKey to(F f) { return LetterKey::to(f); }
-LetterKey run(A a) { return LetterKey::run(a); }
+LetterKey to(F f) {
+    return LetterKey::to(f);
+}
+LetterKey run(A a) {
+    return LetterKey::run(a);
+}
 const LetterKey none{};
 
 // Rows every letter window has at the top, in the same order.

@@ -36,9 +36,9 @@ enum class LetterField {
 // What a key of a field does besides moving the focus.
 enum class LetterAction {
     None,
-    Move,               // to `field`
-    CheckNumber,        // warn about an empty letter number, else on to the letter date
-    EnterDate,          // the date shortcut and check
+    Move,         // to `field`
+    CheckNumber,  // warn about an empty letter number, else on to the letter date
+    EnterDate,    // the date shortcut and check
     LookUpSender,
     LookUpReceiver,
     LookUpGroup,
@@ -73,21 +73,21 @@ struct LetterRow {
 struct LetterKind {
     QString objectName;
     QString heading;
-    int noeName = 1;            // the kind stored in `noe_name`
-    int otherNoeName = 2;       // what converting turns a letter into
-    QString filter;             // the letters this window lists
+    int noeName = 1;       // the kind stored in `noe_name`
+    int otherNoeName = 2;  // what converting turns a letter into
+    QString filter;        // the letters this window lists
     QString convertQuestion;
     QString imagesCaption;
-    bool numberRequired = true;     // a letter number is needed to save
+    bool numberRequired = true;  // a letter number is needed to save
     bool deleteReturnsToBrowse = true;
-    bool yearHighlighted = false;   // the year drop-down follows the focus highlight
-    bool hasLetterForms = false;    // the issue-letter menu and its panels
-    bool lookupMenus = false;       // right-click "ok" on the receiver and group codes
+    bool yearHighlighted = false;  // the year drop-down follows the focus highlight
+    bool hasLetterForms = false;   // the issue-letter menu and its panels
+    bool lookupMenus = false;      // right-click "ok" on the receiver and group codes
     LetterField receiverLookupFirstFocus = LetterField::Subject;  // where a receiver lookup commits to
     LetterField afterDate = LetterField::Reference;  // where the letter date's Enter moves before its check
     platform::Prompter::Icon groupNotFoundIcon = platform::Prompter::Icon::Warning;
     bool groupPickerRefocuses = true;
-    QVector<LetterRow> rows;        // screen order from the top
+    QVector<LetterRow> rows;  // screen order from the top
     QVector<LetterKeyRow> keys;
 
     static const LetterKind& incoming();

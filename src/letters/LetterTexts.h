@@ -86,9 +86,11 @@ inline const QString kChoicePensioner = QStringLiteral("وظیفه بگیر");
 inline const QString kChoiceCancel = QStringLiteral("ابطال");
 inline const QString kChoiceIssue = QStringLiteral("صدور");
 inline const QString kLookupMenuItem = QStringLiteral("ok");
-inline const QString kUnsavedQuestion = QStringLiteral("این نامه ثبت نشده و تغییرات آن از دست می‌رود. پیش از ادامه ثبت شود؟");
+inline const QString kUnsavedQuestion = QStringLiteral(
+    "این نامه ثبت نشده و تغییرات آن از دست می‌رود. پیش از ادامه ثبت شود؟");
 
-// The letter a question is about, on a line of its own under the question: "نامه با شماره اندیکاتور 42 سال 05".
+// The letter a question is about, on a line of its own under the question: "نامه با شماره اندیکاتور 42 سال
+// 05".
 inline QString letterNamed(const QString& indicatorNumber, const QString& year) {
     return QStringLiteral("نامه با شماره اندیکاتور %1 سال %2").arg(indicatorNumber, year);
 }

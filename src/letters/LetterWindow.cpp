@@ -4,6 +4,20 @@
 
 #include "LetterFormPanels.h"
 #include "LetterTexts.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/ErrorTexts.h"
+#include "data/entry/DateRules.h"
+#include "data/entry/LetterCounter.h"
+#include "data/entry/LetterDeletion.h"
+#include "data/entry/RegistrationStamp.h"
+#include "data/entry/StoredLetter.h"
+#include "data/site/DateSettings.h"
+#include "data/site/LetterSettings.h"
+#include "platform/SolarDate.h"
+#include "reference/ReferencePicker.h"
+#include "reference/TitleFit.h"
 #include "reports/layout/DataSource.h"
 #include "reports/templates/Templates.h"
 #include "ui/AppContext.h"
@@ -14,20 +28,6 @@
 #include "ui/entry/DateField.h"
 #include "ui/entry/DigitInput.h"
 #include "ui/entry/KeyTable.h"
-#include "data/Connection.h"
-#include "data/DataError.h"
-#include "data/ErrorTexts.h"
-#include "data/Dataset.h"
-#include "data/entry/LetterCounter.h"
-#include "data/entry/DateRules.h"
-#include "data/entry/LetterDeletion.h"
-#include "data/entry/RegistrationStamp.h"
-#include "data/entry/StoredLetter.h"
-#include "data/site/DateSettings.h"
-#include "data/site/LetterSettings.h"
-#include "reference/ReferencePicker.h"
-#include "reference/TitleFit.h"
-#include "platform/SolarDate.h"
 #include "ui/entry/RightAligned.h"
 
 #include <QApplication>
@@ -59,12 +59,24 @@ struct FieldColumn {
 
 // The column of `name_varede` behind each box.
 constexpr FieldColumn kColumns[] = {
-    {F::Indicator, "shomare_andikator"}, {F::RegistrationDate, "date_sabt"}, {F::RegistrationTime, "time_sabt"},
-    {F::Number, "shomare_name"},         {F::Date, "tarikh_name"},           {F::Year, "sal"},
-    {F::Reference, "atf_sadere"},        {F::Attachment, "peyvast"},         {F::SenderCode, "cod_vahed"},
-    {F::SenderTitle, "onvan_vahed"},     {F::ReceiverCode, "cod_girande"},   {F::ReceiverTitle, "onvan_girande"},
-    {F::Subject, "mozoe"},               {F::Amount, "mablagh"},             {F::Name, "shohrat_nam"},
-    {F::Contract, "gharardad"},          {F::GroupCode, "cod_goroh"},        {F::GroupTitle, "onvan_goroh"},
+    {F::Indicator, "shomare_andikator"},
+    {F::RegistrationDate, "date_sabt"},
+    {F::RegistrationTime, "time_sabt"},
+    {F::Number, "shomare_name"},
+    {F::Date, "tarikh_name"},
+    {F::Year, "sal"},
+    {F::Reference, "atf_sadere"},
+    {F::Attachment, "peyvast"},
+    {F::SenderCode, "cod_vahed"},
+    {F::SenderTitle, "onvan_vahed"},
+    {F::ReceiverCode, "cod_girande"},
+    {F::ReceiverTitle, "onvan_girande"},
+    {F::Subject, "mozoe"},
+    {F::Amount, "mablagh"},
+    {F::Name, "shohrat_nam"},
+    {F::Contract, "gharardad"},
+    {F::GroupCode, "cod_goroh"},
+    {F::GroupTitle, "onvan_goroh"},
 };
 
 QString columnOf(F field) {
@@ -79,9 +91,12 @@ bool highlighted(F field, bool yearToo) {
     switch (field) {
         case F::Indicator:
         case F::RegistrationDate:
-        case F::RegistrationTime: return false;
-        case F::Year: return yearToo;
-        default: return true;
+        case F::RegistrationTime:
+            return false;
+        case F::Year:
+            return yearToo;
+        default:
+            return true;
     }
 }
 
@@ -99,8 +114,11 @@ const QString kNegative = QStringLiteral("background-color: white; color: red;")
 }  // namespace
 
 LetterWindow::LetterWindow(ui::AppContext& context, ui::Forms& forms, const LetterKind& kind, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), context_(context),
-      forms_(forms), kind_(kind), letters_(new Dataset(QStringLiteral("name_varede"), this)),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      context_(context),
+      forms_(forms),
+      kind_(kind),
+      letters_(new Dataset(QStringLiteral("name_varede"), this)),
       units_(new Dataset(QStringLiteral("list_vahed"), this)),
       groups_(new Dataset(QStringLiteral("goroh_havale"), this)),
       settings_(new Dataset(QStringLiteral("masolin"), this)),
@@ -125,7 +143,9 @@ LetterWindow::LetterWindow(ui::AppContext& context, ui::Forms& forms, const Lett
 
 // The focus watch goes first: the boxes are deleted before QObject would drop it, and a focus change while
 // they go (the window closing under the focus) must not reach them.
-LetterWindow::~LetterWindow() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+LetterWindow::~LetterWindow() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 QWidget* LetterWindow::makeField(F f) {
     QWidget* box = nullptr;
@@ -149,13 +169,16 @@ QWidget* LetterWindow::makeField(F f) {
                 ui::entry::acceptPersianDigits(line);
                 break;
             case F::Amount:
-                line->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,18}")), line));
+                line->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("-?[0-9]{0,18}")), line));
                 ui::entry::acceptPersianDigits(line);
                 break;
             case F::Number:
-            case F::Contract: ui::entry::acceptPersianDigits(line); break;
-            default: break;
+            case F::Contract:
+                ui::entry::acceptPersianDigits(line);
+                break;
+            default:
+                break;
         }
         box = line;
     }
@@ -260,27 +283,31 @@ void LetterWindow::buildContent() {
             context_.guard([this] { runAction(LetterAction::PickReceiver); }));
     connect(pickerButtons_.value(F::Name), &QPushButton::clicked, this,
             context_.guard([this] { runAction(LetterAction::PickName); }));
-    connect(pickerButtons_.value(F::GroupCode), &QPushButton::clicked, this,
-            context_.guard([this] { pick(ui::names::kSubjectPicker, QStringLiteral("cod_goroh"),
-                                         QStringLiteral("onvan_goroh"), F::GroupCode); }));
+    connect(pickerButtons_.value(F::GroupCode), &QPushButton::clicked, this, context_.guard([this] {
+        pick(ui::names::kSubjectPicker, QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"),
+             F::GroupCode);
+    }));
 
     if (kind_.lookupMenus) {
         for (auto [f, action] : {std::pair{F::ReceiverCode, LetterAction::LookUpReceiver},
                                  std::pair{F::GroupCode, LetterAction::LookUpGroup}}) {
             QWidget* box = fields_.value(f);
             box->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(box, &QWidget::customContextMenuRequested, this, [this, box, action = action](const QPoint& at) {
-                QMenu menu(box);
-                QAction* ok = menu.addAction(texts::kLookupMenuItem);
-                if (menu.exec(box->mapToGlobal(at)) == ok)
-                    context_.run([&] { runAction(action); });
-            });
+            connect(box, &QWidget::customContextMenuRequested, this,
+                    [this, box, action = action](const QPoint& at) {
+                        QMenu menu(box);
+                        QAction* ok = menu.addAction(texts::kLookupMenuItem);
+                        if (menu.exec(box->mapToGlobal(at)) == ok)
+                            context_.run([&] { runAction(action); });
+                    });
         }
     }
     resize(760, 620);
 }
 
-QLineEdit* LetterWindow::lineField(F f) const { return qobject_cast<QLineEdit*>(fields_.value(f)); }
+QLineEdit* LetterWindow::lineField(F f) const {
+    return qobject_cast<QLineEdit*>(fields_.value(f));
+}
 
 QPushButton* LetterWindow::button(const QString& caption) const {
     for (auto* b : findChildren<QPushButton*>())
@@ -305,12 +332,15 @@ void LetterWindow::bindFields() {
 }
 
 void LetterWindow::declareKeys() {
-    dateField_ = new ui::entry::DateField(context_, lineField(F::Date), fields_.value(kind_.afterDate), QString());
+    dateField_ =
+        new ui::entry::DateField(context_, lineField(F::Date), fields_.value(kind_.afterDate), QString());
     keys_ = new ui::entry::KeyTable(context_, this, {});
     auto target = [this](const LetterKey& key) -> ui::entry::KeyTarget {
         switch (key.action) {
-            case LetterAction::None: return {};
-            case LetterAction::Move: return fields_.value(key.field);
+            case LetterAction::None:
+                return {};
+            case LetterAction::Move:
+                return fields_.value(key.field);
             default: {
                 const LetterAction action = key.action;
                 return [this, action] { runAction(action); };
@@ -318,35 +348,53 @@ void LetterWindow::declareKeys() {
         }
     };
     for (const LetterKeyRow& row : kind_.keys)
-        keys_->add({fields_.value(row.field), target(row.enter), target(row.up), target(row.down), target(row.f1)});
+        keys_->add(
+            {fields_.value(row.field), target(row.enter), target(row.up), target(row.down), target(row.f1)});
 }
 
 void LetterWindow::runAction(LetterAction action) {
     switch (action) {
         case LetterAction::None:
-        case LetterAction::Move: break;
-        case LetterAction::CheckNumber: checkNumber(); break;
-        case LetterAction::EnterDate: dateField_->enter(); break;
-        case LetterAction::LookUpSender: lookUpSender(); break;
-        case LetterAction::LookUpReceiver: lookUpReceiver(); break;
-        case LetterAction::LookUpGroup: lookUpGroup(); break;
+        case LetterAction::Move:
+            break;
+        case LetterAction::CheckNumber:
+            checkNumber();
+            break;
+        case LetterAction::EnterDate:
+            dateField_->enter();
+            break;
+        case LetterAction::LookUpSender:
+            lookUpSender();
+            break;
+        case LetterAction::LookUpReceiver:
+            lookUpReceiver();
+            break;
+        case LetterAction::LookUpGroup:
+            lookUpGroup();
+            break;
         case LetterAction::PickSender:
-            pick(ui::names::kUnitsPicker, QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed"), F::SenderCode);
+            pick(ui::names::kUnitsPicker, QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed"),
+                 F::SenderCode);
             break;
         case LetterAction::PickReceiver:
             pick(ui::names::kUnitsPicker, QStringLiteral("cod_girande"), QStringLiteral("onvan_girande"),
                  F::ReceiverCode);
             break;
-        case LetterAction::PickName: pick(ui::names::kCompaniesPicker, QString(), QStringLiteral("shohrat_nam"), F::Name); break;
-        case LetterAction::PickGroup:
-            pick(ui::names::kSubjectPicker, QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"), F::GroupCode,
-                 kind_.groupPickerRefocuses);
+        case LetterAction::PickName:
+            pick(ui::names::kCompaniesPicker, QString(), QStringLiteral("shohrat_nam"), F::Name);
             break;
-        case LetterAction::PickContract: pickContract(); break;
+        case LetterAction::PickGroup:
+            pick(ui::names::kSubjectPicker, QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"),
+                 F::GroupCode, kind_.groupPickerRefocuses);
+            break;
+        case LetterAction::PickContract:
+            pickContract();
+            break;
     }
 }
 
-// --- modes and display --------------------------------------------------------------------------------------
+// --- modes and display
+// --------------------------------------------------------------------------------------
 
 void LetterWindow::setMode(Mode mode) {
     mode_ = mode;
@@ -357,7 +405,9 @@ void LetterWindow::setMode(Mode mode) {
     highlight();
 }
 
-void LetterWindow::enterEditMode() { setMode(Mode::Edit); }
+void LetterWindow::enterEditMode() {
+    setMode(Mode::Edit);
+}
 
 void LetterWindow::highlight() {
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
@@ -370,18 +420,22 @@ void LetterWindow::highlight() {
         QString style = kPlain;
         if (box->hasFocus())
             style = kHighlight;
-        else if (it.key() == F::Amount && letters_->isOpen() && letters_->value(QStringLiteral("mablagh")).toDouble() < 0)
+        else if (it.key() == F::Amount && letters_->isOpen() &&
+                 letters_->value(QStringLiteral("mablagh")).toDouble() < 0)
             style = kNegative;
         if (box->styleSheet() != style)
             box->setStyleSheet(style);
     }
 }
 
-QString LetterWindow::positionText() const { return position_->text(); }
+QString LetterWindow::positionText() const {
+    return position_->text();
+}
 
 void LetterWindow::refreshPosition() {
     const int count = letters_->isOpen() ? letters_->recordCount() : 0;
-    const int at = letters_->isOpen() && letters_->state() != Dataset::State::Insert ? letters_->recNo() : count + 1;
+    const int at =
+        letters_->isOpen() && letters_->state() != Dataset::State::Insert ? letters_->recNo() : count + 1;
     position_->setText(texts::kPosition + QString::number(at) + QLatin1Char(' ') + texts::kPositionOf +
                        QString::number(count));
 }
@@ -391,7 +445,8 @@ void LetterWindow::focusField(F f) {
         box->setFocus(Qt::OtherFocusReason);
 }
 
-// --- showing and closing ------------------------------------------------------------------------------------
+// --- showing and closing
+// ------------------------------------------------------------------------------------
 
 void LetterWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -411,8 +466,8 @@ void LetterWindow::showSteps() {
     // The ceiling of the letter date and the year list follow the clock, whatever the site's settings say.
     const site::DateSettings dates = site::readDateSettings();
     dateField_->setHighestYear(kind_.highestYear(dates));
-    const QStringList years = entry::offeredLetterYears(dates.letterYears, settings_->text(QStringLiteral("sal")),
-                                                        platform::solarYear(context_.clock()));
+    const QStringList years = entry::offeredLetterYears(
+        dates.letterYears, settings_->text(QStringLiteral("sal")), platform::solarYear(context_.clock()));
     QStringList offered;
     for (int i = 0; i < year_->count(); ++i) offered << year_->itemText(i);
     if (offered != years) {
@@ -454,7 +509,8 @@ void LetterWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-// --- unsaved letters ----------------------------------------------------------------------------------------
+// --- unsaved letters
+// ----------------------------------------------------------------------------------------
 
 bool LetterWindow::hasUnsavedWork() const {
     if (!letters_->isOpen())
@@ -466,8 +522,9 @@ bool LetterWindow::hasUnsavedWork() const {
 bool LetterWindow::settleUnsavedWork() {
     if (!hasUnsavedWork())
         return true;
-    const QString question = texts::aboutLetter(texts::kUnsavedQuestion, letters_->text(QStringLiteral("shomare_andikator")),
-                                                letters_->text(QStringLiteral("sal")));
+    const QString question =
+        texts::aboutLetter(texts::kUnsavedQuestion, letters_->text(QStringLiteral("shomare_andikator")),
+                           letters_->text(QStringLiteral("sal")));
     return ui::askToKeepWork(
         context_.prompter(), question, [this] { return save(); },
         [this] {
@@ -476,7 +533,8 @@ bool LetterWindow::settleUnsavedWork() {
         });
 }
 
-// --- a new letter and saving --------------------------------------------------------------------------------
+// --- a new letter and saving
+// --------------------------------------------------------------------------------
 
 void LetterWindow::newLetter() {
     if (!settleUnsavedWork())
@@ -497,7 +555,8 @@ void LetterWindow::newLetter() {
     // back to browsing its kind's letters and shows the error.
     qint64 number = 0;
     try {
-        number = entry::allocateIndicatorNumber(connection_.connection(), settings_->isEmpty() ? QVariant() : settings_->value(kId));
+        number = entry::allocateIndicatorNumber(connection_.connection(),
+                                                settings_->isEmpty() ? QVariant() : settings_->value(kId));
     } catch (...) {
         letters_->cancel();
         letters_->setFilter(kind_.filter);
@@ -521,7 +580,9 @@ void LetterWindow::newLetter() {
 bool LetterWindow::save() {
     binding_->commit();
     if (kind_.numberRequired && letters_->text(QStringLiteral("shomare_name")).isEmpty()) {
-        context_.prompter().show({platform::Prompter::Icon::Warning, {}, texts::kEnterLetterNumber,
+        context_.prompter().show({platform::Prompter::Icon::Warning,
+                                  {},
+                                  texts::kEnterLetterNumber,
                                   platform::Prompter::Buttons::Ok});
         focusField(F::Number);
         return false;
@@ -586,16 +647,20 @@ void LetterWindow::takeUpStoredLetter() {
     letters_->refresh();
     if (!letters_->locate(kId, *stored))
         throw errors::letterUnreadable(
-            QStringLiteral("name_varede: the letter %1 is stored but cannot be read").arg(stored->toString()));
+            QStringLiteral("name_varede: the letter %1 is stored but cannot be read")
+                .arg(stored->toString()));
     letters_->edit();
     for (const auto& [column, value] : typed) letters_->setValue(column, value);
 }
 
-// --- per-field keys -----------------------------------------------------------------------------------------
+// --- per-field keys
+// -----------------------------------------------------------------------------------------
 
 void LetterWindow::checkNumber() {
     if (lineField(F::Number)->text().isEmpty()) {
-        context_.prompter().show({platform::Prompter::Icon::Warning, {}, texts::kEnterLetterNumber,
+        context_.prompter().show({platform::Prompter::Icon::Warning,
+                                  {},
+                                  texts::kEnterLetterNumber,
                                   platform::Prompter::Buttons::Ok});
         focusField(F::Number);
         return;
@@ -634,7 +699,8 @@ void LetterWindow::lookUpSender() {
     focusField(F::Subject);
     binding_->commit();
     if (locateCode(*units_, QStringLiteral("cod_vahed"))) {
-        if (takeTitle(QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed"), units_->value(QStringLiteral("onvan"))))
+        if (takeTitle(QStringLiteral("cod_vahed"), QStringLiteral("onvan_vahed"),
+                      units_->value(QStringLiteral("onvan"))))
             focusField(F::ReceiverCode);
         else
             focusField(F::SenderCode);
@@ -667,7 +733,8 @@ void LetterWindow::lookUpGroup() {
     focusField(F::Name);
     binding_->commit();
     if (locateCode(*groups_, QStringLiteral("cod_goroh"))) {
-        if (takeTitle(QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"), groups_->value(QStringLiteral("onvan"))))
+        if (takeTitle(QStringLiteral("cod_goroh"), QStringLiteral("onvan_goroh"),
+                      groups_->value(QStringLiteral("onvan"))))
             save();
         else
             focusField(F::GroupCode);
@@ -691,7 +758,8 @@ void LetterWindow::pick(const QString& pickerName, const QString& codeColumn, co
         focusField(focusAfter);
 }
 
-// --- navigation, delete, convert ----------------------------------------------------------------------------
+// --- navigation, delete, convert
+// ----------------------------------------------------------------------------
 
 void LetterWindow::move(void (Dataset::*step)(), bool toBrowse) {
     if (!settleUnsavedWork())
@@ -706,8 +774,9 @@ void LetterWindow::move(void (Dataset::*step)(), bool toBrowse) {
 void LetterWindow::deleteLetter() {
     if (!letters_->isOpen() || (letters_->isEmpty() && letters_->state() != Dataset::State::Insert))
         return;
-    const QString question = texts::aboutLetter(texts::kDeleteQuestion, letters_->text(QStringLiteral("shomare_andikator")),
-                                                letters_->text(QStringLiteral("sal")));
+    const QString question =
+        texts::aboutLetter(texts::kDeleteQuestion, letters_->text(QStringLiteral("shomare_andikator")),
+                           letters_->text(QStringLiteral("sal")));
     if (!context_.prompter().confirmDelete(question))
         return;
     {
@@ -733,10 +802,12 @@ void LetterWindow::convert() {
     letters_->setValue(QStringLiteral("noe_name"), kind_.otherNoeName);
     letters_->refresh();
     refreshPosition();
-    context_.prompter().show({platform::Prompter::Icon::None, {}, texts::kConverted, platform::Prompter::Buttons::Ok});
+    context_.prompter().show(
+        {platform::Prompter::Icon::None, {}, texts::kConverted, platform::Prompter::Buttons::Ok});
 }
 
-// --- other windows ------------------------------------------------------------------------------------------
+// --- other windows
+// ------------------------------------------------------------------------------------------
 
 void LetterWindow::openImages() {
     if (letters_->text(QStringLiteral("shomare_andikator")).isEmpty()) {
@@ -752,7 +823,8 @@ void LetterWindow::openImages() {
     if (!images)
         return;
     // The images window files pictures under the letter's year and indicator number.
-    images->askFor(letters_->text(QStringLiteral("sal")), letters_->text(QStringLiteral("shomare_andikator")));
+    images->askFor(letters_->text(QStringLiteral("sal")),
+                   letters_->text(QStringLiteral("shomare_andikator")));
     ui::showModal(images);
 }
 
@@ -769,7 +841,8 @@ void LetterWindow::pickContract() {
     QWidget* contracts = forms_.window(ui::names::kContractPicker);
     auto* source = dynamic_cast<ui::ContractSource*>(contracts);
     if (!source)
-        throw errors::internal(QStringLiteral("No contracts window named %1").arg(ui::names::kContractPicker));
+        throw errors::internal(
+            QStringLiteral("No contracts window named %1").arg(ui::names::kContractPicker));
     binding_->commit();
     source->askFor(*this);
     ui::showModal(contracts);
@@ -777,7 +850,9 @@ void LetterWindow::pickContract() {
     focusField(F::Contract);
 }
 
-void LetterWindow::takeContract(const QString& number) { setLetterValue(QStringLiteral("gharardad"), number); }
+void LetterWindow::takeContract(const QString& number) {
+    setLetterValue(QStringLiteral("gharardad"), number);
+}
 
 bool LetterWindow::locateLetter(const QVariant& id) {
     if (!letters_->isOpen() || !settleUnsavedWork())

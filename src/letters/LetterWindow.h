@@ -46,7 +46,8 @@ class LetterWindow : public QWidget, public ui::UnsavedWork, public ui::Contract
 public:
     enum class Mode { Browse, Edit };
 
-    LetterWindow(ui::AppContext& context, ui::Forms& forms, const LetterKind& kind, QWidget* parent = nullptr);
+    LetterWindow(ui::AppContext& context, ui::Forms& forms, const LetterKind& kind,
+                 QWidget* parent = nullptr);
     ~LetterWindow() override;
 
     const LetterKind& kind() const { return kind_; }
@@ -76,8 +77,8 @@ public:
     // What the contracts window hands over: the chosen contract's number into the letter's contract field,
     // as typing it there would (the letter goes into edit).
     void takeContract(const QString& number) override;
-    // The closing steps: settle a letter begun or changed and not saved (save, drop or stay), close the tables
-    // and the connection, hide. False when the clerk chose to stay.
+    // The closing steps: settle a letter begun or changed and not saved (save, drop or stay), close the
+    // tables and the connection, hide. False when the clerk chose to stay.
     bool closeWindow();
 
     // The steps of the window's buttons, for the record search and for tests that do not click.
@@ -113,8 +114,8 @@ private:
     void lookUpSender();
     void lookUpReceiver();
     void lookUpGroup();
-    void pick(const QString& picker, const QString& codeColumn, const QString& titleColumn, LetterField focusAfter,
-              bool refocus = true);
+    void pick(const QString& picker, const QString& codeColumn, const QString& titleColumn,
+              LetterField focusAfter, bool refocus = true);
     void move(void (Dataset::*step)(), bool toBrowse);
     void deleteLetter();
     void convert();

@@ -31,7 +31,8 @@ inline const QString kGridName = QStringLiteral("نامه هاي يافت شده
 inline const QString kCodeTitle = QStringLiteral("رمز عبور را وارد كنيد");
 inline const QString kCodePrompt = QStringLiteral(": رمز عبور");
 inline const QString kWrongCode = QStringLiteral("كد مورد تائيد نيست");
-inline const QString kDeleteNeedsEditMode = QStringLiteral("براي حذف ركورد بايد صفحه در حالت ويرايش قرار گيرد");
+inline const QString kDeleteNeedsEditMode =
+    QStringLiteral("براي حذف ركورد بايد صفحه در حالت ويرايش قرار گيرد");
 inline const QString kDeleteQuestion = QStringLiteral("آيا رکورد فعلي حذف شود ؟");
 
 }  // namespace dabir::letters::search_texts

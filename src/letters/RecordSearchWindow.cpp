@@ -1,19 +1,19 @@
 #include "RecordSearchWindow.h"
 
-#include "LetterWindow.h"
 #include "LetterTexts.h"
+#include "LetterWindow.h"
 #include "RecordSearchTexts.h"
+#include "data/Dataset.h"
+#include "data/entry/Digits.h"
+#include "data/entry/LetterDeletion.h"
+#include "data/filter/Filter.h"
+#include "ui/AccountSettings.h"
 #include "ui/AppContext.h"
 #include "ui/Forms.h"
+#include "ui/WindowNames.h"
 #include "ui/WindowShow.h"
 #include "ui/bound/DatasetGrid.h"
 #include "ui/entry/DigitInput.h"
-#include "ui/AccountSettings.h"
-#include "data/entry/Digits.h"
-#include "data/entry/LetterDeletion.h"
-#include "data/Dataset.h"
-#include "data/filter/Filter.h"
-#include "ui/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -56,13 +56,15 @@ QVector<GridColumn> gridColumns() {
     };
 }
 
-
 }  // namespace
 
 RecordSearchWindow::RecordSearchWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      context_(context), forms_(forms), letters_(new Dataset(QStringLiteral("name_varede"), this)),
-      grid_(new ui::bound::DatasetGrid(context, *letters_, gridColumns(), this)), menu_(new QMenu(this)) {
+      context_(context),
+      forms_(forms),
+      letters_(new Dataset(QStringLiteral("name_varede"), this)),
+      grid_(new ui::bound::DatasetGrid(context, *letters_, gridColumns(), this)),
+      menu_(new QMenu(this)) {
     setObjectName(ui::names::kRecordSearch);
     setWindowTitle(t::kTitle);
     setLayoutDirection(Qt::RightToLeft);
@@ -129,9 +131,13 @@ RecordSearchWindow::RecordSearchWindow(ui::AppContext& context, ui::Forms& forms
     resize(900, 560);
 }
 
-bool RecordSearchWindow::filterPending() const { return refilter_->isActive(); }
+bool RecordSearchWindow::filterPending() const {
+    return refilter_->isActive();
+}
 
-bool RecordSearchWindow::deletionAllowed() const { return !letters_->readOnly(); }
+bool RecordSearchWindow::deletionAllowed() const {
+    return !letters_->readOnly();
+}
 
 namespace {
 
@@ -147,7 +153,8 @@ QString RecordSearchWindow::filterText(const QStringList& texts) {
                                     QStringLiteral("shomare_name ="), QStringLiteral("tarikh_name =")};
     QString filter;
     for (int b = 0; b < BoxCount && b < texts.size(); ++b) {
-        // Numbers and dates are stored with ASCII digits; a Persian keyboard types others. Like folds them itself.
+        // Numbers and dates are stored with ASCII digits; a Persian keyboard types others. Like folds them
+        // itself.
         const QString text = b == Name || b == Subject ? texts[b] : dabir::entry::asciiDigits(texts[b]);
         if (text.isEmpty())
             continue;
@@ -162,9 +169,15 @@ QString RecordSearchWindow::filterText(const QStringList& texts) {
                 // the box can only ever be compared, never add conditions of its own.
                 filter += exact[b] + dabir::filter::typedTextLiteral(text);
                 break;
-            case Name: filter += QStringLiteral("shohrat_nam  Like  ") + containing(text); break;
-            case Subject: filter += QStringLiteral("mozoe  Like  ") + containing(text); break;
-            case Amount: filter += QStringLiteral("mablagh =") + dabir::filter::typedNumberLiteral(text); break;
+            case Name:
+                filter += QStringLiteral("shohrat_nam  Like  ") + containing(text);
+                break;
+            case Subject:
+                filter += QStringLiteral("mozoe  Like  ") + containing(text);
+                break;
+            case Amount:
+                filter += QStringLiteral("mablagh =") + dabir::filter::typedNumberLiteral(text);
+                break;
         }
     }
     return filter;
@@ -211,8 +224,10 @@ void RecordSearchWindow::showLetter() {
     const int kind = letters_->value(QStringLiteral("noe_name")).toInt();
     if (kind != 1 && kind != 2)
         return;
-    auto* wanted = forms_.find<LetterWindow>(kind == 1 ? ui::names::kIncomingLetters : ui::names::kOutgoingLetters);
-    auto* other = forms_.find<LetterWindow>(kind == 1 ? ui::names::kOutgoingLetters : ui::names::kIncomingLetters);
+    auto* wanted =
+        forms_.find<LetterWindow>(kind == 1 ? ui::names::kIncomingLetters : ui::names::kOutgoingLetters);
+    auto* other =
+        forms_.find<LetterWindow>(kind == 1 ? ui::names::kOutgoingLetters : ui::names::kIncomingLetters);
     if (!wanted)
         return;
     const QVariant id = letters_->value(QStringLiteral("ID"));
@@ -234,7 +249,8 @@ void RecordSearchWindow::askForCode() {
         return;
     }
     letters_->setReadOnly(true);
-    context_.prompter().show({platform::Prompter::Icon::None, {}, t::kWrongCode, platform::Prompter::Buttons::Ok});
+    context_.prompter().show(
+        {platform::Prompter::Icon::None, {}, t::kWrongCode, platform::Prompter::Buttons::Ok});
 }
 
 void RecordSearchWindow::deleteLetter() {
@@ -251,8 +267,9 @@ void RecordSearchWindow::deleteLetter() {
 
 // The question names the letter the grid stands on; No is its default.
 bool RecordSearchWindow::confirmDeletion(const QString& question) {
-    return context_.prompter().confirmDelete(texts::aboutLetter(
-        question, letters_->text(QStringLiteral("shomare_andikator")), letters_->text(QStringLiteral("sal"))));
+    return context_.prompter().confirmDelete(
+        texts::aboutLetter(question, letters_->text(QStringLiteral("shomare_andikator")),
+                           letters_->text(QStringLiteral("sal"))));
 }
 
 void RecordSearchWindow::closeWindow() {

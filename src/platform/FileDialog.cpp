@@ -107,8 +107,8 @@ void prepareFileDialog(QFileDialog& dialog) {
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
         details->setColumnHidden(2, true);
     // Qt's translated captions mark letters that join their neighbours ("&نام پرونده"): keep words whole.
-    for (QFileDialog::DialogLabel label :
-         {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept, QFileDialog::Reject}) {
+    for (QFileDialog::DialogLabel label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType,
+                                           QFileDialog::Accept, QFileDialog::Reject}) {
         const QString text = dialog.labelText(label);
         const QString whole = wholeWordMnemonic(text);
         if (whole != text)

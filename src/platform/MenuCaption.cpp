@@ -32,7 +32,8 @@ qsizetype markerAt(const QString& caption) {
     return -1;
 }
 
-// True when the letter at `at` in `text` is drawn joined to a neighbour, so that a marker on it splits a word.
+// True when the letter at `at` in `text` is drawn joined to a neighbour, so that a marker on it splits a
+// word.
 bool joinsNeighbour(const QString& text, qsizetype at) {
     const QChar c = text[at];
     const bool withPrevious = at > 0 && joinsNext(text[at - 1]) && joinsPrevious(c);
@@ -62,9 +63,11 @@ QString wholeWordMnemonic(const QString& caption, QSet<QChar>* taken) {
     if (plain[marker].isLetter())
         order.append(marker);
     for (qsizetype i = marker + 1; i < plain.size(); ++i)
-        if (isWordStart(plain, i)) order.append(i);
+        if (isWordStart(plain, i))
+            order.append(i);
     for (qsizetype i = 0; i < marker; ++i)
-        if (isWordStart(plain, i)) order.append(i);
+        if (isWordStart(plain, i))
+            order.append(i);
     for (qsizetype at : order) {
         if (!usable(at))
             continue;

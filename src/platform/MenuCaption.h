@@ -12,8 +12,8 @@ namespace dabir::platform {
 // ("مـعرفي"). A marker on a letter that joins neither the letter before it nor the one after it is drawn
 // whole; a marker that would split a word moves to the first letter of a word where it does not (the
 // words after its own first, then those before it), skipping letters in `taken`; with no such word it is
-// dropped, and the menu is still reached with the arrow keys. "&&" stays a literal ampersand. The letter chosen
-// is added to `taken`.
+// dropped, and the menu is still reached with the arrow keys. "&&" stays a literal ampersand. The letter
+// chosen is added to `taken`.
 QString wholeWordMnemonic(const QString& caption, QSet<QChar>* taken = nullptr);
 
 // Gives every item of `menu` a caption whose marker breaks no word, no two items sharing a marked letter.

@@ -48,7 +48,8 @@ bool Prompter::confirmDelete(const QString& text, const QString& title) {
 }
 
 Prompter::Button Prompter::askToKeep(const QString& text, const QString& title) {
-    const Button answer = show({Icon::Question, titleOr(title), text, Buttons::SaveDiscardStay, Button::Save});
+    const Button answer =
+        show({Icon::Question, titleOr(title), text, Buttons::SaveDiscardStay, Button::Save});
     return answer == Button::Save || answer == Button::Discard ? answer : Button::Stay;
 }
 
@@ -154,12 +155,19 @@ Prompter::Button DialogPrompter::show(const Box& box) {
         case Buttons::SaveDiscardStay: {
             // The captions say what each answer does; Esc and the close box stay.
             QPushButton* save = message.addButton(QStringLiteral("ثبت"), QMessageBox::AcceptRole);
-            QPushButton* discard = message.addButton(QStringLiteral("ثبت نشود"), QMessageBox::DestructiveRole);
+            QPushButton* discard =
+                message.addButton(QStringLiteral("ثبت نشود"), QMessageBox::DestructiveRole);
             QPushButton* stay = message.addButton(QStringLiteral("بازگشت به پنجره"), QMessageBox::RejectRole);
             switch (box.defaultButton) {
-                case Button::Discard: message.setDefaultButton(discard); break;
-                case Button::Stay: message.setDefaultButton(stay); break;
-                default: message.setDefaultButton(save); break;
+                case Button::Discard:
+                    message.setDefaultButton(discard);
+                    break;
+                case Button::Stay:
+                    message.setDefaultButton(stay);
+                    break;
+                default:
+                    message.setDefaultButton(save);
+                    break;
             }
             message.setEscapeButton(stay);
             message.exec();
@@ -193,8 +201,8 @@ std::optional<QString> DialogPrompter::inputSecret(const QString& title, const Q
     return ask(title, prompt, QString(), true);
 }
 
-std::optional<QString> DialogPrompter::ask(const QString& title, const QString& prompt, const QString& defaultText,
-                                           bool secret) {
+std::optional<QString> DialogPrompter::ask(const QString& title, const QString& prompt,
+                                           const QString& defaultText, bool secret) {
     QInputDialog dialog(parentWindow());
     dialog.setLayoutDirection(Qt::RightToLeft);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -231,7 +239,8 @@ QString DialogPrompter::saveFile(const QString& title, const QString& folder, co
 // --- ScriptedPrompter ---
 
 Prompter::Button ScriptedPrompter::show(const Box& box) {
-    shown_.append({Kind::Box, box.icon, box.buttons, box.defaultButton, box.title, box.text, {}, false, box.details});
+    shown_.append(
+        {Kind::Box, box.icon, box.buttons, box.defaultButton, box.title, box.text, {}, false, box.details});
     if (!buttons_.isEmpty())
         return buttons_.takeFirst();
     if (box.defaultButton != Button::None && box.buttons != Buttons::NoButtons)

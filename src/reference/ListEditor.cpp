@@ -3,6 +3,14 @@
 #include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/ErrorTexts.h"
+#include "data/entry/DisplayFormats.h"
+#include "platform/MenuCaption.h"
+#include "reports/layout/DataSource.h"
+#include "reports/templates/Templates.h"
 #include "ui/AppContext.h"
 #include "ui/Forms.h"
 #include "ui/WindowNames.h"
@@ -11,15 +19,7 @@
 #include "ui/bound/FieldBinding.h"
 #include "ui/entry/DigitInput.h"
 #include "ui/entry/KeyTable.h"
-#include "data/Connection.h"
-#include "data/DataError.h"
-#include "data/ErrorTexts.h"
-#include "data/Dataset.h"
-#include "data/entry/DisplayFormats.h"
 #include "ui/entry/RightAligned.h"
-#include "platform/MenuCaption.h"
-#include "reports/layout/DataSource.h"
-#include "reports/templates/Templates.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -131,7 +131,8 @@ ListEditor::ListEditor(ui::AppContext& context, ui::Forms& forms, ListEditorLayo
 
 ListEditor::~ListEditor() = default;
 
-// --- building -----------------------------------------------------------------------------------------------
+// --- building
+// -----------------------------------------------------------------------------------------------
 
 void ListEditor::buildContent() {
     headingLabel_ = new QLabel(layout_.heading, this);
@@ -142,10 +143,10 @@ void ListEditor::buildContent() {
     headingFont.setBold(true);
     headingLabel_->setFont(headingFont);
 
-    grid_ = new ui::bound::DatasetGrid(context_, *list_,
-                                        {{QStringLiteral("cod"), QStringLiteral("كد")},
-                                         {QStringLiteral("onvan"), QStringLiteral("عنوان")}},
-                                        this);
+    grid_ = new ui::bound::DatasetGrid(
+        context_, *list_,
+        {{QStringLiteral("cod"), QStringLiteral("كد")}, {QStringLiteral("onvan"), QStringLiteral("عنوان")}},
+        this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setAccessibleName(layout_.heading);
     grid_->setColumnWidth(0, 80);
@@ -186,10 +187,10 @@ void ListEditor::buildContent() {
     binding_->bind(codeBox_, QStringLiteral("cod"));
     binding_->bind(titleBox_, QStringLiteral("onvan"));
     new ui::entry::KeyTable(context_, this,
-                             {
-                                 {codeBox_, titleBox_},
-                                 {titleBox_, [this] { save(); }},
-                             });
+                            {
+                                {codeBox_, titleBox_},
+                                {titleBox_, [this] { save(); }},
+                            });
 }
 
 QWidget* ListEditor::buildBoxes() {
@@ -198,7 +199,8 @@ QWidget* ListEditor::buildBoxes() {
     codeBox_->setObjectName(QStringLiteral("CodeBox"));
     ui::entry::alignRight(codeBox_);
     // The code is a whole number of the list's int column: nine digits at most, never more than it holds.
-    codeBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), codeBox_));
+    codeBox_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), codeBox_));
     ui::entry::acceptPersianDigits(codeBox_);
     titleBox_ = new QLineEdit(page);
     titleBox_->setObjectName(QStringLiteral("TitleBox"));
@@ -252,7 +254,8 @@ QWidget* ListEditor::buildMainBar() {
     };
     for (const auto& b : buttons) {
         QPushButton* button = barButton(b.caption, QString::fromLatin1(b.objectName), bar);
-        connect(button, &QPushButton::clicked, this, context_.guard([this, handler = b.handler] { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this,
+                context_.guard([this, handler = b.handler] { (this->*handler)(); }));
         row->addWidget(button);
     }
     return bar;
@@ -274,7 +277,8 @@ QWidget* ListEditor::buildEntryBar() {
     return bar;
 }
 
-QAction* ListEditor::addKeyAction(const QString& name, const QKeySequence& key, void (ListEditor::*handler)()) {
+QAction* ListEditor::addKeyAction(const QString& name, const QKeySequence& key,
+                                  void (ListEditor::*handler)()) {
     auto* action = new QAction(name, this);
     action->setObjectName(name);
     action->setShortcut(key);
@@ -301,12 +305,14 @@ void ListEditor::buildKeysAndMenu() {
     sortMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* byCode = sortMenu_->addAction(QStringLiteral("&مرتب سازي براساس - كد  "));
     byCode->setObjectName(QStringLiteral("SortByCode"));
-    connect(byCode, &QAction::triggered, this, context_.guard([this] { list_->setSort(QStringLiteral("cod")); }));
+    connect(byCode, &QAction::triggered, this,
+            context_.guard([this] { list_->setSort(QStringLiteral("cod")); }));
     // The second item names a township column no list has; it sorts by the entry's title, the list's only
     // name.
     QAction* byTitle = sortMenu_->addAction(QStringLiteral("&مرتب سازي براساس - نام شهرستان         "));
     byTitle->setObjectName(QStringLiteral("SortByTitle"));
-    connect(byTitle, &QAction::triggered, this, context_.guard([this] { list_->setSort(QStringLiteral("onvan")); }));
+    connect(byTitle, &QAction::triggered, this,
+            context_.guard([this] { list_->setSort(QStringLiteral("onvan")); }));
     platform::keepWordsWhole(*sortMenu_);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(grid_)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -315,7 +321,8 @@ void ListEditor::buildKeysAndMenu() {
     }
 }
 
-// --- showing and closing ------------------------------------------------------------------------------------
+// --- showing and closing
+// ------------------------------------------------------------------------------------
 
 void ListEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -349,7 +356,9 @@ void ListEditor::openTables() {
     settings_->open();
 }
 
-void ListEditor::closeConnection() { connection_.close(); }
+void ListEditor::closeConnection() {
+    connection_.close();
+}
 
 // The window goes only through its exit action.
 void ListEditor::closeEvent(QCloseEvent* event) {
@@ -359,7 +368,9 @@ void ListEditor::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
 }
 
-void ListEditor::reject() { context_.run([this] { escape(); }); }
+void ListEditor::reject() {
+    context_.run([this] { escape(); });
+}
 
 void ListEditor::escape() {
     if (!entry_) {
@@ -399,11 +410,14 @@ bool ListEditor::hasUnsavedWork() const {
     if (binding_->hasPending())
         return true;
     switch (list_->state()) {
-        case Dataset::State::Edit: return pending_ == Pending::Edit;
+        case Dataset::State::Edit:
+            return pending_ == Pending::Edit;
         case Dataset::State::Insert:
             // The code the editor offered is not the clerk's work; a title or another code is.
-            return !list_->text(QStringLiteral("onvan")).isEmpty() || list_->text(QStringLiteral("cod")) != offeredCode_;
-        default: return false;
+            return !list_->text(QStringLiteral("onvan")).isEmpty() ||
+                   list_->text(QStringLiteral("cod")) != offeredCode_;
+        default:
+            return false;
     }
 }
 
@@ -417,7 +431,8 @@ bool ListEditor::settleUnsavedWork() {
         return true;
     return ui::askToKeepWork(
         context_.prompter(),
-        QStringLiteral("این ردیف فهرست ثبت نشده و تغییرات آن از دست می‌رود. پیش از ادامه ثبت شود؟") +
+        QStringLiteral(
+            "این ردیف فهرست ثبت نشده و تغییرات آن از دست می‌رود. پیش از ادامه ثبت شود؟") +
             QLatin1Char('\n') + currentEntryText(),
         [this] {
             save();
@@ -426,7 +441,8 @@ bool ListEditor::settleUnsavedWork() {
         [this] { escape(); });
 }
 
-// --- choosing -----------------------------------------------------------------------------------------------
+// --- choosing
+// -----------------------------------------------------------------------------------------------
 
 std::optional<QString> ListEditor::chooseTitle() {
     choosing_ = true;
@@ -445,7 +461,8 @@ void ListEditor::chooseCurrent() {
     escape();
 }
 
-// --- states -------------------------------------------------------------------------------------------------
+// --- states
+// -------------------------------------------------------------------------------------------------
 
 // Browsing: boxes locked, main bar and its keys, the grid in charge. A save key pressed while browsing finds
 // nothing pending but a selection, which keeps the current row.
@@ -477,7 +494,8 @@ void ListEditor::setBoxesOpen(bool open) {
     }
 }
 
-// --- actions ------------------------------------------------------------------------------------------------
+// --- actions
+// ------------------------------------------------------------------------------------------------
 
 void ListEditor::newEntry() {
     list_->last();
@@ -516,16 +534,21 @@ void ListEditor::search() {
 QString ListEditor::searchFilter(const QString& code, const QString& title) {
     QString filter;
     if (!code.isEmpty())
-        filter += QStringLiteral("Cod  =") + dabir::filter::typedTextLiteral(dabir::entry::asciiDigits(code));  // compared, never read as more
+        filter +=
+            QStringLiteral("Cod  =") +
+            dabir::filter::typedTextLiteral(dabir::entry::asciiDigits(code));  // compared, never read as more
     if (!title.isEmpty()) {
         if (!filter.isEmpty())
             filter += QStringLiteral(" and ");
-        filter += QStringLiteral("onvan like ") + dabir::filter::quotedLiteral(QLatin1Char('*') + title + QLatin1Char('*'));
+        filter += QStringLiteral("onvan like ") +
+                  dabir::filter::quotedLiteral(QLatin1Char('*') + title + QLatin1Char('*'));
     }
     return filter;
 }
 
-void ListEditor::applySearchFilter() { list_->setFilter(searchFilter(codeSearch_->text(), titleSearch_->text())); }
+void ListEditor::applySearchFilter() {
+    list_->setFilter(searchFilter(codeSearch_->text(), titleSearch_->text()));
+}
 
 void ListEditor::removeEntry() {
     if (list_->isOpen() && !list_->isEmpty() &&
@@ -557,15 +580,24 @@ void ListEditor::flashSavingNotice() {
         notice->show();
 }
 
-QVariant ListEditor::currentKey() const { return list_->value(QStringLiteral("ID")); }
+QVariant ListEditor::currentKey() const {
+    return list_->value(QStringLiteral("ID"));
+}
 
-// --- save ---------------------------------------------------------------------------------------------------
+// --- save
+// ---------------------------------------------------------------------------------------------------
 
 void ListEditor::save() {
     switch (pending_) {
-        case Pending::New: saveNew(); break;
-        case Pending::Edit: saveEdit(); break;
-        case Pending::Select: saveSelect(); break;
+        case Pending::New:
+            saveNew();
+            break;
+        case Pending::Edit:
+            saveEdit();
+            break;
+        case Pending::Select:
+            saveSelect();
+            break;
     }
 }
 

@@ -39,10 +39,10 @@ namespace dabir::reference {
 
 // What tells the three list editors apart.
 struct ListEditorLayout {
-    QString objectName;     // Tform1, Tform2, Tform3
-    QString table;          // goroh_havale, list_vahed, vahed_girande
-    QString heading;        // the list's name, shown above the grid
-    QString reportHeading;  // the heading of the printed list
+    QString objectName;            // Tform1, Tform2, Tform3
+    QString table;                 // goroh_havale, list_vahed, vahed_girande
+    QString heading;               // the list's name, shown above the grid
+    QString reportHeading;         // the heading of the printed list
     QVector<CopiedColumn> copies;  // letter columns an edit is carried into, in order
 };
 
@@ -176,7 +176,7 @@ private:
 
     bool entry_ = false;
     Pending pending_ = Pending::Select;
-    EntryTexts before_;   // code and title texts when the edit began
+    EntryTexts before_;    // code and title texts when the edit began
     QString offeredCode_;  // the code a new entry was begun with
     qlonglong beforeCode_ = 0;
 };

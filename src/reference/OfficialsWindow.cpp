@@ -1,14 +1,14 @@
 #include "OfficialsWindow.h"
 
-#include "ui/AppContext.h"
-#include "ui/Forms.h"
-#include "ui/bound/FieldBinding.h"
-#include "ui/entry/DigitInput.h"
-#include "ui/entry/RightAligned.h"
 #include "data/Dataset.h"
 #include "data/entry/LetterCounter.h"
 #include "data/schema/Schema.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "ui/WindowNames.h"
+#include "ui/bound/FieldBinding.h"
+#include "ui/entry/DigitInput.h"
+#include "ui/entry/RightAligned.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -46,8 +46,9 @@ const QStringList& declaredColumns() {
 
 const QStringList& OfficialsWindow::editableColumns() {
     static const QStringList columns{
-        QStringLiteral("modirkol1"), QStringLiteral("modirkol2"), QStringLiteral("zihsab1"), QStringLiteral("zihsab2"),
-        QStringLiteral("masol1"),    QStringLiteral("masol2"),    QStringLiteral("sal"),     QStringLiteral("total"),
+        QStringLiteral("modirkol1"), QStringLiteral("modirkol2"), QStringLiteral("zihsab1"),
+        QStringLiteral("zihsab2"),   QStringLiteral("masol1"),    QStringLiteral("masol2"),
+        QStringLiteral("sal"),       QStringLiteral("total"),
     };
     return columns;
 }
@@ -168,8 +169,9 @@ void OfficialsWindow::buildKeys() {
     add("EditAction", QKeySequence(Qt::Key_F6), [this] { startEditing(); });
     add("SaveAction", QKeySequence(Qt::Key_F8), [this] { save(); });
     add("CloseAction", QKeySequence(Qt::Key_Escape), [this] { closeWindow(); });
-    add("SettingsAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10), [this] { showHiddenBox(); })
-        ->setText(QStringLiteral("تنضيمات"));
+    add("SettingsAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10), [this] {
+        showHiddenBox();
+    })->setText(QStringLiteral("تنضيمات"));
 }
 
 QLineEdit* OfficialsWindow::box(const QString& column) const {
@@ -179,11 +181,12 @@ QLineEdit* OfficialsWindow::box(const QString& column) const {
     return nullptr;
 }
 
-bool OfficialsWindow::editing() const { return !save_->isHidden(); }
+bool OfficialsWindow::editing() const {
+    return !save_->isHidden();
+}
 
 void OfficialsWindow::lockBoxes() {
-    for (QLineEdit* line : findChildren<QLineEdit*>())
-        line->setReadOnly(true);
+    for (QLineEdit* line : findChildren<QLineEdit*>()) line->setReadOnly(true);
 }
 
 void OfficialsWindow::showEvent(QShowEvent* event) {
@@ -226,7 +229,8 @@ bool OfficialsWindow::counterKeepsIssuedNumbers() {
     if (!highest || next > *highest)
         return true;
     const bool restarts = counter.isNull() || counter.toDouble() == double(entry::kCounterRestartValue);
-    const QString& text = restarts ? officialsTexts::kCounterRestartRefused : officialsTexts::kCounterBelowIssued;
+    const QString& text =
+        restarts ? officialsTexts::kCounterRestartRefused : officialsTexts::kCounterBelowIssued;
     context_.prompter().warning(text.arg(year, QString::number(*highest)));
     QLineEdit* counterBox = box(QStringLiteral("total"));
     counterBox->setFocus();

@@ -28,12 +28,12 @@ namespace dabir::reference {
 // The officials window's refusals of a counter that would hand out numbers the working year already has
 // (%1 the year, %2 the highest indicator number issued in it).
 namespace officialsTexts {
-inline const QString kCounterBelowIssued =
-    QStringLiteral("اصلاح ذخیره نشد: در سال %1 نامه‌ها تا شماره اندیکاتور %2 ثبت شده‌اند و شمارنده کمتر از %2 "
-                   "شماره‌های داده‌شده را دوباره می‌دهد.\nشمارنده را %2 یا بیشتر وارد کنید.");
-inline const QString kCounterRestartRefused =
-    QStringLiteral("اصلاح ذخیره نشد: در سال %1 نامه‌ها تا شماره اندیکاتور %2 ثبت شده‌اند و شمارش از 1 "
-                   "شماره‌های داده‌شده را دوباره می‌دهد.\nشمارنده را %2 یا بیشتر وارد کنید.");
+inline const QString kCounterBelowIssued = QStringLiteral(
+    "اصلاح ذخیره نشد: در سال %1 نامه‌ها تا شماره اندیکاتور %2 ثبت شده‌اند و شمارنده کمتر از %2 "
+    "شماره‌های داده‌شده را دوباره می‌دهد.\nشمارنده را %2 یا بیشتر وارد کنید.");
+inline const QString kCounterRestartRefused = QStringLiteral(
+    "اصلاح ذخیره نشد: در سال %1 نامه‌ها تا شماره اندیکاتور %2 ثبت شده‌اند و شمارش از 1 "
+    "شماره‌های داده‌شده را دوباره می‌دهد.\nشمارنده را %2 یا بیشتر وارد کنید.");
 }  // namespace officialsTexts
 
 // The officials window (TForm23): the settings row of masolin with the organisation's name lines, the

@@ -5,14 +5,14 @@
 #include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/ErrorTexts.h"
 #include "ui/AppContext.h"
 #include "ui/Forms.h"
 #include "ui/WindowShow.h"
 #include "ui/bound/DatasetGrid.h"
 #include "ui/entry/DigitInput.h"
-#include "data/DataError.h"
-#include "data/ErrorTexts.h"
-#include "data/Dataset.h"
 #include "ui/entry/RightAligned.h"
 
 #include <QGuiApplication>
@@ -42,7 +42,8 @@ QLineEdit* searchBox(const QString& label, const QString& objectName, QHBoxLayou
 
 }  // namespace
 
-ReferencePicker::ReferencePicker(ui::AppContext& context, ui::Forms& forms, PickerLayout layout, QWidget* parent)
+ReferencePicker::ReferencePicker(ui::AppContext& context, ui::Forms& forms, PickerLayout layout,
+                                 QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       context_(context),
@@ -63,10 +64,9 @@ ReferencePicker::ReferencePicker(ui::AppContext& context, ui::Forms& forms, Pick
 void ReferencePicker::buildContent() {
     auto* frame = new QVBoxLayout(this);
 
-    grid_ = new ui::bound::DatasetGrid(context_, *list_,
-                                        {{QStringLiteral("cod"), layout_.codeTitle},
-                                         {QStringLiteral("onvan"), layout_.titleTitle}},
-                                        this);
+    grid_ = new ui::bound::DatasetGrid(
+        context_, *list_,
+        {{QStringLiteral("cod"), layout_.codeTitle}, {QStringLiteral("onvan"), layout_.titleTitle}}, this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setAccessibleName(layout_.spokenName);
     grid_->setColumnWidth(0, 80);
@@ -111,7 +111,8 @@ void ReferencePicker::pick(const PickTarget& target) {
     target_ = {};
 }
 
-// --- showing ------------------------------------------------------------------------------------------------
+// --- showing
+// ------------------------------------------------------------------------------------------------
 
 void ReferencePicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -165,18 +166,23 @@ void ReferencePicker::deleteUntitledRows() {
 QString ReferencePicker::searchFilter(const QString& code, const QString& name) {
     QString filter;
     if (!code.isEmpty())
-        filter += QStringLiteral("cod = ") + dabir::filter::typedNumberLiteral(dabir::entry::asciiDigits(code));  // a number, never more
+        filter += QStringLiteral("cod = ") +
+                  dabir::filter::typedNumberLiteral(dabir::entry::asciiDigits(code));  // a number, never more
     if (!name.isEmpty()) {
         if (!filter.isEmpty())
             filter += QStringLiteral(" and ");
-        filter += QStringLiteral("onvan  Like  ") + dabir::filter::quotedLiteral(QLatin1Char('*') + name + QLatin1Char('*'));
+        filter += QStringLiteral("onvan  Like  ") +
+                  dabir::filter::quotedLiteral(QLatin1Char('*') + name + QLatin1Char('*'));
     }
     return filter;
 }
 
-void ReferencePicker::applySearchFilter() { list_->setFilter(searchFilter(codeSearch_->text(), nameSearch_->text())); }
+void ReferencePicker::applySearchFilter() {
+    list_->setFilter(searchFilter(codeSearch_->text(), nameSearch_->text()));
+}
 
-// --- actions ------------------------------------------------------------------------------------------------
+// --- actions
+// ------------------------------------------------------------------------------------------------
 
 void ReferencePicker::acceptChoice() {
     if (!writeChoice())
@@ -184,9 +190,13 @@ void ReferencePicker::acceptChoice() {
     closeSteps();
 }
 
-void ReferencePicker::cancelChoice() { closeSteps(); }
+void ReferencePicker::cancelChoice() {
+    closeSteps();
+}
 
-void ReferencePicker::reject() { context_.run([this] { cancelChoice(); }); }
+void ReferencePicker::reject() {
+    context_.run([this] { cancelChoice(); });
+}
 
 // The chosen entry goes into the caller's current row: its code as a number, its title as it stands. On an
 // empty list the code and title are empty, except that the companies picker takes the typed name, so that a

@@ -26,16 +26,16 @@ namespace dabir::reference {
 
 // What tells the three pickers apart.
 struct PickerLayout {
-    QString objectName;   // TForm11, TForm13, TForm26
-    QString table;        // the list chosen from
-    QString keyColumn;    // "id" or "ID", as the picker declares it
-    QString codeTitle;    // grid column titles
+    QString objectName;  // TForm11, TForm13, TForm26
+    QString table;       // the list chosen from
+    QString keyColumn;   // "id" or "ID", as the picker declares it
+    QString codeTitle;   // grid column titles
     QString titleTitle;
     // Search boxes: their labels, none when both are empty.
     QString codeSearchLabel;
     QString nameSearchLabel;
-    QString sort;         // empty for the table's own order
-    QString editorName;   // the list's editor, opened by the new-entry button
+    QString sort;        // empty for the table's own order
+    QString editorName;  // the list's editor, opened by the new-entry button
     // The companies list: untitled rows are deleted on every show, the typed name stands in for a
     // correspondent not in the list, and the filter outlives the close.
     bool companies = false;
@@ -53,7 +53,8 @@ public:
     // The list the main window gates (ADOTable1).
     Dataset* gatedTable() const override { return list_; }
 
-    ReferencePicker(ui::AppContext& context, ui::Forms& forms, PickerLayout layout, QWidget* parent = nullptr);
+    ReferencePicker(ui::AppContext& context, ui::Forms& forms, PickerLayout layout,
+                    QWidget* parent = nullptr);
 
     // Sets the target, shows the picker modally and returns when it has closed (the target is cleared
     // then). The only result is what accept wrote into the caller's row.

@@ -20,7 +20,9 @@ QVariant codeValue(const QString& text) {
 }
 
 // An empty title stays an empty text (not NULL), as a literal N'' would.
-QVariant titleValue(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+QVariant titleValue(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
 
 }  // namespace
 

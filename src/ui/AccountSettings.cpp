@@ -70,11 +70,16 @@ bool AccountSettings::isAdministrator(const QString& currentName, const QString&
 
 const QString& AccountSettings::storedHash(Secret secret) const {
     switch (secret) {
-    case Secret::BuiltinPassword: return builtinPassword_;
-    case Secret::RefusedPassword: return refusedPassword_;
-    case Secret::GatePassword: return gatePassword_;
-    case Secret::AccessCode: return accessCode_;
-    case Secret::SearchCode: return searchCode_;
+        case Secret::BuiltinPassword:
+            return builtinPassword_;
+        case Secret::RefusedPassword:
+            return refusedPassword_;
+        case Secret::GatePassword:
+            return gatePassword_;
+        case Secret::AccessCode:
+            return accessCode_;
+        case Secret::SearchCode:
+            return searchCode_;
     }
     return builtinPassword_;
 }

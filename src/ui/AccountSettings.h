@@ -64,5 +64,4 @@ private:
     mutable PasswordMemo memo_;
 };
 
-
 }  // namespace dabir::ui

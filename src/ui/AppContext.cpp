@@ -18,7 +18,8 @@ reports::Viewer& AppContext::reportViewer() const {
 bool AppContext::showReport(const reports::Template& report, const reports::Sources& sources) const {
     reports::LayoutContext layout;
     layout.now = clock_->now().time();
-    layout.digits = site::readReportSettings().latinDigits ? reports::Digits::Latin : reports::Digits::Persian;
+    layout.digits =
+        site::readReportSettings().latinDigits ? reports::Digits::Latin : reports::Digits::Persian;
     const QString separator = QLocale::system().groupSeparator();
     if (separator.size() == 1)
         layout.groupSeparator = separator.at(0);

@@ -5,13 +5,21 @@
 
 namespace dabir::ui {
 
-Dataset* Session::settingsRow() const { return settingsRow_; }
+Dataset* Session::settingsRow() const {
+    return settingsRow_;
+}
 
-void Session::setSettingsRow(Dataset* row) { settingsRow_ = row; }
+void Session::setSettingsRow(Dataset* row) {
+    settingsRow_ = row;
+}
 
-Dataset* Session::userRow() const { return userRow_; }
+Dataset* Session::userRow() const {
+    return userRow_;
+}
 
-void Session::setUserRow(Dataset* row) { userRow_ = row; }
+void Session::setUserRow(Dataset* row) {
+    userRow_ = row;
+}
 
 QString Session::workDate() const {
     return settingsRow_ && settingsRow_->isOpen() ? settingsRow_->text(QStringLiteral("date")) : QString();

@@ -12,8 +12,7 @@ namespace {
 // classes here do not.
 const QMetaObject* toolkitClass(const QObject* object) {
     const QMetaObject* meta = object->metaObject();
-    while (meta && QByteArrayView(meta->className()).contains("::"))
-        meta = meta->superClass();
+    while (meta && QByteArrayView(meta->className()).contains("::")) meta = meta->superClass();
     return meta;
 }
 

@@ -3,19 +3,19 @@
 #include "MessagePoll.h"
 #include "MessageStore.h"
 
-#include "ui/AppContext.h"
-#include "ui/Forms.h"
-#include "ui/WindowShow.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "ui/WindowNames.h"
+#include "ui/WindowShow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextOption>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace dabir::users {
@@ -58,7 +58,8 @@ void MessageNoticeWindow::buildContent() {
     time_->setAccessibleName(timeCaption->text());
 
     auto* line = new QHBoxLayout;
-    for (QLabel* label : {byCaption, sender_, dateCaption, date_, timeCaption, time_, sent}) line->addWidget(label);
+    for (QLabel* label : {byCaption, sender_, dateCaption, date_, timeCaption, time_, sent})
+        line->addWidget(label);
     line->addStretch(1);
 
     auto* textCaption = new QLabel(QStringLiteral("متن پيام :"), this);
@@ -107,10 +108,18 @@ void MessageNoticeWindow::announce(qint64 id) {
     ui::showModeless(this);
 }
 
-QString MessageNoticeWindow::senderText() const { return sender_->text(); }
-QString MessageNoticeWindow::dateText() const { return date_->text(); }
-QString MessageNoticeWindow::timeText() const { return time_->text(); }
-QString MessageNoticeWindow::messageText() const { return text_->toPlainText(); }
+QString MessageNoticeWindow::senderText() const {
+    return sender_->text();
+}
+QString MessageNoticeWindow::dateText() const {
+    return date_->text();
+}
+QString MessageNoticeWindow::timeText() const {
+    return time_->text();
+}
+QString MessageNoticeWindow::messageText() const {
+    return text_->toPlainText();
+}
 
 void MessageNoticeWindow::reply() {
     hide();
@@ -120,6 +129,8 @@ void MessageNoticeWindow::reply() {
     ui::showModal(send);
 }
 
-void MessageNoticeWindow::back() { hide(); }
+void MessageNoticeWindow::back() {
+    hide();
+}
 
 }  // namespace dabir::users

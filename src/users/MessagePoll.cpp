@@ -10,7 +10,9 @@ namespace dabir::users {
 MessagePoll::MessagePoll(const ui::AppContext& context, MessageNoticeWindow& notice, QObject* parent)
     : QObject(parent), context_(context), notice_(notice) {}
 
-void MessagePoll::poll() { context_.run([this] { look(); }); }
+void MessagePoll::poll() {
+    context_.run([this] { look(); });
+}
 
 void MessagePoll::look() {
     const QString connection = context_.session().connectionString();

@@ -3,12 +3,12 @@
 #include "MessageStore.h"
 #include "NetworkUsersGrid.h"
 
+#include "data/Dataset.h"
 #include "ui/AppContext.h"
 #include "ui/Forms.h"
-#include "ui/bound/DatasetGrid.h"
-#include "data/Dataset.h"
-#include "ui/entry/RightAligned.h"
 #include "ui/WindowNames.h"
+#include "ui/bound/DatasetGrid.h"
+#include "ui/entry/RightAligned.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -43,7 +43,8 @@ MessageStore MessageStore::over(const QString& connectionString) {
 
 std::optional<MessageStore::Waiting> MessageStore::firstWaitingFor(const QString& user) const {
     const Connection& c = *connection_;
-    QSqlQuery query = c.exec(MessageStatements(c.dialect()).firstWaiting(), {user, Alarm::waiting, Alarm::notice});
+    QSqlQuery query =
+        c.exec(MessageStatements(c.dialect()).firstWaiting(), {user, Alarm::waiting, Alarm::notice});
     if (!query.next())
         return std::nullopt;
     return Waiting{query.value(0).toLongLong(), query.value(1).toString()};

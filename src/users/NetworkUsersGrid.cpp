@@ -1,7 +1,7 @@
 #include "NetworkUsersGrid.h"
 
-#include "ui/bound/DatasetGrid.h"
 #include "data/Dataset.h"
+#include "ui/bound/DatasetGrid.h"
 
 #include <QHeaderView>
 

@@ -3,15 +3,15 @@
 #include "MessageStore.h"
 #include "NetworkUsersGrid.h"
 
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/ErrorTexts.h"
+#include "platform/MenuCaption.h"
 #include "ui/AppContext.h"
 #include "ui/Forms.h"
+#include "ui/WindowNames.h"
 #include "ui/WindowShow.h"
 #include "ui/bound/DatasetGrid.h"
-#include "data/DataError.h"
-#include "data/ErrorTexts.h"
-#include "data/Dataset.h"
-#include "platform/MenuCaption.h"
-#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -43,7 +43,8 @@ void NetworkUsersWindow::buildContent() {
         return b;
     };
     refresh_ = button(QStringLiteral("بروز رساني"), QStringLiteral("RefreshButton"), [this] { refresh(); });
-    disconnect_ = button(QStringLiteral("قطع اتصال"), QStringLiteral("DisconnectButton"), [this] { disconnectUser(); });
+    disconnect_ =
+        button(QStringLiteral("قطع اتصال"), QStringLiteral("DisconnectButton"), [this] { disconnectUser(); });
     send_ = button(QStringLiteral("ارسال پيام"), QStringLiteral("SendButton"), [this] { sendMessage(); });
     exit_ = button(QStringLiteral("خروج"), QStringLiteral("ExitButton"), [this] { leave(); });
 
@@ -130,7 +131,9 @@ void NetworkUsersWindow::disconnectUser() {
     companies->setWindowTitle(QStringLiteral("بروز رساني"));
 }
 
-void NetworkUsersWindow::sendMessage() { ui::showModal(windowNamed(ui::names::kMessageSend)); }
+void NetworkUsersWindow::sendMessage() {
+    ui::showModal(windowNamed(ui::names::kMessageSend));
+}
 
 void NetworkUsersWindow::deleteRow() {
     if (!context_.prompter().confirmDelete(QStringLiteral("آيا رکورد فعلي حذف شود ؟")))

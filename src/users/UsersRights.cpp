@@ -17,17 +17,25 @@ void writeRight(Dataset& users, Right right, bool value) {
 
 QString rightColumn(Right right) {
     switch (right) {
-        case Right::Insert: return QStringLiteral("insert");
-        case Right::Read: return QStringLiteral("read");
-        case Right::Delete: return QStringLiteral("delet");
-        case Right::All: return QStringLiteral("all");
+        case Right::Insert:
+            return QStringLiteral("insert");
+        case Right::Read:
+            return QStringLiteral("read");
+        case Right::Delete:
+            return QStringLiteral("delet");
+        case Right::All:
+            return QStringLiteral("all");
     }
     return {};
 }
 
-bool granted(const Dataset& users, Right right) { return security::rightReadsTrue(users.text(rightColumn(right))); }
+bool granted(const Dataset& users, Right right) {
+    return security::rightReadsTrue(users.text(rightColumn(right)));
+}
 
-void flipRight(Dataset& users, Right right) { writeRight(users, right, !granted(users, right)); }
+void flipRight(Dataset& users, Right right) {
+    writeRight(users, right, !granted(users, right));
+}
 
 void tickRight(Dataset& users, Right right) {
     if (!granted(users, right))
@@ -35,8 +43,7 @@ void tickRight(Dataset& users, Right right) {
 }
 
 void grantTheOthers(Dataset& users) {
-    for (const Right right : {Right::Delete, Right::Insert, Right::Read})
-        writeRight(users, right, true);
+    for (const Right right : {Right::Delete, Right::Insert, Right::Read}) writeRight(users, right, true);
 }
 
 }  // namespace dabir::users

@@ -1,14 +1,14 @@
 #include "UsersWindow.h"
 
-#include "ui/AppContext.h"
-#include "ui/Forms.h"
-#include "ui/bound/DatasetGrid.h"
 #include "data/DataError.h"
-#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
+#include "data/ErrorTexts.h"
 #include "data/security/PasswordHash.h"
 #include "data/security/RightTexts.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "ui/WindowNames.h"
+#include "ui/bound/DatasetGrid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,17 +49,23 @@ QVector<ui::bound::GridColumn> gridColumns() {
 
 QString rightCaption(Right right) {
     switch (right) {
-        case Right::Insert: return QStringLiteral("ايجاد كند");
-        case Right::Read: return QStringLiteral("بخواند  ");
-        case Right::Delete: return QStringLiteral("حذف كند");
-        case Right::All: return QStringLiteral("تمامي موارد");
+        case Right::Insert:
+            return QStringLiteral("ايجاد كند");
+        case Right::Read:
+            return QStringLiteral("بخواند  ");
+        case Right::Delete:
+            return QStringLiteral("حذف كند");
+        case Right::All:
+            return QStringLiteral("تمامي موارد");
     }
     return {};
 }
 
 }  // namespace
 
-void UsersWindow::showEveryRow() { table_->setFilter(QString()); }
+void UsersWindow::showEveryRow() {
+    table_->setFilter(QString());
+}
 
 UsersWindow::UsersWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -75,8 +81,8 @@ UsersWindow::UsersWindow(ui::AppContext& context, ui::Forms& forms, QWidget* par
                         QStringLiteral("read"), QStringLiteral("all"), QStringLiteral("shahrstan"),
                         QStringLiteral("tabe"), QStringLiteral("Semat"), QStringLiteral("image"),
                         QStringLiteral("color")});
-    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll, &Dataset::stateChanged,
-                        &Dataset::afterPost, &Dataset::afterDelete})
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
+                        &Dataset::stateChanged, &Dataset::afterPost, &Dataset::afterDelete})
         connect(table_, signal, this, &UsersWindow::followRights);
     connect(table_, &Dataset::valueChanged, this, &UsersWindow::followRights);
 
@@ -85,8 +91,11 @@ UsersWindow::UsersWindow(ui::AppContext& context, ui::Forms& forms, QWidget* par
     followRights();
 }
 
-// A window destroyed while shown may still write an open cell editor into the row: the buttons are gone by then.
-UsersWindow::~UsersWindow() { table_->disconnect(this); }
+// A window destroyed while shown may still write an open cell editor into the row: the buttons are gone by
+// then.
+UsersWindow::~UsersWindow() {
+    table_->disconnect(this);
+}
 
 QPushButton* UsersWindow::addButton(const QString& caption, const char* objectName) {
     auto* button = new QPushButton(caption, this);
@@ -184,7 +193,9 @@ void UsersWindow::showEvent(QShowEvent* event) {
 }
 
 // The window has no frame buttons; only the exit action closes it.
-void UsersWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+void UsersWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 // Each right button is enabled exactly while the selected row's right reads as "true" (in any letter case);
 // all are disabled while the table is closed.
@@ -202,8 +213,8 @@ void UsersWindow::newUser() {
 
 void UsersWindow::deleteUser() {
     grid_->commitEdit();
-    if (!context_.prompter().confirmDelete(QStringLiteral("آيا كاربر مورد نظر حذف شود ؟") + QLatin1Char('\n') +
-                                            table_->text(QStringLiteral("user name"))))
+    if (!context_.prompter().confirmDelete(QStringLiteral("آيا كاربر مورد نظر حذف شود ؟") +
+                                           QLatin1Char('\n') + table_->text(QStringLiteral("user name"))))
         return;
     table_->remove();
 }

@@ -1,8 +1,6 @@
 #include "WindowCatalog.h"
 
 #include "app/MainWindow.h"
-#include "ui/Forms.h"
-#include "ui/WindowNames.h"
 #include "finance/BankLedgerWindow.h"
 #include "finance/BankRemittanceWindow.h"
 #include "finance/ContractPickerWindow.h"
@@ -14,21 +12,25 @@
 #include "letters/LetterWindow.h"
 #include "letters/RecordSearchWindow.h"
 #include "reference/OfficialsWindow.h"
-#include "users/UsersWindow.h"
 #include "reference/ReferenceWindows.h"
+#include "ui/Forms.h"
+#include "ui/WindowNames.h"
 #include "users/MessageNoticeWindow.h"
 #include "users/MessagePoll.h"
 #include "users/MessageSendWindow.h"
 #include "users/NetworkUsersWindow.h"
+#include "users/UsersWindow.h"
 
 namespace dabir::windows {
 
 std::unique_ptr<QWidget> makeWindow(const QString& objectName, ui::Forms& forms) {
     namespace names = ui::names;
     if (objectName == names::kIncomingLetters)
-        return std::make_unique<letters::LetterWindow>(forms.context(), forms, letters::LetterKind::incoming());
+        return std::make_unique<letters::LetterWindow>(forms.context(), forms,
+                                                       letters::LetterKind::incoming());
     if (objectName == names::kOutgoingLetters)
-        return std::make_unique<letters::LetterWindow>(forms.context(), forms, letters::LetterKind::outgoing());
+        return std::make_unique<letters::LetterWindow>(forms.context(), forms,
+                                                       letters::LetterKind::outgoing());
     if (objectName == names::kLetterImages)
         return std::make_unique<letters::LetterImagesWindow>(forms.context(), forms);
     if (objectName == names::kRecordSearch)
@@ -45,7 +47,8 @@ std::unique_ptr<QWidget> makeWindow(const QString& objectName, ui::Forms& forms)
         auto window = std::make_unique<users::MessageNoticeWindow>(forms.context(), forms);
         // The main window, made before, ticks the message poll.
         if (auto* main = forms.find<app::MainWindow>(names::kMain))
-            QObject::connect(main, &app::MainWindow::messagePollDue, window->poll(), &users::MessagePoll::poll);
+            QObject::connect(main, &app::MainWindow::messagePollDue, window->poll(),
+                             &users::MessagePoll::poll);
         return window;
     }
     using namespace finance;

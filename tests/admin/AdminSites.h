@@ -30,8 +30,8 @@ struct ToolRun {
     QString err;
 };
 
-inline ToolRun runTool(const QString& siteFolder, const QStringList& arguments, admin::SecretPrompt* prompt = nullptr)
-{
+inline ToolRun runTool(const QString& siteFolder, const QStringList& arguments,
+                       admin::SecretPrompt* prompt = nullptr) {
     ToolRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
@@ -47,8 +47,7 @@ class ScriptedPrompt : public admin::SecretPrompt {
 public:
     explicit ScriptedPrompt(QStringList answers = {}) : answers_(std::move(answers)) {}
     bool canAsk() const override { return true; }
-    std::optional<QString> ask(const QString& question) override
-    {
+    std::optional<QString> ask(const QString& question) override {
         questions.append(question);
         if (answers_.isEmpty())
             return std::nullopt;
@@ -67,8 +66,7 @@ private:
 // Environment variables set while it lives, and unset again afterwards; "NAME=value" each.
 class ScopedEnvironment {
 public:
-    explicit ScopedEnvironment(const QStringList& assignments)
-    {
+    explicit ScopedEnvironment(const QStringList& assignments) {
         for (const QString& assignment : assignments) {
             const qsizetype equals = assignment.indexOf(QLatin1Char('='));
             const QByteArray name = assignment.left(equals).toUtf8();
@@ -76,10 +74,8 @@ public:
             names_.append(name);
         }
     }
-    ~ScopedEnvironment()
-    {
-        for (const QByteArray& name : names_)
-            qunsetenv(name.constData());
+    ~ScopedEnvironment() {
+        for (const QByteArray& name : names_) qunsetenv(name.constData());
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
@@ -90,21 +86,21 @@ private:
 
 // Writes a secrets file with the given rights (owner-only unless told otherwise) and returns its path.
 inline QString writeSecretsFile(const QString& path, const QByteArray& text,
-                                QFileDevice::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-{
+                                QFileDevice::Permissions rights = QFileDevice::ReadOwner |
+                                                                  QFileDevice::WriteOwner) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()
-        || !file.setPermissions(rights))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
+        !file.setPermissions(rights))
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
 
 // The values that init or set-secret made at random and printed ("  NAME: made at random: VALUE").
-inline QMap<QString, QString> randomSecretsIn(const QString& out)
-{
+inline QMap<QString, QString> randomSecretsIn(const QString& out) {
     QMap<QString, QString> values;
-    static const QRegularExpression line(QStringLiteral("^\\s*([a-z-]+):? (?:set \\()?made at random: ([^)\\s]+)"),
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression line(
+        QStringLiteral("^\\s*([a-z-]+):? (?:set \\()?made at random: ([^)\\s]+)"),
+        QRegularExpression::MultilineOption);
     for (auto match = line.globalMatch(out); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
         values.insert(found.captured(1), found.captured(2));
@@ -115,8 +111,7 @@ inline QMap<QString, QString> randomSecretsIn(const QString& out)
 // A site folder `name` beside the fixture's database whose configuration reaches it (or, with
 // `catalogOrFile`, another SQLite file or PostgreSQL catalog on the same server).
 inline QString siteFor(const TestDatabase& db, const QString& name = QStringLiteral("site"),
-                       const QString& catalogOrFile = {})
-{
+                       const QString& catalogOrFile = {}) {
     const ConnectionSettings s = ConnectionSettings::parse(db.connectionString());
     admin::SiteOptions options;
     options.backend = s.backend;
@@ -136,40 +131,41 @@ inline QString siteFor(const TestDatabase& db, const QString& name = QStringLite
     return folder;
 }
 
-inline qint64 rowCount(const Connection& connection, const QString& table)
-{
+inline qint64 rowCount(const Connection& connection, const QString& table) {
     QSqlQuery query = connection.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(connection.q(table)));
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
 // One value as its column compares across engines: numbers as numbers, times as times, fixed-width text
 // without the blanks an engine pads it with.
-inline QString comparable(const schema::ColumnDef& column, const QVariant& value)
-{
+inline QString comparable(const schema::ColumnDef& column, const QVariant& value) {
     if (value.isNull())
         return QStringLiteral("<null>");
     switch (column.type) {
-    case schema::ColumnType::Key:
-    case schema::ColumnType::Integer:
-    case schema::ColumnType::Number: return QString::number(value.toLongLong());
-    case schema::ColumnType::Real: return QString::number(value.toDouble(), 'g', 17);
-    case schema::ColumnType::DateTime: return value.toDateTime().toString(Qt::ISODateWithMs);
-    case schema::ColumnType::Picture: return QString::fromLatin1(value.toByteArray().toHex());
-    case schema::ColumnType::FixedText: {
-        QString text = value.toString();
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        return text;
-    }
-    case schema::ColumnType::Text: break;
+        case schema::ColumnType::Key:
+        case schema::ColumnType::Integer:
+        case schema::ColumnType::Number:
+            return QString::number(value.toLongLong());
+        case schema::ColumnType::Real:
+            return QString::number(value.toDouble(), 'g', 17);
+        case schema::ColumnType::DateTime:
+            return value.toDateTime().toString(Qt::ISODateWithMs);
+        case schema::ColumnType::Picture:
+            return QString::fromLatin1(value.toByteArray().toHex());
+        case schema::ColumnType::FixedText: {
+            QString text = value.toString();
+            while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+            return text;
+        }
+        case schema::ColumnType::Text:
+            break;
     }
     return value.toString();
 }
 
 // Every row of a table as comparable text, sorted, leaving out the columns named in `skipped`.
 inline QStringList tableRows(const Connection& connection, const schema::TableDef& table,
-                             const QStringList& skipped = {})
-{
+                             const QStringList& skipped = {}) {
     QList<const schema::ColumnDef*> columns;
     QStringList quoted;
     for (const schema::ColumnDef& column : table.columns) {
@@ -183,8 +179,7 @@ inline QStringList tableRows(const Connection& connection, const schema::TableDe
     QStringList rows;
     while (query.next()) {
         QStringList values;
-        for (int i = 0; i < columns.size(); ++i)
-            values.append(comparable(*columns.at(i), query.value(i)));
+        for (int i = 0; i < columns.size(); ++i) values.append(comparable(*columns.at(i), query.value(i)));
         rows.append(values.join(QChar(0x1f)));
     }
     std::sort(rows.begin(), rows.end());
@@ -198,37 +193,35 @@ enum class FileDamage { FlippedBytes, Truncated, Garbage };
 // engine reads before anything of the page.
 inline constexpr qint64 kSqliteSecondPage = 4096;
 
-// Eight bytes at `offset` overwritten (FlippedBytes), the file cut to its first half (Truncated), or the whole
-// file replaced by bytes that are no database (Garbage).
-inline bool damageFile(const QString& path, FileDamage damage, qint64 offset)
-{
+// Eight bytes at `offset` overwritten (FlippedBytes), the file cut to its first half (Truncated), or the
+// whole file replaced by bytes that are no database (Garbage).
+inline bool damageFile(const QString& path, FileDamage damage, qint64 offset) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return false;
     switch (damage) {
-    case FileDamage::FlippedBytes:
-        return file.seek(offset) && file.write(QByteArray(8, '\xa5')) == 8;
-    case FileDamage::Truncated:
-        return file.resize(file.size() / 2);
-    case FileDamage::Garbage: {
-        QByteArray bytes(3 * 4096, '\0');
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            bytes[i] = char((i * 7919 + 13) % 251);
-        return file.resize(0) && file.write(bytes) == bytes.size();
-    }
+        case FileDamage::FlippedBytes:
+            return file.seek(offset) && file.write(QByteArray(8, '\xa5')) == 8;
+        case FileDamage::Truncated:
+            return file.resize(file.size() / 2);
+        case FileDamage::Garbage: {
+            QByteArray bytes(3 * 4096, '\0');
+            for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919 + 13) % 251);
+            return file.resize(0) && file.write(bytes) == bytes.size();
+        }
     }
     return false;
 }
 
 // Every file under `folder` (relative path to content), to tell that nothing there changed.
-inline QMap<QString, QByteArray> folderFiles(const QString& folder)
-{
+inline QMap<QString, QByteArray> folderFiles(const QString& folder) {
     QMap<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        files.insert(QDir(folder).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+        files.insert(QDir(folder).relativeFilePath(path),
+                     file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
     }
     return files;
 }

@@ -1,8 +1,8 @@
 #include "admin/AdminSites.h"
 #include "admin/ProgressBar.h"
-#include "ui/AccountSettings.h"
 #include "data/security/PasswordHash.h"
 #include "data/site/FinanceSettings.h"
+#include "ui/AccountSettings.h"
 
 #include <QTest>
 
@@ -18,10 +18,11 @@ const QString kOldPassword = QStringLiteral("رمز 42");
 
 // Pictures spread over several batches of the copy, under keys with gaps.
 constexpr int kPictures = 45;
-int pictureKey(int i) { return 7 + 3 * i; }
+int pictureKey(int i) {
+    return 7 + 3 * i;
+}
 
-QByteArray pictureBytes(int i)
-{
+QByteArray pictureBytes(int i) {
     QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
     bytes += QByteArray(1, '\0') + QByteArray::number(i) + QByteArray(300 + i, char(i));
     return bytes;
@@ -29,8 +30,7 @@ QByteArray pictureBytes(int i)
 
 // A site made by init --demo, with what an older site holds besides: a plain password in the users table,
 // the password typed at sign-in in a presence row, and scanned pages.
-QString olderSite(const test::TestDatabase& db)
-{
+QString olderSite(const test::TestDatabase& db) {
     const QString site = test::siteFor(db, QStringLiteral("old"));
     const ToolRun init = runTool(site, {QStringLiteral("init"), QStringLiteral("--demo")});
     if (init.code != admin::kExitOk)
@@ -43,21 +43,20 @@ QString olderSite(const test::TestDatabase& db)
                    .arg(c->q("user2"), c->q("user"), c->q("password"), c->q("date_sabt")),
                {kOldUser, kOldPassword, QStringLiteral("05/01/01")});
     for (int i = 0; i < kPictures; ++i)
-        c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                       .arg(c->q("pic_list"), c->q("ID"), c->q("sal"), c->q("shomare_andikator"), c->q("pic")),
-                   {pictureKey(i), QStringLiteral("05"), i + 1, pictureBytes(i)});
+        c->execute(
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+                .arg(c->q("pic_list"), c->q("ID"), c->q("sal"), c->q("shomare_andikator"), c->q("pic")),
+            {pictureKey(i), QStringLiteral("05"), i + 1, pictureBytes(i)});
     return site;
 }
 
-QStringList skippedColumns(const QString& table)
-{
+QStringList skippedColumns(const QString& table) {
     if (table == QLatin1String("user_pas") || table == QLatin1String("user2"))
         return {QStringLiteral("password")};
     return {};
 }
 
-QStringList tallyTables(const QString& out)
-{
+QStringList tallyTables(const QString& out) {
     QStringList tables;
     const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
@@ -82,8 +81,7 @@ private slots:
     void progressLines();
 };
 
-void TestImport::importCopiesEveryRow_data()
-{
+void TestImport::importCopiesEveryRow_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("initTarget");  // false: an empty database that the import fills with tables
@@ -99,8 +97,7 @@ void TestImport::importCopiesEveryRow_data()
     }
 }
 
-void TestImport::importCopiesEveryRow()
-{
+void TestImport::importCopiesEveryRow() {
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(bool, initTarget);
@@ -121,7 +118,8 @@ void TestImport::importCopiesEveryRow()
     QVERIFY2(run.out.contains(QLatin1String("1 plain password of user_pas stored as its argon2id hash")),
              qPrintable(run.out));
     // The pictures went over in batches; the progress, written to no terminal, is plain lines.
-    QVERIFY2(run.err.contains(QLatin1String("pic_list [########............] 44%  20/45\n")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QLatin1String("pic_list [########............] 44%  20/45\n")),
+             qPrintable(run.err));
     QVERIFY(run.err.contains(QLatin1String("pic_list [####################] 100%  45/45\n")));
     QVERIFY(!run.err.contains(QLatin1Char('\r')));
 
@@ -138,7 +136,8 @@ void TestImport::importCopiesEveryRow()
     // A site without init names no contracts catalog, so only a target made by init gets the contracts.
     if (!initTarget) {
         QCOMPARE(tallyTables(run.out), tallied);
-        QVERIFY(run.out.contains(QLatin1String("gharardadha: not copied, as the two sites do not both name")));
+        QVERIFY(
+            run.out.contains(QLatin1String("gharardadha: not copied, as the two sites do not both name")));
     } else {
         tallied.append(schema::contractsTable().name);
         QCOMPARE(tallyTables(run.out), tallied);
@@ -159,21 +158,24 @@ void TestImport::importCopiesEveryRow()
     ui::PasswordMemo memo;
     QCOMPARE(memo.check(hash, kOldPassword, true), std::optional<bool>(true));
     QCOMPARE(memo.check(hash, kOldPassword + QLatin1Char('x'), true), std::optional<bool>(false));
-    QSqlQuery passwords = t->exec(QStringLiteral("SELECT %1 FROM %2").arg(t->q("password"), t->q("user_pas")));
+    QSqlQuery passwords =
+        t->exec(QStringLiteral("SELECT %1 FROM %2").arg(t->q("password"), t->q("user_pas")));
     int users = 0;
     while (passwords.next()) {
         ++users;
-        QVERIFY2(security::looksLikePasswordHash(passwords.value(0).toString()), qPrintable(passwords.value(0).toString()));
+        QVERIFY2(security::looksLikePasswordHash(passwords.value(0).toString()),
+                 qPrintable(passwords.value(0).toString()));
     }
     QCOMPARE(users, 2);
     QCOMPARE(test::rowCount(*t, QStringLiteral("user2")), 1);
-    QSqlQuery presence = t->exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL")
-                                     .arg(t->q("user2"), t->q("password")));
+    QSqlQuery presence = t->exec(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL").arg(t->q("user2"), t->q("password")));
     QVERIFY(presence.next());
     QCOMPARE(presence.value(0).toInt(), 0);
 
     // The numbering goes on after the highest key copied.
-    t->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t->q("pic_list"), t->q("sal")), {QStringLiteral("05")});
+    t->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t->q("pic_list"), t->q("sal")),
+               {QStringLiteral("05")});
     QSqlQuery highest = t->exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(t->q("ID"), t->q("pic_list")));
     QVERIFY(highest.next());
     QCOMPARE(highest.value(0).toInt(), pictureKey(kPictures - 1) + 1);
@@ -188,8 +190,7 @@ enum class ImportFault { RowsAlreadyThere, ValueFitsNoColumn, SameDatabase, Unkn
 
 }  // namespace
 
-void TestImport::importRefuses_data()
-{
+void TestImport::importRefuses_data() {
     QTest::addColumn<QString>("engine");  // of the target; the source is SQLite, which keeps any value
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
@@ -208,8 +209,7 @@ void TestImport::importRefuses_data()
                                           << "the source and the target are the same database";
 }
 
-void TestImport::importRefuses()
-{
+void TestImport::importRefuses() {
     QFETCH(QString, engine);
     QFETCH(int, fault);
     QFETCH(QString, message);
@@ -221,24 +221,25 @@ void TestImport::importRefuses()
     QCOMPARE(runTool(targetSite, {QStringLiteral("init")}).code, admin::kExitOk);
     QString target = targetSite;
 
-    QStringList arguments{QStringLiteral("import"), QStringLiteral("--from"), source, QStringLiteral("--replace")};
+    QStringList arguments{QStringLiteral("import"), QStringLiteral("--from"), source,
+                          QStringLiteral("--replace")};
     switch (ImportFault(fault)) {
-    case ImportFault::RowsAlreadyThere:
-        arguments.removeLast();
-        break;
-    case ImportFault::ValueFitsNoColumn: {
-        const auto s = sourceDb.connect();
-        s->execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 5")
-                       .arg(s->q("daryaft_pardakht"), s->q("mablagh_chek"), s->q("id")),
-                   {QStringLiteral("دوازده")});
-        break;
-    }
-    case ImportFault::SameDatabase:
-        target = test::siteFor(sourceDb, QStringLiteral("same"));
-        break;
-    case ImportFault::UnknownTable:
-        arguments << QStringLiteral("--tables") << QStringLiteral("list_vahed,nameh");
-        break;
+        case ImportFault::RowsAlreadyThere:
+            arguments.removeLast();
+            break;
+        case ImportFault::ValueFitsNoColumn: {
+            const auto s = sourceDb.connect();
+            s->execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 5")
+                           .arg(s->q("daryaft_pardakht"), s->q("mablagh_chek"), s->q("id")),
+                       {QStringLiteral("دوازده")});
+            break;
+        }
+        case ImportFault::SameDatabase:
+            target = test::siteFor(sourceDb, QStringLiteral("same"));
+            break;
+        case ImportFault::UnknownTable:
+            arguments << QStringLiteral("--tables") << QStringLiteral("list_vahed,nameh");
+            break;
     }
 
     const ToolRun run = runTool(target, arguments);
@@ -255,8 +256,7 @@ void TestImport::importRefuses()
     QCOMPARE(test::rowCount(*targetContracts, QStringLiteral("gharardadha")), 0);
 }
 
-void TestImport::importNamedTables()
-{
+void TestImport::importNamedTables() {
     test::TestDatabase sourceDb(QStringLiteral("sqlite"), false);
     const QString source = olderSite(sourceDb);
     test::TestDatabase targetDb(QStringLiteral("sqlite"), false);
@@ -265,11 +265,12 @@ void TestImport::importNamedTables()
     const auto t = targetDb.connect();
     const QStringList letters = test::tableRows(*t, *schema::findTable(QStringLiteral("name_varede")));
 
-    const ToolRun run = runTool(target, {QStringLiteral("import"), QStringLiteral("--from"), source,
-                                         QStringLiteral("--tables"), QStringLiteral("gharardadha,list_vahed"),
-                                         QStringLiteral("--replace")});
+    const ToolRun run = runTool(
+        target, {QStringLiteral("import"), QStringLiteral("--from"), source, QStringLiteral("--tables"),
+                 QStringLiteral("gharardadha,list_vahed"), QStringLiteral("--replace")});
     QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err));
-    QCOMPARE(tallyTables(run.out), (QStringList{QStringLiteral("list_vahed"), QStringLiteral("gharardadha")}));
+    QCOMPARE(tallyTables(run.out),
+             (QStringList{QStringLiteral("list_vahed"), QStringLiteral("gharardadha")}));
     const auto s = sourceDb.connect();
     const schema::TableDef& units = *schema::findTable(QStringLiteral("list_vahed"));
     QCOMPARE(test::tableRows(*t, units), test::tableRows(*s, units));
@@ -278,26 +279,23 @@ void TestImport::importNamedTables()
     QCOMPARE(test::rowCount(*t, QStringLiteral("pic_list")), 0);
 }
 
-void TestImport::progressLines_data()
-{
+void TestImport::progressLines_data() {
     QTest::addColumn<bool>("inPlace");
     QTest::addColumn<QList<qint64>>("steps");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain: a line each tenth, and at the end")
-        << false << QList<qint64>{5, 6, 10, 20, 25}
-        << "t [####................] 20%  5/25\n"
-           "t [########............] 40%  10/25\n"
-           "t [################....] 80%  20/25\n"
-           "t [####################] 100%  25/25\n";
+    QTest::newRow("plain: a line each tenth, and at the end") << false << QList<qint64>{5, 6, 10, 20, 25}
+                                                              << "t [####................] 20%  5/25\n"
+                                                                 "t [########............] 40%  10/25\n"
+                                                                 "t [################....] 80%  20/25\n"
+                                                                 "t [####################] 100%  25/25\n";
     QTest::newRow("in place: redrawn, padded over a longer line, ended by a line break")
         << true << QList<qint64>{1000, 100}
         << "\rt [....................] 0%  0/1000\rt [####################] 100%  1000/1000"
            "\rt [##..................] 10%  100/1000  \rt [##..................] 10%  100/1000\n";
 }
 
-void TestImport::progressLines()
-{
+void TestImport::progressLines() {
     QFETCH(bool, inPlace);
     QFETCH(QList<qint64>, steps);
     QFETCH(QString, expected);
@@ -307,8 +305,7 @@ void TestImport::progressLines()
     {
         admin::ProgressBar bar(stream, inPlace);
         bar.start(QStringLiteral("t"), inPlace ? 1000 : 25);
-        for (const qint64 done : steps)
-            bar.advance(done);
+        for (const qint64 done : steps) bar.advance(done);
     }
     QCOMPARE(text, expected);
     QCOMPARE(admin::ProgressBar::line(QStringLiteral("name_varede"), 5200, 10000, 10),

@@ -11,7 +11,9 @@ using test::runTool;
 
 namespace {
 
-const schema::TableDef& letters() { return *schema::findTable(QStringLiteral("name_varede")); }
+const schema::TableDef& letters() {
+    return *schema::findTable(QStringLiteral("name_varede"));
+}
 
 // Every index and kept count this version makes, as plain names.
 QStringList expectedAdditions(Backend backend) {
@@ -39,8 +41,9 @@ private slots:
         {
             // The register as an earlier version left it: letters, none of the indexes or counts.
             const auto c = db.connect();
-            c->execute(QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (1, 'a'), (1, 'b'), (2, 'c'), "
-                                      "(NULL, 'd')"));
+            c->execute(QStringLiteral(
+                "INSERT INTO name_varede (noe_name, mozoe) VALUES (1, 'a'), (1, 'b'), (2, 'c'), "
+                "(NULL, 'd')"));
             for (const schema::TableDef& table : schema::registerTables()) {
                 for (const schema::IndexDef& index : table.indexes)
                     c->execute(QStringLiteral("DROP INDEX %1").arg(c->q(index.name)));
@@ -82,7 +85,8 @@ private slots:
         c->execute(QStringLiteral("DELETE FROM name_varede WHERE noe_name = 2"));
         const test::ToolRun again = runTool(site, {QStringLiteral("upgrade")});
         QVERIFY2(again.code == admin::kExitOk, qPrintable(again.err));
-        QCOMPARE(again.out, QStringLiteral("added counts of name_varede kept by noe_name in name_varede_counts\n"));
+        QCOMPARE(again.out,
+                 QStringLiteral("added counts of name_varede kept by noe_name in name_varede_counts\n"));
         QVERIFY(db.connect()->keepsCounts(letters()));
         QCOMPARE(test::keptKindCounts(*c), test::letterKindCounts(*c));
 

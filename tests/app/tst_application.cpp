@@ -43,8 +43,9 @@ class FailingObject : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
-            throw dabir::DataError(QStringLiteral("جدول كاربران بسته است"),
-                                   QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
+            throw dabir::DataError(
+                QStringLiteral("جدول كاربران بسته است"),
+                QStringLiteral("user_pas: Cannot perform this operation on a closed dataset"));
         return QObject::event(e);
     }
 };
@@ -159,7 +160,8 @@ void ApplicationTest::disabledBoxesStayReadable() {
     }
     box->setEnabled(false);
     const QPalette p = box->palette();
-    const double browsing = contrast(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base));
+    const double browsing =
+        contrast(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base));
     QVERIFY2(browsing >= 4.5, qPrintable(QString::number(browsing)));
     QVERIFY(p.color(QPalette::Disabled, QPalette::Base) != p.color(QPalette::Active, QPalette::Base));
 }
@@ -167,15 +169,24 @@ void ApplicationTest::disabledBoxesStayReadable() {
 void ApplicationTest::markersMoveOffJoinedLetters_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("drawn");
-    QTest::newRow("joined first letter, no other word") << "&معرفي شهرستان ها" << "معرفي شهرستان ها";
-    QTest::newRow("letter that joins nothing after it") << "&ورود اطلاعات استردادي" << "&ورود اطلاعات استردادي";
-    QTest::newRow("numbered, whole word") << "1- &درخواست استرداد از خزانه" << "1- &درخواست استرداد از خزانه";
-    QTest::newRow("numbered, no whole word: no digit either") << "6- &بيلان كار" << "6- بيلان كار";
-    QTest::newRow("to a later word") << "&گواهی کسر از حقوق" << "گواهی کسر &از حقوق";
-    QTest::newRow("inside a word") << "مع&رفي" << "معرفي";
-    QTest::newRow("latin") << "قبول &Enter" << "قبول &Enter";
-    QTest::newRow("literal ampersand") << "خروج && بازگشت" << "خروج && بازگشت";
-    QTest::newRow("no marker") << "خاموشي موقت" << "خاموشي موقت";
+    QTest::newRow("joined first letter, no other word") << "&معرفي شهرستان ها"
+                                                        << "معرفي شهرستان ها";
+    QTest::newRow("letter that joins nothing after it") << "&ورود اطلاعات استردادي"
+                                                        << "&ورود اطلاعات استردادي";
+    QTest::newRow("numbered, whole word") << "1- &درخواست استرداد از خزانه"
+                                          << "1- &درخواست استرداد از خزانه";
+    QTest::newRow("numbered, no whole word: no digit either") << "6- &بيلان كار"
+                                                              << "6- بيلان كار";
+    QTest::newRow("to a later word") << "&گواهی کسر از حقوق"
+                                     << "گواهی کسر &از حقوق";
+    QTest::newRow("inside a word") << "مع&رفي"
+                                   << "معرفي";
+    QTest::newRow("latin") << "قبول &Enter"
+                           << "قبول &Enter";
+    QTest::newRow("literal ampersand") << "خروج && بازگشت"
+                                       << "خروج && بازگشت";
+    QTest::newRow("no marker") << "خاموشي موقت"
+                               << "خاموشي موقت";
 }
 
 void ApplicationTest::markersMoveOffJoinedLetters() {

@@ -2,26 +2,26 @@
 // path a choice stores in the current user row, what a bad picture leaves behind, the stretch box, the
 // notice closing itself and the ways out of the about box.
 
-#include "support/StoredRows.h"
 #include "support/SiteFolder.h"
+#include "support/StoredRows.h"
 
 #include "app/AboutWindow.h"
-#include "ui/AppContext.h"
 #include "app/Application.h"
 #include "app/BackgroundWindow.h"
-#include "app/ShellForms.h"
-#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/SavingNotice.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -31,10 +31,10 @@
 #include <QTimer>
 
 using dabir::Dataset;
-using dabir::test::StoredRows;
 using dabir::app::BackgroundWindow;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
+using dabir::test::StoredRows;
 
 namespace {
 
@@ -43,7 +43,9 @@ const QString kOther = QStringLiteral("user a");
 const QString kOldImage = QStringLiteral("old.jpg");
 
 // Picture N is (100 + N) pixels wide, so the main window's picture tells which file it shows.
-QSize pictureSize(int number) { return {100 + number, 75}; }
+QSize pictureSize(int number) {
+    return {100 + number, 75};
+}
 
 QByteArray pictureBytes(int number) {
     QImage image(pictureSize(number), QImage::Format_RGB32);
@@ -96,8 +98,8 @@ struct Program {
         const StoredRows userRows(site.db().connect(), QStringLiteral("user_pas"));
         for (const QString& name : {kOther, kUser}) {
             userRows.insert({{QStringLiteral("user name"), name},
-                          {QStringLiteral("password"), QStringLiteral("x")},
-                          {QStringLiteral("image"), kOldImage}});
+                             {QStringLiteral("password"), QStringLiteral("x")},
+                             {QStringLiteral("image"), kOldImage}});
         }
         Dataset* users = usersTable();
         users->setConnectionString(site.db().connectionString());
@@ -137,7 +139,8 @@ struct Program {
         site.seedSettingsRow(QStringLiteral("05"));
         forms.startWindow()->show();
         auto* login = forms.loginWindow();
-        if (!QTest::qWaitFor([login] { return login->isVisible(); }, 10000) || !QTest::qWaitForWindowActive(login))
+        if (!QTest::qWaitFor([login] { return login->isVisible(); }, 10000) ||
+            !QTest::qWaitForWindowActive(login))
             return false;
         if (!typedFirst.isEmpty()) {
             typeInto(login->userNameBox(), typedFirst);
@@ -256,18 +259,21 @@ void BackgroundTest::choosingAPictureStoresPrefixAndName() {
 
 void BackgroundTest::choiceGoesOnlyIntoTheUsersOwnRow_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("typedFirst");  // a user's name typed (and recognised) before the one logging in
+    QTest::addColumn<QString>(
+        "typedFirst");  // a user's name typed (and recognised) before the one logging in
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("userImage");   // `image` of kUser afterwards; kOther's never changes
+    QTest::addColumn<QString>("userImage");  // `image` of kUser afterwards; kOther's never changes
     const QString builtin = SiteFolder::kBuiltinUser;
     const QString builtinPassword = SiteFolder::kBuiltinPassword;
     for (const QString& engine : dabir::test::engines()) {
         auto row = [&](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
         };
-        row("user") << QString() << kUser << "x" << "data/Image/7.jpg";
-        row("user, after another user's name") << kOther << kUser << "x" << "data/Image/7.jpg";
+        row("user") << QString() << kUser << "x"
+                    << "data/Image/7.jpg";
+        row("user, after another user's name") << kOther << kUser << "x"
+                                               << "data/Image/7.jpg";
         // The built-in account has no row: its choice shows, and is stored in nobody's row, whichever row the
         // users table happens to stand on (the first, or the one whose name was typed first).
         row("built-in account") << QString() << builtin << builtinPassword << kOldImage;
@@ -435,7 +441,8 @@ void BackgroundTest::savingNoticeClosesItself() {
         QVERIFY(notice->timer()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 2000);
         // Ten ticks: up long enough to be seen (timers may fire a little early, never much).
-        QVERIFY2(shown.elapsed() >= 9 * dabir::app::SavingNotice::kTickMs, qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(shown.elapsed() >= 9 * dabir::app::SavingNotice::kTickMs,
+                 qPrintable(QString::number(shown.elapsed())));
         QCOMPARE(notice->progressBar()->value(), 100);
         QVERIFY(!notice->timer()->isActive());
     }
@@ -466,8 +473,9 @@ void BackgroundTest::aboutBoxShowsItsTextsAndCloses() {
     QCOMPARE(about->windowTitle(), QStringLiteral("درباره زاروک"));
     QStringList texts;
     for (const QLabel* label : about->findChildren<QLabel*>()) texts << label->text();
-    for (const QString& expected : {QStringLiteral("Version 2.4"), QStringLiteral("سیستم مکانیزه دبیرخانه ذیحسابی"),
-                                    QStringLiteral("تحت شبکه"), QStringLiteral("بانک اطلاعاتي : SQL Server")})
+    for (const QString& expected :
+         {QStringLiteral("Version 2.4"), QStringLiteral("سیستم مکانیزه دبیرخانه ذیحسابی"),
+          QStringLiteral("تحت شبکه"), QStringLiteral("بانک اطلاعاتي : SQL Server")})
         QVERIFY2(texts.contains(expected), qPrintable(expected));
     QCOMPARE(about->exitButton()->text(), QStringLiteral("خروج"));
 
@@ -480,7 +488,8 @@ void BackgroundTest::aboutBoxShowsItsTextsAndCloses() {
     else if (how == QLatin1String("text"))
         QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
     else if (how == QLatin1String("panel"))
-        QTest::mouseClick(about->findChild<QWidget*>(QStringLiteral("Panel1")), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(about->findChild<QWidget*>(QStringLiteral("Panel1")), Qt::LeftButton, {},
+                          QPoint(3, 3));
     else
         QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(2, about->height() - 2));
     QVERIFY(!about->isVisible());

@@ -1,13 +1,13 @@
 // The entry keys of a window declared as a table, the letter date field, Persian digits and the Persian
 // keyboard of a search box, driven by key presses on a small window.
+#include "data/DataError.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
 #include "ui/AppContext.h"
 #include "ui/entry/DateField.h"
 #include "ui/entry/DigitInput.h"
 #include "ui/entry/KeyTable.h"
 #include "ui/entry/PersianKeyboard.h"
-#include "data/DataError.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,9 +65,9 @@ struct Window {
 
     explicit Window(const QString& highestYear = QStringLiteral("06")) {
         auto* layout = new QVBoxLayout(&window);
-        for (QWidget* w : {static_cast<QWidget*>(number), static_cast<QWidget*>(date),
-                           static_cast<QWidget*>(attachment), static_cast<QWidget*>(code),
-                           static_cast<QWidget*>(year), static_cast<QWidget*>(save)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(number), static_cast<QWidget*>(date), static_cast<QWidget*>(attachment),
+              static_cast<QWidget*>(code), static_cast<QWidget*>(year), static_cast<QWidget*>(save)})
             layout->addWidget(w);
         number->setObjectName("number");
         date->setObjectName("date");
@@ -210,29 +210,41 @@ private slots:
         const QString year = QStringLiteral("سال ");
         const QString outOfRange = QStringLiteral(" خارج از محدوده است ");
         const QString month0 = QStringLiteral("ماه ") + "0" + QStringLiteral("خارج از محدوده است");
-        QTest::newRow("empty: today") << "" << "06" << "05/09/21" << QStringList{} << "attachment" << QStringList{};
+        QTest::newRow("empty: today") << ""
+                                      << "06"
+                                      << "05/09/21" << QStringList{} << "attachment" << QStringList{};
         // The year message shows over the judged date; the month message over the emptied field.
         QTest::newRow("year after next refused")
-            << "07/01/01" << "06" << "" << QStringList{year + "07" + outOfRange, month0} << "date"
-            << QStringList{"07/01/01", ""};
+            << "07/01/01"
+            << "06"
+            << "" << QStringList{year + "07" + outOfRange, month0} << "date" << QStringList{"07/01/01", ""};
         // A site whose highest year lies behind the calendar still takes today.
-        QTest::newRow("empty: today on an old site") << "" << "99" << "05/09/21" << QStringList{} << "attachment"
-                                                     << QStringList{};
-        QTest::newRow("Persian day") << P(u"\u06F1\u06F2") << "06" << "05/09/12" << QStringList{} << "attachment"
-                                     << QStringList{};
-        QTest::newRow("Persian full date") << P(u"\u06F9\u06F6/\u06F0\u06F5/\u06F1\u06F2") << "99" << "96/05/12"
-                                           << QStringList{} << "attachment" << QStringList{};
-        QTest::newRow("ddmmyy") << "120596" << "99" << "96/05/12" << QStringList{} << "attachment" << QStringList{};
-        QTest::newRow("year 87") << "87/01/01" << "06" << "" << QStringList{year + "87" + outOfRange, month0}
-                                 << "date" << QStringList{"87/01/01", ""};
-        QTest::newRow("day 31 of month 07") << "96/07/31" << "99" << ""
-                                            << QStringList{QStringLiteral("روز ") + "31" +
-                                                           QStringLiteral(" با اين ماه مطابقت نميكند")}
-                                            << "date" << QStringList{"96/07/31"};
-        QTest::newRow("one character") << "5" << "06" << ""
-                                       << QStringList{QStringLiteral("روز را بصورت صحيح وارد كنيد"),
-                                                      year + "5" + outOfRange, month0}
-                                       << "date" << QStringList{"5", "5", ""};
+        QTest::newRow("empty: today on an old site")
+            << ""
+            << "99"
+            << "05/09/21" << QStringList{} << "attachment" << QStringList{};
+        QTest::newRow("Persian day") << P(u"\u06F1\u06F2") << "06"
+                                     << "05/09/12" << QStringList{} << "attachment" << QStringList{};
+        QTest::newRow("Persian full date") << P(u"\u06F9\u06F6/\u06F0\u06F5/\u06F1\u06F2") << "99"
+                                           << "96/05/12" << QStringList{} << "attachment" << QStringList{};
+        QTest::newRow("ddmmyy") << "120596"
+                                << "99"
+                                << "96/05/12" << QStringList{} << "attachment" << QStringList{};
+        QTest::newRow("year 87") << "87/01/01"
+                                 << "06"
+                                 << "" << QStringList{year + "87" + outOfRange, month0} << "date"
+                                 << QStringList{"87/01/01", ""};
+        QTest::newRow("day 31 of month 07")
+            << "96/07/31"
+            << "99"
+            << "" << QStringList{QStringLiteral("روز ") + "31" + QStringLiteral(" با اين ماه مطابقت نميكند")}
+            << "date" << QStringList{"96/07/31"};
+        QTest::newRow("one character")
+            << "5"
+            << "06"
+            << ""
+            << QStringList{QStringLiteral("روز را بصورت صحيح وارد كنيد"), year + "5" + outOfRange, month0}
+            << "date" << QStringList{"5", "5", ""};
     }
     void dateFieldEnter() {
         QFETCH(QString, typed);
@@ -261,8 +273,8 @@ private slots:
         QTest::addColumn<QString>("held");
         QTest::newRow("whole year typed") << "1405/09/22" << false << "05/09/22";
         QTest::newRow("whole year pasted") << "1405/09/22" << true << "05/09/22";
-        QTest::newRow("Persian whole year") << P(u"\u06F1\u06F4\u06F0\u06F5/\u06F0\u06F9/\u06F2\u06F2") << false
-                                            << "05/09/22";
+        QTest::newRow("Persian whole year")
+            << P(u"\u06F1\u06F4\u06F0\u06F5/\u06F0\u06F9/\u06F2\u06F2") << false << "05/09/22";
         QTest::newRow("ninth character refused") << "96/05/123" << false << "96/05/12";
         QTest::newRow("long paste refused") << "96/05/1234" << true << "";
     }

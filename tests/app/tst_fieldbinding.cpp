@@ -1,12 +1,12 @@
 // Boxes bound to a table's current row, held while a window takes the table through several steps: they show
 // the row the table ends on once, also when a step fails on the way.
-#include "ui/AppContext.h"
-#include "ui/bound/FieldBinding.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "support/TestDatabase.h"
+#include "ui/AppContext.h"
+#include "ui/bound/FieldBinding.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -31,7 +31,8 @@ struct BoundLetters {
         db.connect()->execute(QStringLiteral(
             "INSERT INTO name_varede (shomare_name, noe_name) VALUES ('n/1', 1), ('n/2', 1), ('n/3', 1)"));
         letters.setConnectionString(db.connectionString());
-        letters.setColumns({QStringLiteral("ID"), QStringLiteral("shomare_name"), QStringLiteral("noe_name")});
+        letters.setColumns(
+            {QStringLiteral("ID"), QStringLiteral("shomare_name"), QStringLiteral("noe_name")});
         letters.open();
         binding.bind(&number, QStringLiteral("shomare_name"));
         QObject::connect(&number, &QLineEdit::textChanged, [this] { ++shows; });

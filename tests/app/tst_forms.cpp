@@ -1,15 +1,15 @@
 // The window registry: every window of the start-up list, once, hidden, under its name, in order.
 
-#include "ui/AppContext.h"
 #include "app/BackgroundWindow.h"
-#include "app/ShellForms.h"
-#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "windows/WindowCatalog.h"
 
 #include <QLabel>

@@ -2,17 +2,14 @@
 // rows it deletes and writes, the password colours, the built-in account, hashed and legacy passwords, the
 // refused password, the failure notice and the brake on guessing.
 
-#include "support/StoredRows.h"
 #include "support/SiteFolder.h"
+#include "support/StoredRows.h"
 
-#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/ShellForms.h"
-#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
-#include "ui/AccountSettings.h"
 #include "app/login/GuessBrake.h"
 #include "app/login/SlidingNotice.h"
 #include "data/Dataset.h"
@@ -20,6 +17,9 @@
 #include "platform/Clock.h"
 #include "platform/ComputerName.h"
 #include "platform/Prompter.h"
+#include "ui/AccountSettings.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 
 #include <QApplication>
 #include <QCalendar>
@@ -30,9 +30,9 @@
 #include <QTest>
 
 using dabir::app::LoginWindow;
-using dabir::test::StoredRows;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
+using dabir::test::StoredRows;
 
 namespace {
 
@@ -51,7 +51,9 @@ void typeInto(QWidget* widget, const QString& text) {
 }
 
 struct Program {
-    Program() : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30, 15))) {}
+    Program()
+        : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21),
+                          QTime(10, 30, 15))) {}
     ScriptedPrompter prompter;
     dabir::platform::FixedClock clock;
     dabir::ui::AppContext context{prompter, clock};
@@ -68,8 +70,7 @@ struct Program {
 
     // Types as a person does: each character goes wherever the focus is at that moment.
     void type(const QString& text) const {
-        for (const QChar ch : text)
-            typeInto(login()->focusWidget(), QString(ch));
+        for (const QChar ch : text) typeInto(login()->focusWidget(), QString(ch));
     }
 };
 
@@ -87,7 +88,8 @@ void addPresence(SiteFolder& site, const QString& user) {
 }
 
 QStringList presenceUsers(SiteFolder& site) {
-    QStringList users = StoredRows(site.db().connect(), QStringLiteral("user2")).texts(QStringLiteral("user"));
+    QStringList users =
+        StoredRows(site.db().connect(), QStringLiteral("user2")).texts(QStringLiteral("user"));
     users.sort();
     return users;
 }
@@ -149,7 +151,7 @@ void LoginTest::recognisingWhileTyping_data() {
     QTest::addColumn<QStringList>("users");
     QTest::addColumn<QStringList>("presence");  // users of the rows in user2 before
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("nameBox");       // what Edit1 holds afterwards
+    QTest::addColumn<QString>("nameBox");  // what Edit1 holds afterwards
     QTest::addColumn<QString>("passwordBox");
     QTest::addColumn<bool>("recognised");
 
@@ -164,19 +166,21 @@ void LoginTest::recognisingWhileTyping_data() {
         // and the shorter one typed alone waits for a pause (shorterNameWaitsForAPauseOrAKey).
         row("prefix of another name") << QStringList{alireza, ali} << QStringList{ali, alireza, ali}
                                       << alireza << alireza << QString() << true;
-        row("shorter name typed alone") << QStringList{alireza, ali} << QStringList{ali} << ali << ali << QString()
-                                        << false;
+        row("shorter name typed alone")
+            << QStringList{alireza, ali} << QStringList{ali} << ali << ali << QString() << false;
         row("longer name only") << QStringList{alireza} << QStringList{ali, alireza} << alireza << alireza
                                 << QString() << true;
         row("unknown name") << QStringList{ali} << QStringList{ali} << QStringLiteral("حسن")
                             << QStringLiteral("حسن") << QString() << false;
-        row("letter case matters") << QStringList{QStringLiteral("Sara")} << QStringList{QStringLiteral("Sara")}
-                                   << QStringLiteral("sara") << QStringLiteral("sara") << QString() << false;
-        row("built-in name") << QStringList{} << QStringList{kAdministrator, kBuiltinName, ali} << kBuiltinName
-                             << kBuiltinName << QString() << true;
+        row("letter case matters") << QStringList{QStringLiteral("Sara")}
+                                   << QStringList{QStringLiteral("Sara")} << QStringLiteral("sara")
+                                   << QStringLiteral("sara") << QString() << false;
+        row("built-in name") << QStringList{} << QStringList{kAdministrator, kBuiltinName, ali}
+                             << kBuiltinName << kBuiltinName << QString() << true;
         row("apostrophe in the name")
-            << QStringList{obrien} << QStringList{obrien, QStringLiteral("O"), QStringLiteral("Brien"), obrien}
-            << obrien << obrien << QString() << true;
+            << QStringList{obrien}
+            << QStringList{obrien, QStringLiteral("O"), QStringLiteral("Brien"), obrien} << obrien << obrien
+            << QString() << true;
     }
 }
 
@@ -218,7 +222,8 @@ void LoginTest::shorterNameWaitsForAPauseOrAKey_data() {
     QTest::addColumn<QString>("how");  // what ends the wait: "pause", "Enter" or "Tab"
     for (const QString& engine : dabir::test::engines()) {
         for (const char* how : {"pause", "Enter", "Tab"})
-            QTest::newRow(qPrintable(engine + u'/' + QLatin1String(how))) << engine << QString::fromLatin1(how);
+            QTest::newRow(qPrintable(engine + u'/' + QLatin1String(how)))
+                << engine << QString::fromLatin1(how);
     }
 }
 
@@ -265,7 +270,7 @@ void LoginTest::presenceRowsGoOnlyWithThePassword_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QStringList>("presence");       // users of the rows in user2 before, from every workstation
+    QTest::addColumn<QStringList>("presence");  // users of the rows in user2 before, from every workstation
     QTest::addColumn<QStringList>("presenceAfter");  // after the name, the password and Enter
 
     const QString ali = QStringLiteral("علی");
@@ -285,15 +290,17 @@ void LoginTest::presenceRowsGoOnlyWithThePassword_data() {
         row("built-in account") << kBuiltinName << kBuiltinPassword
                                 << QStringList{kAdministrator, kBuiltinName, ali, kAdministrator}
                                 << QStringList{ali, kBuiltinName, kAdministrator};
-        row("built-in name, wrong password") << kBuiltinName << QStringLiteral("pw")
-                                             << QStringList{kAdministrator, ali} << QStringList{ali, kAdministrator};
+        row("built-in name, wrong password")
+            << kBuiltinName << QStringLiteral("pw") << QStringList{kAdministrator, ali}
+            << QStringList{ali, kAdministrator};
         // An apostrophe in the name is a letter like any other: only that user's rows go.
         row("apostrophe in the name")
-            << obrien << QStringLiteral("pw") << QStringList{obrien, QStringLiteral("O"), QStringLiteral("Brien"), obrien}
+            << obrien << QStringLiteral("pw")
+            << QStringList{obrien, QStringLiteral("O"), QStringLiteral("Brien"), obrien}
             << QStringList{QStringLiteral("Brien"), QStringLiteral("O"), obrien};
-        row("apostrophe that would widen a filter") << widening << QStringLiteral("pw")
-                                                    << QStringList{widening, ali, alireza}
-                                                    << QStringList{ali, alireza, widening};
+        row("apostrophe that would widen a filter")
+            << widening << QStringLiteral("pw") << QStringList{widening, ali, alireza}
+            << QStringList{ali, alireza, widening};
     }
 }
 
@@ -327,8 +334,8 @@ void LoginTest::presenceRowsGoOnlyWithThePassword() {
 
 void LoginTest::leavingRemovesTheOwnPresenceRow_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("how");               // "switch user", "leave" (the question), "close" (the main window)
-    QTest::addColumn<bool>("signedInElsewhere");    // the same user came in at another workstation meanwhile
+    QTest::addColumn<QString>("how");  // "switch user", "leave" (the question), "close" (the main window)
+    QTest::addColumn<bool>("signedInElsewhere");  // the same user came in at another workstation meanwhile
     for (const QString& engine : dabir::test::engines()) {
         for (const char* how : {"switch user", "leave", "close"}) {
             for (const bool elsewhere : {false, true})
@@ -498,11 +505,11 @@ Q_DECLARE_METATYPE(Stored)
 void LoginTest::loggingIn_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("accounts");  // [accounts] with the hashes of the usual secrets, or no section
-    QTest::addColumn<Stored>("stored");        // how user_pas keeps the users' passwords
+    QTest::addColumn<Stored>("stored");  // how user_pas keeps the users' passwords
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("blue");            // colour of the password box before Enter
-    QTest::addColumn<QString>("presenceUser"); // the row written; empty: none
+    QTest::addColumn<bool>("blue");             // colour of the password box before Enter
+    QTest::addColumn<QString>("presenceUser");  // the row written; empty: none
     QTest::addColumn<QString>("unit");
     QTest::addColumn<bool>("notice");
 
@@ -516,20 +523,23 @@ void LoginTest::loggingIn_data() {
                        << engine << accounts;
             };
             if (accounts) {
-                // The built-in account has no unit of its own: none of the user whose row the table stands on.
+                // The built-in account has no unit of its own: none of the user whose row the table stands
+                // on.
                 row("built-in account") << Stored::Hash << kBuiltinName << kBuiltinPassword << true
                                         << kAdministrator << QString() << false;
-                row("built-in password, other name") << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword
-                                                     << true << QString() << QString() << true;
-                row("refused password") << Stored::Plain << QStringLiteral("کاوه") << kRefused << true << QString()
-                                        << QString() << false;
+                row("built-in password, other name")
+                    << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword << true << QString()
+                    << QString() << true;
+                row("refused password") << Stored::Plain << QStringLiteral("کاوه") << kRefused << true
+                                        << QString() << QString() << false;
             } else {
-                // The program knows no secret of its own: without the section there is no built-in account and
-                // no refused password, which is then a password like any other.
-                row("built-in account") << Stored::Hash << kBuiltinName << kBuiltinPassword << false << QString()
-                                        << QString() << true;
-                row("built-in password, other name") << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword
-                                                     << false << QString() << QString() << true;
+                // The program knows no secret of its own: without the section there is no built-in account
+                // and no refused password, which is then a password like any other.
+                row("built-in account") << Stored::Hash << kBuiltinName << kBuiltinPassword << false
+                                        << QString() << QString() << true;
+                row("built-in password, other name")
+                    << Stored::Hash << QStringLiteral("حسن") << kBuiltinPassword << false << QString()
+                    << QString() << true;
                 row("refused password") << Stored::Plain << QStringLiteral("کاوه") << kRefused << true
                                         << QStringLiteral("کاوه") << QStringLiteral("واحد یک") << false;
                 continue;
@@ -538,12 +548,12 @@ void LoginTest::loggingIn_data() {
                                    << false;
             row("wrong password") << Stored::Hash << ali << QStringLiteral("رمز 1") << false << QString()
                                   << QString() << true;
-            row("unknown name") << Stored::Hash << QStringLiteral("حسن") << good << false << QString() << QString()
-                                << true;
-            row("legacy plain password") << Stored::Plain << ali << good << true << ali
-                                         << QStringLiteral("واحد دو") << false;
-            row("legacy plain, wrong") << Stored::Plain << ali << QStringLiteral("رمز") << false << QString()
-                                       << QString() << true;
+            row("unknown name") << Stored::Hash << QStringLiteral("حسن") << good << false << QString()
+                                << QString() << true;
+            row("legacy plain password")
+                << Stored::Plain << ali << good << true << ali << QStringLiteral("واحد دو") << false;
+            row("legacy plain, wrong")
+                << Stored::Plain << ali << QStringLiteral("رمز") << false << QString() << QString() << true;
         }
     }
 }
@@ -566,7 +576,9 @@ void LoginTest::loggingIn() {
     site.seedSettingsRow(QStringLiteral("05"));
     if (accounts)
         site.writeAccounts();
-    auto keep = [&](const QString& plain) { return stored == Stored::Hash ? dabir::security::hashPassword(plain) : plain; };
+    auto keep = [&](const QString& plain) {
+        return stored == Stored::Hash ? dabir::security::hashPassword(plain) : plain;
+    };
     addUser(site, QStringLiteral("کاوه"), keep(kRefused), QStringLiteral("واحد یک"));
     addUser(site, ali, keep(good), QStringLiteral("واحد دو"));
     const QString storedBefore = storedPassword(site, ali);
@@ -614,10 +626,10 @@ void LoginTest::loggingIn() {
         QCOMPARE(login->currentUserRow()->text(QStringLiteral("shahrstan")), unit);
     }
 
-    const QList<QVariantList> presence = StoredRows(site.db().connect(), QStringLiteral("user2"))
-                                             .rows({QStringLiteral("user"), QStringLiteral("password"),
-                                                    QStringLiteral("date_sabt"), QStringLiteral("time_sabt"),
-                                                    QStringLiteral("computer-name"), QStringLiteral("vahed")});
+    const QList<QVariantList> presence =
+        StoredRows(site.db().connect(), QStringLiteral("user2"))
+            .rows({QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("date_sabt"),
+                   QStringLiteral("time_sabt"), QStringLiteral("computer-name"), QStringLiteral("vahed")});
     QCOMPARE(presence.size(), 1);
     const QVariantList& row = presence.first();
     QCOMPARE(row[0].toString(), presenceUser);
@@ -749,13 +761,14 @@ void LoginTest::accountSettingsMissingKeysMatchNothing() {
     // No settings file at all, then a file without the [accounts] section: only the name has a default.
     for (const bool withFile : {false, true}) {
         if (withFile) {
-            QSettings ini(QDir(folder.path()).filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
+            QSettings ini(QDir(folder.path()).filePath(QStringLiteral("data/site.ini")),
+                          QSettings::IniFormat);
             ini.setValue(QStringLiteral("office/provider"), QStringLiteral("Dabir.SQLite"));
         }
         const AccountSettings none = AccountSettings::load(folder.path());
         QCOMPARE(none.builtinUser(), kBuiltinName);
-        for (const QString& typed : {kBuiltinPassword, QStringLiteral("ک527384960"), QStringLiteral("67815_43"),
-                                     kRefused, QString()}) {
+        for (const QString& typed : {kBuiltinPassword, QStringLiteral("ک527384960"),
+                                     QStringLiteral("67815_43"), kRefused, QString()}) {
             QVERIFY(!none.isBuiltinPassword(typed));
             QVERIFY(!none.isBuiltinAccount(kBuiltinName, typed));
             QVERIFY(!none.isGatePassword(typed));
@@ -779,7 +792,8 @@ void LoginTest::accountSettingsMissingKeysMatchNothing() {
     // A site that changed its secrets: the old defaults no longer open anything.
     QSettings ini(QDir(folder.path()).filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("accounts"));
-    ini.setValue(QStringLiteral("builtin_password_hash"), dabir::security::hashPassword(QStringLiteral("تازه")));
+    ini.setValue(QStringLiteral("builtin_password_hash"),
+                 dabir::security::hashPassword(QStringLiteral("تازه")));
     ini.setValue(QStringLiteral("gate_password_hash"), dabir::security::hashPassword(QStringLiteral("در")));
     ini.setValue(QStringLiteral("access_code_hash"), QStringLiteral("not a hash"));
     ini.endGroup();
@@ -792,7 +806,8 @@ void LoginTest::accountSettingsMissingKeysMatchNothing() {
     QVERIFY(!site.isAccessCode(QStringLiteral("67815_43")));
     QVERIFY(!site.isAccessCode(QStringLiteral("not a hash")));
     // Answers already known come back without hashing; unknown ones say so when hashing is not allowed.
-    QCOMPARE(site.check(AccountSettings::Secret::GatePassword, QStringLiteral("در"), false), std::optional<bool>(true));
+    QCOMPARE(site.check(AccountSettings::Secret::GatePassword, QStringLiteral("در"), false),
+             std::optional<bool>(true));
     QCOMPARE(site.check(AccountSettings::Secret::GatePassword, QStringLiteral("دری"), false), std::nullopt);
 }
 
@@ -809,7 +824,8 @@ void LoginTest::screenshot() {
     const QString folder = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         program.login()->grab().save(QDir(folder).filePath(QStringLiteral("login-window.png")));
-        program.login()->failureNotice()->grab().save(QDir(folder).filePath(QStringLiteral("login-notice.png")));
+        program.login()->failureNotice()->grab().save(
+            QDir(folder).filePath(QStringLiteral("login-notice.png")));
     }
 }
 

@@ -5,14 +5,10 @@
 #include "support/StoredRows.h"
 
 #include "app/AboutWindow.h"
-#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/ShellForms.h"
-#include "ui/Forms.h"
-#include "ui/HandOvers.h"
-#include "ui/WindowNames.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
 #include "app/main/CategoryPanel.h"
 #include "app/main/MonitorPower.h"
@@ -20,6 +16,10 @@
 #include "data/security/PasswordHash.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/HandOvers.h"
+#include "ui/WindowNames.h"
 
 #include <QAction>
 #include <QCalendar>
@@ -92,8 +92,8 @@ private:
 
 std::unique_ptr<QWidget> makeGatedWindows(const QString& objectName, dabir::ui::Forms&) {
     namespace names = dabir::ui::names;
-    for (const QLatin1String gated :
-         {names::kSubjectPicker, names::kCompaniesPicker, names::kSubjectGroups, names::kPettyCash, names::kOfficials})
+    for (const QLatin1String gated : {names::kSubjectPicker, names::kCompaniesPicker, names::kSubjectGroups,
+                                      names::kPettyCash, names::kOfficials})
         if (objectName == gated)
             return std::make_unique<GatedWindow>(objectName);
     return nullptr;
@@ -101,7 +101,8 @@ std::unique_ptr<QWidget> makeGatedWindows(const QString& objectName, dabir::ui::
 
 // One run of the program up to the login window, with the windows it opens recorded instead of shown.
 struct Program {
-    Program() : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30))) {}
+    Program()
+        : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30))) {}
     ScriptedPrompter prompter;
     dabir::platform::FixedClock clock;
     dabir::ui::AppContext context{prompter, clock};
@@ -200,22 +201,42 @@ void MainWindowTest::insertGate_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("readOnly");
     for (const QString& engine : dabir::test::engines()) {
-        auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
-        row("insert true, other user") << "true" << "ali" << "pw" << false;
-        row("insert false, other user") << "false" << "ali" << "pw" << true;
-        row("insert false, administrator") << "false" << kAdministrator << SiteFolder::kBuiltinPassword << false;
+        auto row = [&](const char* label) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
+        };
+        row("insert true, other user") << "true"
+                                       << "ali"
+                                       << "pw" << false;
+        row("insert false, other user") << "false"
+                                        << "ali"
+                                        << "pw" << true;
+        row("insert false, administrator")
+            << "false" << kAdministrator << SiteFolder::kBuiltinPassword << false;
         // The administrator's name with a password of its own is a user like any other.
         row("insert false, administrator's name alone") << "false" << kAdministrator << "pw" << true;
-        row("insert false, gate password") << "false" << "ali" << kGatePassword << false;
+        row("insert false, gate password") << "false"
+                                           << "ali" << kGatePassword << false;
         row("insert true, administrator") << "true" << kAdministrator << "pw" << false;
-        row("insert true, gate password") << "true" << "ali" << kGatePassword << false;
-        row("insert empty, other user") << "" << "ali" << "pw" << false;
+        row("insert true, gate password") << "true"
+                                          << "ali" << kGatePassword << false;
+        row("insert empty, other user") << ""
+                                        << "ali"
+                                        << "pw" << false;
         // The right is read in any letter case, as older programs and older rows wrote it.
-        row("insert True, other user") << "True" << "ali" << "pw" << false;
-        row("insert TRUE, other user") << "TRUE" << "ali" << "pw" << false;
-        row("insert False, other user") << "False" << "ali" << "pw" << true;
-        row("insert FALSE, other user") << "FALSE" << "ali" << "pw" << true;
-        row("insert False, gate password") << "False" << "ali" << kGatePassword << false;
+        row("insert True, other user") << "True"
+                                       << "ali"
+                                       << "pw" << false;
+        row("insert TRUE, other user") << "TRUE"
+                                       << "ali"
+                                       << "pw" << false;
+        row("insert False, other user") << "False"
+                                        << "ali"
+                                        << "pw" << true;
+        row("insert FALSE, other user") << "FALSE"
+                                        << "ali"
+                                        << "pw" << true;
+        row("insert False, gate password") << "False"
+                                           << "ali" << kGatePassword << false;
     }
 }
 
@@ -241,11 +262,14 @@ void MainWindowTest::insertGate() {
         const char* action;
         const char* window;
         const char* how;
-    } targets[] = {{"a_fosol", "TForm11", "modeless"}, {"a_sarfasl", "TForm13", "modeless"},
-                   {"v_sabt", "Tform1", "modal"},       {"v_sabt_asnad", "TForm30", "modal"},
+    } targets[] = {{"a_fosol", "TForm11", "modeless"},
+                   {"a_sarfasl", "TForm13", "modeless"},
+                   {"v_sabt", "Tform1", "modal"},
+                   {"v_sabt_asnad", "TForm30", "modal"},
                    {"v_tozie", "TForm23", "modal"}};
     for (const auto& t : targets) {
-        auto* target = dynamic_cast<dabir::ui::InsertGated*>(program.forms.window(QString::fromLatin1(t.window)));
+        auto* target =
+            dynamic_cast<dabir::ui::InsertGated*>(program.forms.window(QString::fromLatin1(t.window)));
         QVERIFY(target);
         Dataset* table = target->gatedTable();
         table->setReadOnly(!readOnly);
@@ -254,7 +278,8 @@ void MainWindowTest::insertGate() {
         QVERIFY(action);
         action->trigger();
         QCOMPARE(table->readOnly(), readOnly);
-        QCOMPARE(program.opened, QStringList{QString::fromLatin1(t.window) + QLatin1Char(' ') + QLatin1String(t.how)});
+        QCOMPARE(program.opened,
+                 QStringList{QString::fromLatin1(t.window) + QLatin1Char(' ') + QLatin1String(t.how)});
     }
     QVERIFY(program.prompter.boxTexts().isEmpty());
 }
@@ -262,18 +287,18 @@ void MainWindowTest::insertGate() {
 namespace {
 // An input box answer that stands for pressing Cancel.
 const QString kCancel = QStringLiteral("<cancel>");
-}
+}  // namespace
 
 void MainWindowTest::passwordChange_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("name");          // the current user name, as the login window holds it
-    QTest::addColumn<QString>("typed");         // the current password, as typed at login
-    QTest::addColumn<QString>("stored");        // `password` of the current user row, as plain text
+    QTest::addColumn<QString>("name");    // the current user name, as the login window holds it
+    QTest::addColumn<QString>("typed");   // the current password, as typed at login
+    QTest::addColumn<QString>("stored");  // `password` of the current user row, as plain text
     QTest::addColumn<bool>("storedAsHash");
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QStringList>("prompts");   // the input boxes' captions
+    QTest::addColumn<QStringList>("prompts");  // the input boxes' captions
     QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<QString>("newPassword");   // empty: the old one still holds
+    QTest::addColumn<QString>("newPassword");  // empty: the old one still holds
     QTest::addColumn<QStringList>("opened");
     const QString current = QStringLiteral("رمز فعلي را وارد كنيد");
     const QString fresh = QStringLiteral("رمز جديد را وارد كنيد");
@@ -284,39 +309,44 @@ void MainWindowTest::passwordChange_data() {
     const QString builtin = SiteFolder::kBuiltinPassword;
     const QString code = SiteFolder::kAccessCode;
     for (const QString& engine : dabir::test::engines()) {
-        auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
+        auto row = [&](const char* label) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
+        };
         row("wrong old password") << ali << old << old << true << QStringList{"wrong"} << QStringList{current}
                                   << QStringList{} << QString() << QStringList{};
         row("right old, new one") << ali << old << old << true << QStringList{old, "new2"}
-                                  << QStringList{current, fresh} << QStringList{done} << "new2" << QStringList{};
+                                  << QStringList{current, fresh} << QStringList{done} << "new2"
+                                  << QStringList{};
         row("right old, empty new") << ali << old << old << true << QStringList{old, ""}
                                     << QStringList{current, fresh} << QStringList{refused} << QString()
                                     << QStringList{};
-        row("right old, new cancelled") << ali << old << old << true << QStringList{old, kCancel}
-                                        << QStringList{current, fresh} << QStringList{refused} << QString()
-                                        << QStringList{};
+        row("right old, new cancelled")
+            << ali << old << old << true << QStringList{old, kCancel} << QStringList{current, fresh}
+            << QStringList{refused} << QString() << QStringList{};
         row("legacy plain row") << ali << old << old << false << QStringList{old, "new2"}
-                                << QStringList{current, fresh} << QStringList{done} << "new2" << QStringList{};
+                                << QStringList{current, fresh} << QStringList{done} << "new2"
+                                << QStringList{};
         // An empty stored password is reached by cancelling the first box.
-        row("empty stored password, cancel") << ali << QString() << QString() << false << QStringList{kCancel, "new2"}
-                                             << QStringList{current, fresh} << QStringList{done} << "new2"
-                                             << QStringList{};
-        row("access code opens users only") << ali << old << old << true << QStringList{code}
-                                            << QStringList{current} << QStringList{} << QString()
-                                            << QStringList{"TForm21 modal"};
+        row("empty stored password, cancel")
+            << ali << QString() << QString() << false << QStringList{kCancel, "new2"}
+            << QStringList{current, fresh} << QStringList{done} << "new2" << QStringList{};
+        row("access code opens users only")
+            << ali << old << old << true << QStringList{code} << QStringList{current} << QStringList{}
+            << QString() << QStringList{"TForm21 modal"};
         // Even when the code is the user's own password, no password change follows.
-        row("access code is own password") << ali << code << code << true << QStringList{code}
-                                           << QStringList{current} << QStringList{} << QString()
-                                           << QStringList{"TForm21 modal"};
+        row("access code is own password")
+            << ali << code << code << true << QStringList{code} << QStringList{current} << QStringList{}
+            << QString() << QStringList{"TForm21 modal"};
         // Only the administrator name with the built-in password goes straight to the users window.
-        row("administrator, built-in password") << kAdministrator << builtin << old << true << QStringList{}
-                                                << QStringList{} << QStringList{} << QString()
-                                                << QStringList{"TForm21 modal"};
-        row("other user, built-in password") << ali << builtin << old << true << QStringList{"wrong"}
-                                             << QStringList{current} << QStringList{} << QString() << QStringList{};
-        row("administrator, other password") << kAdministrator << old << old << true << QStringList{old, "new2"}
-                                             << QStringList{current, fresh} << QStringList{done} << "new2"
-                                             << QStringList{};
+        row("administrator, built-in password")
+            << kAdministrator << builtin << old << true << QStringList{} << QStringList{} << QStringList{}
+            << QString() << QStringList{"TForm21 modal"};
+        row("other user, built-in password")
+            << ali << builtin << old << true << QStringList{"wrong"} << QStringList{current} << QStringList{}
+            << QString() << QStringList{};
+        row("administrator, other password")
+            << kAdministrator << old << old << true << QStringList{old, "new2"} << QStringList{current, fresh}
+            << QStringList{done} << "new2" << QStringList{};
     }
 }
 
@@ -335,8 +365,11 @@ void MainWindowTest::passwordChange() {
     site.makeOffice();
     site.writeAccounts();
     site.seedSettingsRow(QStringLiteral("1405"));
-    addUser(site, {QStringLiteral("ali"), storedAsHash ? dabir::security::hashPassword(stored) : stored,
-                   QStringLiteral("true"), QStringLiteral("north"), {}});
+    addUser(site, {QStringLiteral("ali"),
+                   storedAsHash ? dabir::security::hashPassword(stored) : stored,
+                   QStringLiteral("true"),
+                   QStringLiteral("north"),
+                   {}});
 
     Program program;
     QVERIFY(program.start());
@@ -380,11 +413,13 @@ void MainWindowTest::pictureButtons_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("presses");  // n = next, p = previous
     QTest::addColumn<int>("counter");
-    QTest::addColumn<int>("missing");  // a numbered picture not in the folder; 0 for none
-    QTest::addColumn<QString>("stored");   // `image` of ali afterwards
-    QTest::addColumn<bool>("builtin");     // the built-in account logged in at the window, rather than ali
+    QTest::addColumn<int>("missing");     // a numbered picture not in the folder; 0 for none
+    QTest::addColumn<QString>("stored");  // `image` of ali afterwards
+    QTest::addColumn<bool>("builtin");    // the built-in account logged in at the window, rather than ali
     for (const QString& engine : dabir::test::engines()) {
-        auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
+        auto row = [&](const char* label) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
+        };
         row("first next shows 1") << "n" << 1 << 0 << "pics/1.jpg" << false;
         row("first previous shows 1") << "p" << 1 << 0 << "pics/1.jpg" << false;
         row("previous stops at 1") << "nnnppppp" << 1 << 0 << "pics/1.jpg" << false;
@@ -411,17 +446,21 @@ void MainWindowTest::pictureButtons() {
     QDir(site.path()).mkpath(QStringLiteral("pics"));
     for (int i = 1; i <= 36; ++i)
         if (i != missing)
-            savePicture(site.filePath(QStringLiteral("pics/%1.jpg").arg(i)), QColor::fromHsv((i * 10) % 360, 200, 200));
+            savePicture(site.filePath(QStringLiteral("pics/%1.jpg").arg(i)),
+                        QColor::fromHsv((i * 10) % 360, 200, 200));
     site.write(QStringLiteral("data/image.txt"), "pics/");
-    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"),
-                   QStringLiteral("pics/5.jpg")});
-    addUser(site, {QStringLiteral("reza"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
+    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"),
+                   QStringLiteral("north"), QStringLiteral("pics/5.jpg")});
+    addUser(
+        site,
+        {QStringLiteral("reza"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
 
     Program program;
     QVERIFY(program.start());
     if (builtin) {
         QVERIFY(program.logInAtTheWindow(SiteFolder::kBuiltinUser, SiteFolder::kBuiltinPassword));
-        QCOMPARE(program.forms.loginWindow()->usersTable()->text(QStringLiteral("user name")), QStringLiteral("ali"));
+        QCOMPARE(program.forms.loginWindow()->usersTable()->text(QStringLiteral("user name")),
+                 QStringLiteral("ali"));
     } else {
         QVERIFY(program.logIn(QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("ali")));
     }
@@ -446,15 +485,23 @@ void MainWindowTest::unreadableBackgroundStillShowsEverything_data() {
     QTest::addColumn<bool>("picture");
     const QString pw = QStringLiteral("pw");
     for (const QString& engine : dabir::test::engines()) {
-        auto row = [&](const char* label) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine; };
-        row("empty image") << "ali" << pw << "" << "north" << false;
-        row("missing file") << "ali" << pw << "pics/none.jpg" << "north" << false;
-        row("not a picture") << "ali" << pw << "data/site.ini" << "north" << false;
-        row("readable picture") << "ali" << pw << "pics/1.jpg" << "north" << true;
+        auto row = [&](const char* label) -> QTestData& {
+            return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
+        };
+        row("empty image") << "ali" << pw << ""
+                           << "north" << false;
+        row("missing file") << "ali" << pw << "pics/none.jpg"
+                            << "north" << false;
+        row("not a picture") << "ali" << pw << "data/site.ini"
+                             << "north" << false;
+        row("readable picture") << "ali" << pw << "pics/1.jpg"
+                                << "north" << true;
         // Both take data/Image/1.jpg, missing here, instead of the row's readable picture.
-        row("administrator without data/Image") << kAdministrator << SiteFolder::kBuiltinPassword << "pics/1.jpg"
-                                                << "واحد مركزي" << false;
-        row("administrator's name alone") << kAdministrator << pw << "pics/1.jpg" << "north" << true;
+        row("administrator without data/Image")
+            << kAdministrator << SiteFolder::kBuiltinPassword << "pics/1.jpg"
+            << "واحد مركزي" << false;
+        row("administrator's name alone") << kAdministrator << pw << "pics/1.jpg"
+                                          << "north" << true;
         row("built-in password without data/Image") << "ali" << SiteFolder::kBuiltinPassword << "pics/1.jpg"
                                                     << "north" << false;
     }
@@ -473,7 +520,8 @@ void MainWindowTest::unreadableBackgroundStillShowsEverything() {
     site.seedSettingsRow(QStringLiteral("1405"));
     QDir(site.path()).mkpath(QStringLiteral("pics"));
     savePicture(site.filePath(QStringLiteral("pics/1.jpg")), Qt::darkCyan);
-    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), image});
+    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"),
+                   QStringLiteral("north"), image});
 
     Program program;
     QVERIFY(program.start());
@@ -505,7 +553,9 @@ void MainWindowTest::accordionAndLeave() {
     site.writeSettings(QStringLiteral("ذيحسابي"));
     QDir(site.path()).mkpath(QStringLiteral("data/Image"));
     savePicture(site.filePath(QStringLiteral("data/Image/1.jpg")), QColor(70, 110, 160));
-    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
+    addUser(
+        site,
+        {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
 
     Program program;
     QVERIFY(program.start());
@@ -552,7 +602,8 @@ void MainWindowTest::accordionAndLeave() {
     program.prompter.clear();
     program.prompter.queueButton(dabir::platform::Prompter::Button::None);
     main->close();
-    QCOMPARE(program.prompter.boxTexts(), QStringList{QStringLiteral("آيا ميخواهيد بصورت کامل از برنامه خارج شويد ؟")});
+    QCOMPARE(program.prompter.boxTexts(),
+             QStringList{QStringLiteral("آيا ميخواهيد بصورت کامل از برنامه خارج شويد ؟")});
     QCOMPARE(program.prompter.shown().last().buttons, dabir::platform::Prompter::Buttons::Yes);
     QVERIFY(!main->isVisible());
     QVERIFY(!program.quit);
@@ -586,7 +637,9 @@ void MainWindowTest::leavingAsksOnce() {
     site.makeOffice();
     site.seedSettingsRow(QStringLiteral("1405"));
     site.writeSettings(QStringLiteral("ذيحسابي"));
-    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
+    addUser(
+        site,
+        {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
 
     Program program;
     QVERIFY(program.start());
@@ -609,18 +662,22 @@ void MainWindowTest::leavingAsksOnce() {
 }
 
 void MainWindowTest::aboutBoxNamesTheEngine_data() {
-    QTest::addColumn<QString>("engine");            // the site's database; empty: only the text below
+    QTest::addColumn<QString>("engine");  // the site's database; empty: only the text below
     QTest::addColumn<QString>("connectionString");
     QTest::addColumn<QString>("line");
     const QString label = QStringLiteral("بانک اطلاعاتي :");
     for (const QString& engine : dabir::test::engines())
-        QTest::newRow(qPrintable(engine + QStringLiteral(" site"))) << engine << QString()
-            << label + (engine == QLatin1String("sqlite") ? QStringLiteral(" SQLite") : QStringLiteral(" PostgreSQL"));
-    QTest::newRow("sql server") << QString()
+        QTest::newRow(qPrintable(engine + QStringLiteral(" site")))
+            << engine << QString()
+            << label + (engine == QLatin1String("sqlite") ? QStringLiteral(" SQLite")
+                                                          : QStringLiteral(" PostgreSQL"));
+    QTest::newRow("sql server")
+        << QString()
         << "Provider=SQLOLEDB.1;Password=p;Persist Security Info=True;User ID=u;Initial Catalog=c;Data Source=s"
         << label + QStringLiteral(" SQL Server");
     // A text that cannot be read keeps the line as it always was.
-    QTest::newRow("unreadable") << QString() << "Data Source=s" << QStringLiteral("بانک اطلاعاتي : SQL Server");
+    QTest::newRow("unreadable") << QString() << "Data Source=s"
+                                << QStringLiteral("بانک اطلاعاتي : SQL Server");
     QTest::newRow("empty") << QString() << QString() << QStringLiteral("بانک اطلاعاتي : SQL Server");
 }
 
@@ -635,7 +692,9 @@ void MainWindowTest::aboutBoxNamesTheEngine() {
     SiteFolder site(engine);
     site.makeOffice();
     site.seedSettingsRow(QStringLiteral("1405"));
-    addUser(site, {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
+    addUser(
+        site,
+        {QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("true"), QStringLiteral("north"), {}});
     Program program;
     QVERIFY(program.start());
     QVERIFY(program.logIn(QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("ali")));

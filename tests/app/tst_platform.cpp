@@ -1,7 +1,6 @@
 // The platform stand-ins: today's solar date text, the error guard, the single-instance guard, the real
 // message boxes' default and escape answers.
 
-#include "ui/ErrorGuard.h"
 #include "app/StartWindow.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
@@ -9,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "platform/SingleInstanceGuard.h"
 #include "platform/SolarDate.h"
+#include "ui/ErrorGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,12 +128,13 @@ void PlatformTest::errorGuard_data() {
     const QString internal = dabir::errors::internalErrorText();
     QTest::newRow("data layer") << std::function<void()>([] {
         throw dabir::DataError(QStringLiteral("جدول خالی است"), QStringLiteral("masolin: row 3 \"x\" gone"));
-    }) << QStringLiteral("جدول خالی است") << QStringLiteral("masolin: row 3 \"x\" gone");
-    QTest::newRow("data layer without detail") << std::function<void()>([] {
-        throw dabir::DataError(QStringLiteral("masolin: خطا \"x\""));
-    }) << QStringLiteral("masolin: خطا \"x\"") << QString();
-    QTest::newRow("standard library")
-        << std::function<void()>([] { throw std::out_of_range("index 7"); }) << internal << QStringLiteral("index 7");
+    }) << QStringLiteral("جدول خالی است")
+                                << QStringLiteral("masolin: row 3 \"x\" gone");
+    QTest::newRow("data layer without detail")
+        << std::function<void()>([] { throw dabir::DataError(QStringLiteral("masolin: خطا \"x\"")); })
+        << QStringLiteral("masolin: خطا \"x\"") << QString();
+    QTest::newRow("standard library") << std::function<void()>([] { throw std::out_of_range("index 7"); })
+                                      << internal << QStringLiteral("index 7");
     QTest::newRow("anything else") << std::function<void()>([] { throw 42; }) << internal
                                    << QStringLiteral("Unexpected failure");
     QTest::newRow("no failure") << std::function<void()>([] {}) << QString() << QString();
@@ -303,7 +304,8 @@ void PlatformTest::strangersEndpointDoesNotStopTheStart_data() {
 void PlatformTest::strangersEndpointDoesNotStopTheStart() {
     QFETCH(QString, place);
     QFETCH(bool, guarded);
-    if (::geteuid() != 0 && (place == QLatin1String("foreign folder") || place == QLatin1String("foreign peer")))
+    if (::geteuid() != 0 &&
+        (place == QLatin1String("foreign folder") || place == QLatin1String("foreign peer")))
         QSKIP("only root can act as another user here");
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
@@ -355,15 +357,16 @@ void PlatformTest::dialogDefaults_data() {
     QTest::addColumn<QString>("shot");
     using B = Prompter::Button;
     using Bs = Prompter::Buttons;
-    QTest::newRow("delete: Enter keeps") << int(Bs::YesNo) << int(B::No) << int(Qt::Key_Return) << int(B::No)
-                                         << "delete-question.png";
-    QTest::newRow("delete: Esc keeps") << int(Bs::YesNo) << int(B::No) << int(Qt::Key_Escape) << int(B::No) << "";
-    QTest::newRow("plain question: Enter says yes") << int(Bs::YesNo) << int(B::None) << int(Qt::Key_Return)
-                                                    << int(B::Yes) << "";
+    QTest::newRow("delete: Enter keeps")
+        << int(Bs::YesNo) << int(B::No) << int(Qt::Key_Return) << int(B::No) << "delete-question.png";
+    QTest::newRow("delete: Esc keeps")
+        << int(Bs::YesNo) << int(B::No) << int(Qt::Key_Escape) << int(B::No) << "";
+    QTest::newRow("plain question: Enter says yes")
+        << int(Bs::YesNo) << int(B::None) << int(Qt::Key_Return) << int(B::Yes) << "";
     QTest::newRow("unsaved: Enter saves") << int(Bs::SaveDiscardStay) << int(B::Save) << int(Qt::Key_Return)
                                           << int(B::Save) << "unsaved-question.png";
-    QTest::newRow("unsaved: Esc stays") << int(Bs::SaveDiscardStay) << int(B::Save) << int(Qt::Key_Escape)
-                                        << int(B::Stay) << "";
+    QTest::newRow("unsaved: Esc stays")
+        << int(Bs::SaveDiscardStay) << int(B::Save) << int(Qt::Key_Escape) << int(B::Stay) << "";
 }
 
 // The real boxes answer a reflex key as the box asked: a delete question's Enter and Esc keep, the unsaved
@@ -383,9 +386,10 @@ void PlatformTest::dialogDefaults() {
             box->grab().save(QDir(folder).filePath(shot));
         QTest::keyClick(box, Qt::Key(key));
     });
-    const Prompter::Button pressed = prompter.show({Prompter::Icon::Warning, Prompter::applicationTitle(),
-                                                    QStringLiteral("آيا رکورد فعلي حذف شود ؟\nنامه با شماره اندیکاتور 42 سال 05"),
-                                                    Prompter::Buttons(buttons), Prompter::Button(defaultButton)});
+    const Prompter::Button pressed =
+        prompter.show({Prompter::Icon::Warning, Prompter::applicationTitle(),
+                       QStringLiteral("آيا رکورد فعلي حذف شود ؟\nنامه با شماره اندیکاتور 42 سال 05"),
+                       Prompter::Buttons(buttons), Prompter::Button(defaultButton)});
     QCOMPARE(pressed, Prompter::Button(answer));
 }
 

@@ -96,7 +96,8 @@ void SiteConfigTest::longFiles() {
         QVERIFY2(read, "read whole");
     } catch (const dabir::DataError& e) {
         QVERIFY2(!read, qPrintable(e.text()));
-        QVERIFY2(e.text().contains(QDir::toNativeSeparators(path)) && e.text().contains(QStringLiteral("64 کیلوبایت")),
+        QVERIFY2(e.text().contains(QDir::toNativeSeparators(path)) &&
+                     e.text().contains(QStringLiteral("64 کیلوبایت")),
                  qPrintable(e.text()));
     }
     // An endless device is refused as soon as it passes the limit.
@@ -159,7 +160,8 @@ void SiteConfigTest::connectionPrefix_data() {
                "Provider=Dabir.SQLite;Password=;Persist Security Info=True;User ID=;"
                "Initial Catalog=dabirkhane;Data Source=");
     QTest::newRow("office with a connect timeout")
-        << QByteArray("[office]\nprovider=Dabir.PostgreSQL\nuser=clerk\npassword=p\nconnect_timeout=12\n") << true
+        << QByteArray("[office]\nprovider=Dabir.PostgreSQL\nuser=clerk\npassword=p\nconnect_timeout=12\n")
+        << true
         << QStringLiteral(
                "Provider=Dabir.PostgreSQL;Password=p;Persist Security Info=True;Connect Timeout=12;User ID=clerk;"
                "Initial Catalog=dabirkhane;Data Source=");
@@ -188,12 +190,14 @@ void SiteConfigTest::settingsFileFailures_data() {
     QTest::newRow("blank provider") << QByteArray("[office]\nprovider=  \nuser=a\n")
                                     << QStringLiteral("provider");
     QTest::newRow("connect timeout of no time")
-        << QByteArray("[office]\nprovider=SQLOLEDB.1\nconnect_timeout=0\n") << QStringLiteral("connect_timeout");
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\nconnect_timeout=0\n")
+        << QStringLiteral("connect_timeout");
     QTest::newRow("settings file beyond its limit")
         << QByteArray("[office]\nprovider=SQLOLEDB.1\n;") + QByteArray(site::kLongestSettingsFile, 'x') + "\n"
         << QStringLiteral("کیلوبایت");
     QTest::newRow("connect timeout in words")
-        << QByteArray("[office]\nprovider=SQLOLEDB.1\nconnect_timeout=five\n") << QStringLiteral("connect_timeout");
+        << QByteArray("[office]\nprovider=SQLOLEDB.1\nconnect_timeout=five\n")
+        << QStringLiteral("connect_timeout");
 }
 
 void SiteConfigTest::settingsFileFailures() {
@@ -210,7 +214,8 @@ void SiteConfigTest::settingsFileFailures() {
         // platform's own file-open error.
         QVERIFY2(e.detail().contains(expected), qPrintable(e.detail()));
         if (!e.text().startsWith(QStringLiteral("Cannot open file")))
-            QVERIFY2(!e.text().contains(QStringLiteral("provider")) && !e.text().contains(QStringLiteral("connect_timeout")),
+            QVERIFY2(!e.text().contains(QStringLiteral("provider")) &&
+                         !e.text().contains(QStringLiteral("connect_timeout")),
                      qPrintable(e.text()));
     }
 }

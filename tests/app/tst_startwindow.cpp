@@ -1,22 +1,22 @@
 // The start window against a real site folder and database: which files it reads, the connection string it
 // assembles, the work date it writes, the hand-over and the server panel.
 
-#include "support/StoredRows.h"
 #include "support/SilentServer.h"
 #include "support/SiteFolder.h"
+#include "support/StoredRows.h"
 
-#include "ui/AppContext.h"
 #include "app/Application.h"
 #include "app/BackgroundWindow.h"
-#include "app/ShellForms.h"
-#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
-#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
+#include "data/ErrorTexts.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 
 #include <QCalendar>
 #include <QElapsedTimer>
@@ -25,10 +25,10 @@
 #include <QTimer>
 
 using dabir::app::StartWindow;
-using dabir::test::StoredRows;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::SiteFolder;
+using dabir::test::StoredRows;
 
 namespace {
 
@@ -132,12 +132,12 @@ void StartWindowTest::startupConfiguration_data() {
             << true << QByteArray("darai") << development << QByteArray() << Outcome::FileError << office;
         row("development without its server file")
             << true << QByteArray("develop") << office << QByteArray() << Outcome::FileError << development;
-        row("server file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
-                                     << office;
-        row("marker file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
-                                     << QStringLiteral("id.txt");
-        row("settings file of 100 MB") << true << QByteArray("darai") << office << QByteArray() << Outcome::TooLong
-                                       << QStringLiteral("data/site.ini");
+        row("server file of 100 MB") << true << QByteArray("darai") << office << QByteArray()
+                                     << Outcome::TooLong << office;
+        row("marker file of 100 MB") << true << QByteArray("darai") << office << QByteArray()
+                                     << Outcome::TooLong << QStringLiteral("id.txt");
+        row("settings file of 100 MB") << true << QByteArray("darai") << office << QByteArray()
+                                       << Outcome::TooLong << QStringLiteral("data/site.ini");
     }
 }
 
@@ -208,7 +208,8 @@ void StartWindowTest::startupConfiguration() {
     }
     if (outcome == Outcome::TooLong) {
         const QString path = QDir::toNativeSeparators(QDir::cleanPath(site.filePath(detail)));
-        QVERIFY2(box.text.contains(path) && box.text.contains(QStringLiteral("کیلوبایت")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(path) && box.text.contains(QStringLiteral("کیلوبایت")),
+                 qPrintable(box.text));
         QVERIFY(box.text.size() < 300);
     }
     QCOMPARE(start->connectionString(), QString());
@@ -275,8 +276,8 @@ void StartWindowTest::emptySettingsTableGainsItsRow() {
     QCOMPARE(site.storedDates(), QStringList{QStringLiteral("/09/21")});
     QCOMPARE(program.start()->workDate(), QStringLiteral("/09/21"));
 
-    const QList<QVariantList> settings =
-        StoredRows(site.db().connect(), QStringLiteral("masolin")).rows({QStringLiteral("sal"), QStringLiteral("total")});
+    const QList<QVariantList> settings = StoredRows(site.db().connect(), QStringLiteral("masolin"))
+                                             .rows({QStringLiteral("sal"), QStringLiteral("total")});
     QVERIFY(!settings.isEmpty());
     QVERIFY(settings.first()[0].isNull());
     QVERIFY(settings.first()[1].isNull());
@@ -285,11 +286,12 @@ void StartWindowTest::emptySettingsTableGainsItsRow() {
 void StartWindowTest::failedWorkDateStillHandsOver_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("sal");
-    QTest::addColumn<bool>("rowTaken");  // every update of the row finds it gone, as when another start got first
-    QTest::addColumn<QString>("kept");   // the date stored and the work date the windows read
+    QTest::addColumn<bool>(
+        "rowTaken");  // every update of the row finds it gone, as when another start got first
+    QTest::addColumn<QString>("kept");  // the date stored and the work date the windows read
     for (const QString& engine : dabir::test::engines()) {
-        // A working year as wide as the column: year + "/09/21" no longer fits, so the second post fails and the
-        // date keeps today's raw text.
+        // A working year as wide as the column: year + "/09/21" no longer fits, so the second post fails and
+        // the date keeps today's raw text.
         QTest::newRow(qPrintable(engine + QStringLiteral(" second post too wide")))
             << engine << QString(50, QLatin1Char('9')) << false << QStringLiteral("1405/09/21");
         QTest::newRow(qPrintable(engine + QStringLiteral(" first post refused")))
@@ -308,12 +310,15 @@ void StartWindowTest::failedWorkDateStillHandsOver() {
     if (rowTaken) {
         auto c = site.db().connect();
         if (engine == QLatin1String("pgsql")) {
-            c->execute(QStringLiteral("CREATE FUNCTION row_taken() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                      "RETURN NULL; END $$"));
-            c->execute(QStringLiteral("CREATE TRIGGER row_taken BEFORE UPDATE ON masolin FOR EACH ROW EXECUTE "
-                                      "FUNCTION row_taken()"));
+            c->execute(
+                QStringLiteral("CREATE FUNCTION row_taken() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                               "RETURN NULL; END $$"));
+            c->execute(
+                QStringLiteral("CREATE TRIGGER row_taken BEFORE UPDATE ON masolin FOR EACH ROW EXECUTE "
+                               "FUNCTION row_taken()"));
         } else {
-            c->execute(QStringLiteral("CREATE TRIGGER row_taken BEFORE UPDATE ON masolin BEGIN SELECT RAISE(IGNORE); END"));
+            c->execute(QStringLiteral(
+                "CREATE TRIGGER row_taken BEFORE UPDATE ON masolin BEGIN SELECT RAISE(IGNORE); END"));
         }
     }
 
@@ -381,7 +386,8 @@ void StartWindowTest::unreachableDatabaseShowsServerPanel() {
     // The clerk reads that the file or the server cannot be reached; the engine's words are the details.
     const auto& box = program.prompter.shown().constFirst();
     if (engine == QLatin1String("sqlite"))
-        QVERIFY2(box.text.contains(QStringLiteral("پیدا نشد")) && box.details.contains(QStringLiteral("does not exist")),
+        QVERIFY2(box.text.contains(QStringLiteral("پیدا نشد")) &&
+                     box.details.contains(QStringLiteral("does not exist")),
                  qPrintable(box.text + u'\n' + box.details));
     else
         QCOMPARE(box.text, dabir::errors::engineFailureText(dabir::errors::EngineFailure::CannotConnect));
@@ -413,8 +419,10 @@ void StartWindowTest::silentServerShowsServerPanel() {
                QStringLiteral("[office]\nprovider=%1\nuser=u\npassword=p\ncatalog=c\nconnect_timeout=2\n")
                    .arg(provider)
                    .toUtf8());
-    const QChar separator = provider == QLatin1String(dabir::kSqlServerProvider) ? QLatin1Char(',') : QLatin1Char(':');
-    site.write(QStringLiteral("Server Name.txt"), (QStringLiteral("127.0.0.1") + separator + QString::number(server.port())).toUtf8());
+    const QChar separator =
+        provider == QLatin1String(dabir::kSqlServerProvider) ? QLatin1Char(',') : QLatin1Char(':');
+    site.write(QStringLiteral("Server Name.txt"),
+               (QStringLiteral("127.0.0.1") + separator + QString::number(server.port())).toUtf8());
 
     Program program;
     QElapsedTimer clock;

@@ -2,8 +2,8 @@
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
-#include "data/ErrorTexts.h"
 #include "data/Dialect.h"
+#include "data/ErrorTexts.h"
 #include "support/SilentServer.h"
 #include "support/TestDatabase.h"
 
@@ -31,17 +31,32 @@ private slots:
         const QString office = QStringLiteral(
             "Provider=SQLOLEDB.1;Password=587916;Persist Security Info=True;User ID=zarvik2;Initial Catalog=dabirkhane;Data Source=");
         QTest::newRow("office") << office + "SRV\\SQLEXPRESS" << int(Backend::SqlServer) << "SRV\\SQLEXPRESS"
-                                << "dabirkhane" << "zarvik2" << "587916" << false;
+                                << "dabirkhane"
+                                << "zarvik2"
+                                << "587916" << false;
         // A server-name file ending in a line break: the text carries it, the value read does not.
-        QTest::newRow("server name with line break")
-            << office + "SRV\r\n" << int(Backend::SqlServer) << "SRV" << "dabirkhane" << "zarvik2" << "587916" << false;
+        QTest::newRow("server name with line break") << office + "SRV\r\n"
+                                                     << int(Backend::SqlServer) << "SRV"
+                                                     << "dabirkhane"
+                                                     << "zarvik2"
+                                                     << "587916" << false;
         QTest::newRow("development")
             << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;User ID=sa;Initial Catalog=dabirkhane;Data Source=dev-pc"
-            << int(Backend::SqlServer) << "dev-pc" << "dabirkhane" << "sa" << "" << true;
-        QTest::newRow("postgresql") << "provider=Dabir.PostgreSQL;Password=p;User ID=clerk;Initial Catalog=office;Data Source=db.local:5433"
-                                    << int(Backend::PostgreSQL) << "db.local:5433" << "office" << "clerk" << "p" << false;
+            << int(Backend::SqlServer) << "dev-pc"
+            << "dabirkhane"
+            << "sa"
+            << "" << true;
+        QTest::newRow("postgresql")
+            << "provider=Dabir.PostgreSQL;Password=p;User ID=clerk;Initial Catalog=office;Data Source=db.local:5433"
+            << int(Backend::PostgreSQL) << "db.local:5433"
+            << "office"
+            << "clerk"
+            << "p" << false;
         QTest::newRow("sqlite") << "Provider=Dabir.SQLite;Data Source=dabirkhane.db" << int(Backend::SQLite)
-                                << "dabirkhane.db" << "" << "" << "" << false;
+                                << "dabirkhane.db"
+                                << ""
+                                << ""
+                                << "" << false;
     }
     void parse() {
         QFETCH(QString, text);
@@ -59,13 +74,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("empty, as for an unrecognised site") << QString();
         QTest::newRow("no provider") << QStringLiteral("Data Source=x;User ID=a");
-        QTest::newRow("unknown provider") << QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb");
+        QTest::newRow("unknown provider")
+            << QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb");
         QTest::newRow("piece without =") << QStringLiteral("Provider=SQLOLEDB.1;garbage;Data Source=x");
     }
     void connectTimeout_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("seconds");  // -1: refused
-        const QString pg = QStringLiteral("Provider=Dabir.PostgreSQL;User ID=a;Initial Catalog=b;Data Source=h;");
+        const QString pg =
+            QStringLiteral("Provider=Dabir.PostgreSQL;User ID=a;Initial Catalog=b;Data Source=h;");
         QTest::newRow("not given: the default") << pg << ConnectionSettings::kDefaultConnectTimeout;
         QTest::newRow("given") << pg + "Connect Timeout=12" << 12;
         QTest::newRow("ODBC's short name") << pg + "timeout=3" << 3;
@@ -98,11 +115,13 @@ private slots:
         test::SilentServer server;
         QVERIFY(server.listening());
         const bool sqlServer = provider == QLatin1String(kSqlServerProvider);
-        const QString address = QStringLiteral("127.0.0.1") + (sqlServer ? QLatin1Char(',') : QLatin1Char(':'))
-                                + QString::number(server.port());
+        const QString address = QStringLiteral("127.0.0.1") +
+                                (sqlServer ? QLatin1Char(',') : QLatin1Char(':')) +
+                                QString::number(server.port());
         const int timeout = 2;
-        const QString text = QStringLiteral("Provider=%1;Password=p;User ID=u;Initial Catalog=c;Connect Timeout=%2;"
-                                            "Data Source=%3")
+        const QString text = QStringLiteral(
+                                 "Provider=%1;Password=p;User ID=u;Initial Catalog=c;Connect Timeout=%2;"
+                                 "Data Source=%3")
                                  .arg(provider)
                                  .arg(timeout)
                                  .arg(address);
@@ -131,12 +150,21 @@ private slots:
     void sqlServerThroughFreeTds_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("odbc");
-        QTest::newRow("login") << QStringLiteral("Provider=SQLOLEDB.1;Password=587916;User ID=zarvik2;Initial Catalog=dabirkhane;Data Source=SRV\\SQLEXPRESS")
-                               << QStringLiteral("DRIVER={FreeTDS};SERVER=SRV\\SQLEXPRESS;DATABASE=dabirkhane;UID=zarvik2;PWD=587916;TDS_Version=7.4;ClientCharset=UTF-8");
-        QTest::newRow("port and braced password") << QStringLiteral("Provider=SQLOLEDB.1;Password=a}b;User ID=u;Initial Catalog=c;Data Source=10.0.0.5,1433")
-                                                  << QStringLiteral("DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1433;DATABASE=c;UID=u;PWD={a}}b};TDS_Version=7.4;ClientCharset=UTF-8");
-        QTest::newRow("integrated") << QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;User ID=sa;Initial Catalog=dabirkhane;Data Source=dev")
-                                    << QStringLiteral("DRIVER={FreeTDS};SERVER=dev;DATABASE=dabirkhane;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8");
+        QTest::newRow("login")
+            << QStringLiteral(
+                   "Provider=SQLOLEDB.1;Password=587916;User ID=zarvik2;Initial Catalog=dabirkhane;Data Source=SRV\\SQLEXPRESS")
+            << QStringLiteral(
+                   "DRIVER={FreeTDS};SERVER=SRV\\SQLEXPRESS;DATABASE=dabirkhane;UID=zarvik2;PWD=587916;TDS_Version=7.4;ClientCharset=UTF-8");
+        QTest::newRow("port and braced password")
+            << QStringLiteral(
+                   "Provider=SQLOLEDB.1;Password=a}b;User ID=u;Initial Catalog=c;Data Source=10.0.0.5,1433")
+            << QStringLiteral(
+                   "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1433;DATABASE=c;UID=u;PWD={a}}b};TDS_Version=7.4;ClientCharset=UTF-8");
+        QTest::newRow("integrated")
+            << QStringLiteral(
+                   "Provider=SQLOLEDB.1;Integrated Security=SSPI;User ID=sa;Initial Catalog=dabirkhane;Data Source=dev")
+            << QStringLiteral(
+                   "DRIVER={FreeTDS};SERVER=dev;DATABASE=dabirkhane;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8");
     }
     void sqlServerThroughFreeTds() {
         QFETCH(QString, text);
@@ -156,10 +184,14 @@ private slots:
         QTest::addColumn<QString>("dataSource");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("host") << "db.local" << "db.local" << -1;
-        QTest::newRow("host:port") << "db.local:5433" << "db.local" << 5433;
-        QTest::newRow("socket folder") << "/run/postgresql" << "/run/postgresql" << -1;
-        QTest::newRow("socket folder:port") << "/tmp/pg:55432" << "/tmp/pg" << 55432;
+        QTest::newRow("host") << "db.local"
+                              << "db.local" << -1;
+        QTest::newRow("host:port") << "db.local:5433"
+                                   << "db.local" << 5433;
+        QTest::newRow("socket folder") << "/run/postgresql"
+                                       << "/run/postgresql" << -1;
+        QTest::newRow("socket folder:port") << "/tmp/pg:55432"
+                                            << "/tmp/pg" << 55432;
     }
     void postgresHostAndPort() {
         QFETCH(QString, dataSource);
@@ -172,11 +204,16 @@ private slots:
         QTest::addColumn<int>("backend");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("sql server blank") << int(Backend::SqlServer) << "user name" << "[user name]";
-        QTest::newRow("sql server bracket") << int(Backend::SqlServer) << "a]b" << "[a]]b]";
-        QTest::newRow("postgresql keyword") << int(Backend::PostgreSQL) << "user" << "\"user\"";
-        QTest::newRow("sqlite hyphen") << int(Backend::SQLite) << "computer-name" << "\"computer-name\"";
-        QTest::newRow("quote inside") << int(Backend::SQLite) << "a\"b" << "\"a\"\"b\"";
+        QTest::newRow("sql server blank") << int(Backend::SqlServer) << "user name"
+                                          << "[user name]";
+        QTest::newRow("sql server bracket") << int(Backend::SqlServer) << "a]b"
+                                            << "[a]]b]";
+        QTest::newRow("postgresql keyword") << int(Backend::PostgreSQL) << "user"
+                                            << "\"user\"";
+        QTest::newRow("sqlite hyphen") << int(Backend::SQLite) << "computer-name"
+                                       << "\"computer-name\"";
+        QTest::newRow("quote inside") << int(Backend::SQLite) << "a\"b"
+                                      << "\"a\"\"b\"";
     }
     void quoting() {
         QFETCH(int, backend);
@@ -191,10 +228,10 @@ private slots:
         QTest::addColumn<bool>("serverEndsSession");
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("error");
-        QTest::newRow("server ended the session") << true << QStringLiteral("SELECT 1")
-                                                  << QStringLiteral("terminating connection");
-        QTest::newRow("statement refused") << false << QStringLiteral("SELECT no_such_column")
-                                           << QStringLiteral("no_such_column");
+        QTest::newRow("server ended the session")
+            << true << QStringLiteral("SELECT 1") << QStringLiteral("terminating connection");
+        QTest::newRow("statement refused")
+            << false << QStringLiteral("SELECT no_such_column") << QStringLiteral("no_such_column");
     }
     void sessionEndedByTheServerIsOpenedAgain() {
         QFETCH(bool, serverEndsSession);
@@ -216,8 +253,9 @@ private slots:
             QFAIL("the statement ran");
         } catch (const DataError& e) {
             QVERIFY2(e.detail().contains(error), qPrintable(e.detail()));
-            QCOMPARE(e.text(), errors::engineFailureText(serverEndsSession ? errors::EngineFailure::CannotConnect
-                                                                           : errors::EngineFailure::SchemaMismatch));
+            QCOMPARE(e.text(),
+                     errors::engineFailureText(serverEndsSession ? errors::EngineFailure::CannotConnect
+                                                                 : errors::EngineFailure::SchemaMismatch));
         }
         qint64 after = -1;
         try {
@@ -232,7 +270,8 @@ private slots:
     void missingSqliteFileIsNotCreated() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("nothing.db"));
-        QVERIFY_THROWS_EXCEPTION(DataError, Connection::open(QStringLiteral("Provider=Dabir.SQLite;Data Source=") + file));
+        QVERIFY_THROWS_EXCEPTION(
+            DataError, Connection::open(QStringLiteral("Provider=Dabir.SQLite;Data Source=") + file));
         QVERIFY(!QFile::exists(file));
     }
 };

@@ -19,14 +19,15 @@ namespace {
 void addLetters(const TestDatabase& db, const QList<std::tuple<int, int, QString>>& letters) {
     auto c = db.connect();
     for (const auto& [andikator, kind, name] : letters)
-        c->execute(QStringLiteral("INSERT INTO name_varede (shomare_andikator, noe_name, shohrat_nam, sal) VALUES (?, ?, ?, '05')"),
-                   {andikator, kind, name});
+        c->execute(
+            QStringLiteral(
+                "INSERT INTO name_varede (shomare_andikator, noe_name, shohrat_nam, sal) VALUES (?, ?, ?, '05')"),
+            {andikator, kind, name});
 }
 
 QList<int> indicators(Dataset& ds) {
     QList<int> out;
-    for (ds.first(); !ds.eof(); ds.next())
-        out << ds.value(QStringLiteral("shomare_andikator")).toInt();
+    for (ds.first(); !ds.eof(); ds.next()) out << ds.value(QStringLiteral("shomare_andikator")).toInt();
     return out;
 }
 
@@ -44,7 +45,8 @@ private slots:
         Dataset ds(QStringLiteral("name_varede"));
         ds.setConnectionString(db.connectionString());
         // The incoming window spells the key "id"; names match without regard to case.
-        ds.setColumns({QStringLiteral("id"), QStringLiteral("shomare_andikator"), QStringLiteral("shohrat_nam")});
+        ds.setColumns(
+            {QStringLiteral("id"), QStringLiteral("shomare_andikator"), QStringLiteral("shohrat_nam")});
         ds.open();
         QCOMPARE(ds.columnNames(), QStringList({"ID", "shomare_andikator", "shohrat_nam"}));
         QCOMPARE(ds.recordCount(), 1);
@@ -101,8 +103,11 @@ private slots:
     void filterSortAndNavigation() {
         QFETCH(QString, engine);
         TestDatabase db(engine);
-        addLetters(db, {{3, 1, QStringLiteral("Ali")}, {1, 2, QStringLiteral("كاظم")}, {2, 1, QStringLiteral("ali reza")},
-                        {5, 1, QString()}, {4, 2, QStringLiteral("مريم")}});
+        addLetters(db, {{3, 1, QStringLiteral("Ali")},
+                        {1, 2, QStringLiteral("كاظم")},
+                        {2, 1, QStringLiteral("ali reza")},
+                        {5, 1, QString()},
+                        {4, 2, QStringLiteral("مريم")}});
         Dataset ds(QStringLiteral("name_varede"));
         ds.setConnectionString(db.connectionString());
         ds.setFiltered(true);
@@ -156,7 +161,8 @@ private slots:
         QVERIFY(ds.bof() && ds.eof());
         QCOMPARE(ds.recNo(), 0);
 
-        // A sort given while the table is closed orders it from the moment it opens, and again after reopening.
+        // A sort given while the table is closed orders it from the moment it opens, and again after
+        // reopening.
         Dataset sorted(QStringLiteral("name_varede"));
         sorted.setConnectionString(db.connectionString());
         sorted.setSort(QStringLiteral("shomare_andikator DESC"));
@@ -180,10 +186,12 @@ private slots:
         Dataset users(QStringLiteral("user_pas"));
         users.setConnectionString(db.connectionString());
         users.open();
-        QVERIFY(users.locate(QStringLiteral("user name;password"), {QStringLiteral("مريم"), QStringLiteral("3")}));
+        QVERIFY(users.locate(QStringLiteral("user name;password"),
+                             {QStringLiteral("مريم"), QStringLiteral("3")}));
         QCOMPARE(users.recNo(), 3);
         // Unfound leaves the row; exact by default, case-insensitive on request.
-        QVERIFY(!users.locate(QStringLiteral("user name;password"), {QStringLiteral("مريم"), QStringLiteral("9")}));
+        QVERIFY(!users.locate(QStringLiteral("user name;password"),
+                              {QStringLiteral("مريم"), QStringLiteral("9")}));
         QCOMPARE(users.recNo(), 3);
         QVERIFY(!users.locate(QStringLiteral("user name"), QVariant(QStringLiteral("ali"))));
         QVERIFY(users.locate(QStringLiteral("user name"), {QStringLiteral("ali")}, {true, false}));
@@ -231,7 +239,7 @@ private slots:
         ds.setValue(QStringLiteral("shohrat_nam"), QStringLiteral("O'Malley"));
         ds.append();  // leaving the row posts it
         ds.setValue(QStringLiteral("shomare_andikator"), 13);
-        ds.first();   // so does navigation
+        ds.first();  // so does navigation
         QCOMPARE(ds.state(), Dataset::State::Browse);
         QCOMPARE(ds.recordCount(), 2);
         QVERIFY(ds.value(QStringLiteral("ID")).toInt() > 0);
@@ -277,14 +285,16 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("written");
-        const QStringList actions = {QStringLiteral("next"),   QStringLiteral("prior"),  QStringLiteral("first"),
-                                     QStringLiteral("last"),   QStringLiteral("recNo"),  QStringLiteral("locate"),
-                                     QStringLiteral("filter"), QStringLiteral("sort"),   QStringLiteral("refresh"),
-                                     QStringLiteral("append"), QStringLiteral("post"),   QStringLiteral("detail")};
+        const QStringList actions = {
+            QStringLiteral("next"),   QStringLiteral("prior"), QStringLiteral("first"),
+            QStringLiteral("last"),   QStringLiteral("recNo"), QStringLiteral("locate"),
+            QStringLiteral("filter"), QStringLiteral("sort"),  QStringLiteral("refresh"),
+            QStringLiteral("append"), QStringLiteral("post"),  QStringLiteral("detail")};
         for (const QString& engine : dabir::test::engines())
             for (const QString& action : actions)
                 for (const bool written : {false, true})
-                    QTest::newRow(qPrintable(engine + QLatin1Char(' ') + action + (written ? " written" : " untouched")))
+                    QTest::newRow(qPrintable(engine + QLatin1Char(' ') + action +
+                                             (written ? " written" : " untouched")))
                         << engine << action << written;
     }
     void untouchedNewRowIsNeverStored() {
@@ -293,7 +303,8 @@ private slots:
         QFETCH(bool, written);
         TestDatabase db(engine);
         auto c = db.connect();
-        c->execute(QStringLiteral("INSERT INTO hesab_shahrstan (name_shahrstan) VALUES (?)"), {QStringLiteral("تبريز")});
+        c->execute(QStringLiteral("INSERT INTO hesab_shahrstan (name_shahrstan) VALUES (?)"),
+                   {QStringLiteral("تبريز")});
         c->execute(QStringLiteral("INSERT INTO tankha_varizi (nam_shahrestan, tankha_varizi) VALUES (?, ?)"),
                    {QStringLiteral("تبريز"), 100});
         auto rows = [&] {
@@ -316,17 +327,28 @@ private slots:
             ds.setValue(QStringLiteral("tankha_varizi"), 250);
             QVERIFY(ds.isModified());
         }
-        if (action == QLatin1String("next")) ds.next();
-        else if (action == QLatin1String("prior")) ds.prior();
-        else if (action == QLatin1String("first")) ds.first();
-        else if (action == QLatin1String("last")) ds.last();
-        else if (action == QLatin1String("recNo")) ds.setRecNo(1);
-        else if (action == QLatin1String("locate")) ds.locate(QStringLiteral("tankha_varizi"), QVariant(100));
-        else if (action == QLatin1String("filter")) ds.setFilter(QStringLiteral("tankha_varizi > 0"));
-        else if (action == QLatin1String("sort")) ds.setSort(QStringLiteral("nam_shahrestan"));
-        else if (action == QLatin1String("refresh")) ds.refresh();
-        else if (action == QLatin1String("append")) ds.append();
-        else ds.post();
+        if (action == QLatin1String("next"))
+            ds.next();
+        else if (action == QLatin1String("prior"))
+            ds.prior();
+        else if (action == QLatin1String("first"))
+            ds.first();
+        else if (action == QLatin1String("last"))
+            ds.last();
+        else if (action == QLatin1String("recNo"))
+            ds.setRecNo(1);
+        else if (action == QLatin1String("locate"))
+            ds.locate(QStringLiteral("tankha_varizi"), QVariant(100));
+        else if (action == QLatin1String("filter"))
+            ds.setFilter(QStringLiteral("tankha_varizi > 0"));
+        else if (action == QLatin1String("sort"))
+            ds.setSort(QStringLiteral("nam_shahrestan"));
+        else if (action == QLatin1String("refresh"))
+            ds.refresh();
+        else if (action == QLatin1String("append"))
+            ds.append();
+        else
+            ds.post();
         QCOMPARE(rows(), written ? 2 : 1);
         if (action != QLatin1String("append"))
             QCOMPARE(ds.state(), Dataset::State::Browse);
@@ -342,11 +364,12 @@ private slots:
         QFETCH(QString, engine);
         TestDatabase db(engine);
         auto c = db.connect();
-        const QStringList towns = {QStringLiteral("مرودشت"), QStringLiteral("کازرون"), QStringLiteral("گراش"),
-                                   QStringLiteral("شیراز"),  QStringLiteral("پاسارگاد"), QStringLiteral("آباده"),
-                                   QStringLiteral("فسا"),    QStringLiteral("جهرم"),   QStringLiteral("لار"),
-                                   QStringLiteral("بوانات"), QStringLiteral("قیر و کارزین"), QStringLiteral("نی‌ریز"),
-                                   QStringLiteral("چرام")};
+        const QStringList towns = {
+            QStringLiteral("مرودشت"), QStringLiteral("کازرون"),       QStringLiteral("گراش"),
+            QStringLiteral("شیراز"),  QStringLiteral("پاسارگاد"),     QStringLiteral("آباده"),
+            QStringLiteral("فسا"),    QStringLiteral("جهرم"),         QStringLiteral("لار"),
+            QStringLiteral("بوانات"), QStringLiteral("قیر و کارزین"), QStringLiteral("نی‌ریز"),
+            QStringLiteral("چرام")};
         for (const QString& town : towns)
             c->execute(QStringLiteral("INSERT INTO tankha_varizi (nam_shahrestan) VALUES (?)"), {town});
         Dataset ds(QStringLiteral("tankha_varizi"));
@@ -355,17 +378,17 @@ private slots:
         ds.open();
         auto order = [&] {
             QStringList out;
-            for (ds.first(); !ds.eof(); ds.next())
-                out << ds.text(QStringLiteral("nam_shahrestan"));
+            for (ds.first(); !ds.eof(); ds.next()) out << ds.text(QStringLiteral("nam_shahrestan"));
             return out;
         };
         QVERIFY(order().indexOf(QStringLiteral("کازرون")) > order().indexOf(QStringLiteral("مرودشت")));
         ds.setTextOrder(Dataset::TextOrder::Persian);
-        QCOMPARE(order(), (QStringList{QStringLiteral("آباده"), QStringLiteral("بوانات"), QStringLiteral("پاسارگاد"),
-                                       QStringLiteral("جهرم"), QStringLiteral("چرام"), QStringLiteral("شیراز"),
-                                       QStringLiteral("فسا"), QStringLiteral("قیر و کارزین"), QStringLiteral("کازرون"),
-                                       QStringLiteral("گراش"), QStringLiteral("لار"), QStringLiteral("مرودشت"),
-                                       QStringLiteral("نی‌ریز")}));
+        QCOMPARE(order(),
+                 (QStringList{QStringLiteral("آباده"), QStringLiteral("بوانات"), QStringLiteral("پاسارگاد"),
+                              QStringLiteral("جهرم"), QStringLiteral("چرام"), QStringLiteral("شیراز"),
+                              QStringLiteral("فسا"), QStringLiteral("قیر و کارزین"), QStringLiteral("کازرون"),
+                              QStringLiteral("گراش"), QStringLiteral("لار"), QStringLiteral("مرودشت"),
+                              QStringLiteral("نی‌ریز")}));
     }
 
     void badValuesAreRefused_data() { dabir::test::addEngineRows(); }
@@ -378,7 +401,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, ds.edit());  // empty table
         ds.append();
         QVERIFY_THROWS_EXCEPTION(DataError, ds.setValue(QStringLiteral("mablagh"), QStringLiteral("abc")));
-        QVERIFY_THROWS_EXCEPTION(DataError, ds.setValue(QStringLiteral("tarikh_name"), QStringLiteral("1405/09/21")));
+        QVERIFY_THROWS_EXCEPTION(DataError,
+                                 ds.setValue(QStringLiteral("tarikh_name"), QStringLiteral("1405/09/21")));
         QVERIFY_THROWS_EXCEPTION(DataError, ds.setValue(QStringLiteral("ID"), 5));
         QVERIFY_THROWS_EXCEPTION(DataError, ds.setValue(QStringLiteral("nothing"), 5));
         ds.setValue(QStringLiteral("tarikh_name"), QStringLiteral("05/09/21"));
@@ -434,7 +458,8 @@ private slots:
             first.cancel();
         }
         second.refresh();
-        QCOMPARE(second.text(QStringLiteral("mozoe")), keyOnly ? QStringLiteral("اول") : QStringLiteral("دوم"));
+        QCOMPARE(second.text(QStringLiteral("mozoe")),
+                 keyOnly ? QStringLiteral("اول") : QStringLiteral("دوم"));
 
         // A change to another column passes under both rules.
         first.refresh();
@@ -449,7 +474,8 @@ private slots:
     void deleteRows() {
         QFETCH(QString, engine);
         TestDatabase db(engine);
-        addLetters(db, {{1, 1, QStringLiteral("a")}, {2, 1, QStringLiteral("b")}, {3, 1, QStringLiteral("c")}});
+        addLetters(db,
+                   {{1, 1, QStringLiteral("a")}, {2, 1, QStringLiteral("b")}, {3, 1, QStringLiteral("c")}});
         Dataset ds(QStringLiteral("name_varede"));
         ds.setConnectionString(db.connectionString());
         ds.open();
@@ -497,8 +523,9 @@ private slots:
         const QList<std::pair<QString, int>> deposits = {
             {QStringLiteral("تبريز"), 100}, {QStringLiteral("مراغه"), 200}, {QStringLiteral("تبريز"), 300}};
         for (const auto& [town, amount] : deposits)
-            c->execute(QStringLiteral("INSERT INTO tankha_varizi (nam_shahrestan, tankha_varizi) VALUES (?, ?)"),
-                       {town, amount});
+            c->execute(
+                QStringLiteral("INSERT INTO tankha_varizi (nam_shahrestan, tankha_varizi) VALUES (?, ?)"),
+                {town, amount});
         Dataset accounts(QStringLiteral("hesab_shahrstan"));
         accounts.setConnectionString(db.connectionString());
         Dataset detail(QStringLiteral("tankha_varizi"));
@@ -549,7 +576,8 @@ private slots:
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
-        QVERIFY_THROWS_EXCEPTION(DataError, pics.loadFromFile(QStringLiteral("pic"), db.folder() + "/missing.jpg"));
+        QVERIFY_THROWS_EXCEPTION(DataError,
+                                 pics.loadFromFile(QStringLiteral("pic"), db.folder() + "/missing.jpg"));
     }
 
     void textWiderThanColumnIsRefused_data() { dabir::test::addEngineRows(); }
@@ -561,7 +589,8 @@ private slots:
         ds.open();
         ds.append();
         ds.setValue(QStringLiteral("onvan"), QString(200, QChar(0x0628)));
-        QVERIFY_THROWS_EXCEPTION(DataError, ds.setValue(QStringLiteral("onvan"), QString(201, QChar(0x0628))));
+        QVERIFY_THROWS_EXCEPTION(DataError,
+                                 ds.setValue(QStringLiteral("onvan"), QString(201, QChar(0x0628))));
         ds.post();
         ds.refresh();
         QCOMPARE(ds.text(QStringLiteral("onvan")).size(), 200);

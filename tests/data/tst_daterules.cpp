@@ -81,14 +81,14 @@ private slots:
         add("day 31 in month 09", "31", kToday05, "06", "", {dayMsg("31")}, true);
         // n = 6: ddmmyy.
         add("ddmmyy", "120596", kToday96, "99", "96/05/12", none, false);
-        add("ddmmyy in Persian digits", P(u"\u06F1\u06F2\u06F0\u06F5\u06F9\u06F6"), kToday96, "99", "96/05/12",
-            none, false);
+        add("ddmmyy in Persian digits", P(u"\u06F1\u06F2\u06F0\u06F5\u06F9\u06F6"), kToday96, "99",
+            "96/05/12", none, false);
         add("ddmmyy after the turn", "010100", kToday05, "06", "00/01/01", none, false);
         add("ddmmyy bad month", "011396", kToday96, "99", "", {monthMsg("13")}, true);
         // n = 8 as typed.
         add("full date", "96/05/12", kToday05, "99", "96/05/12", none, false);
-        add("full date Persian digits", P(u"\u06F9\u06F6/\u06F0\u06F5/\u06F1\u06F2"), kToday05, "99", "96/05/12",
-            none, false);
+        add("full date Persian digits", P(u"\u06F9\u06F6/\u06F0\u06F5/\u06F1\u06F2"), kToday05, "99",
+            "96/05/12", none, false);
         add("full date Arabic-Indic digits", P(u"\u0669\u0666/\u0660\u0665/\u0661\u0662"), kToday05, "99",
             "96/05/12", none, false);
         add("month without zero", "96/5/12", kToday96, "99", "", {monthMsg("5/")}, true);
@@ -155,16 +155,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("empty") << "" << "" << QStringList{yearMsg(""), monthMsg("0")};
-        QTest::newRow("two digits") << "12" << "" << QStringList{yearMsg("12"), monthMsg("0")};
-        QTest::newRow("good") << "97/01/01" << "97/01/01" << QStringList{};
-        QTest::newRow("separators not tested") << "97-01-01" << "97-01-01" << QStringList{};
+        QTest::newRow("empty") << ""
+                               << "" << QStringList{yearMsg(""), monthMsg("0")};
+        QTest::newRow("two digits") << "12"
+                                    << "" << QStringList{yearMsg("12"), monthMsg("0")};
+        QTest::newRow("good") << "97/01/01"
+                              << "97/01/01" << QStringList{};
+        QTest::newRow("separators not tested") << "97-01-01"
+                                               << "97-01-01" << QStringList{};
     }
     void checkAlone() {
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         QFETCH(QStringList, messages);
-        const entry::DateOutcome out = entry::checkDate(typed, entry::letterYearRange(QStringLiteral("97"), 1396));
+        const entry::DateOutcome out =
+            entry::checkDate(typed, entry::letterYearRange(QStringLiteral("97"), 1396));
         QCOMPARE(out.text, expected);
         QCOMPARE(out.messages, messages);
     }
@@ -184,19 +189,36 @@ private slots:
         };
         const Case cases[] = {
             // No [dates] section: the clock alone.
-            {1405, "", "05", true},    {1405, "", "06", true},    {1405, "", "07", false},
-            {1407, "", "08", true},    {1407, "", "09", false},   {1410, "", "11", true},
-            {1410, "", "12", false},   {1488, "", "89", true},    {1488, "", "90", false},
-            {1499, "", "00", true},    {1499, "", "01", false},
+            {1405, "", "05", true},
+            {1405, "", "06", true},
+            {1405, "", "07", false},
+            {1407, "", "08", true},
+            {1407, "", "09", false},
+            {1410, "", "11", true},
+            {1410, "", "12", false},
+            {1488, "", "89", true},
+            {1488, "", "90", false},
+            {1499, "", "00", true},
+            {1499, "", "01", false},
             // A site made in 1405 (init wrote "06"): the setting falls behind and the clock takes over.
-            {1405, "06", "06", true},  {1405, "06", "07", false}, {1407, "06", "08", true},
-            {1407, "06", "09", false}, {1410, "06", "11", true},  {1410, "06", "12", false},
+            {1405, "06", "06", true},
+            {1405, "06", "07", false},
+            {1407, "06", "08", true},
+            {1407, "06", "09", false},
+            {1410, "06", "11", true},
+            {1410, "06", "12", false},
             // A setting raises the ceiling, never lowers it; one that is no year counts as none.
-            {1405, "10", "10", true},  {1405, "10", "11", false}, {1499, "00", "00", true},
+            {1405, "10", "10", true},
+            {1405, "10", "11", false},
+            {1499, "00", "00", true},
             {1499, "x", "01", false},
             // The lowest year, and two-digit years read around the clock.
-            {1405, "", "88", true},    {1405, "", "87", false},   {1410, "", "88", true},
-            {1488, "89", "88", true},  {1488, "89", "40", true},  {1488, "89", "37", false},
+            {1405, "", "88", true},
+            {1405, "", "87", false},
+            {1410, "", "88", true},
+            {1488, "89", "88", true},
+            {1488, "89", "40", true},
+            {1488, "89", "37", false},
             {1499, "", "99", true},
         };
         for (const Case& c : cases)
@@ -244,9 +266,10 @@ private slots:
         QTest::addColumn<QString>("working");
         QTest::addColumn<int>("clockYear");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("old site list") << QStringList{"96", "97"} << "05" << 1405
-                                       << QStringList{"96", "97", "05", "06"};
-        QTest::newRow("working year behind") << QStringList{} << "05" << 1407 << QStringList{"05", "06", "07", "08"};
+        QTest::newRow("old site list")
+            << QStringList{"96", "97"} << "05" << 1405 << QStringList{"96", "97", "05", "06"};
+        QTest::newRow("working year behind")
+            << QStringList{} << "05" << 1407 << QStringList{"05", "06", "07", "08"};
         QTest::newRow("across the century") << QStringList{} << "99" << 1499 << QStringList{"99", "00"};
         QTest::newRow("no working year") << QStringList{"05"} << "" << 1405 << QStringList{"05", "06"};
     }
@@ -262,12 +285,18 @@ private slots:
     void foldTypedDate_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("whole year") << "1405/09/22" << "05/09/22";
-        QTest::newRow("year and separator") << "1405/" << "05/";
-        QTest::newRow("year alone waits") << "1405" << "1405";
-        QTest::newRow("Persian digits") << P(u"\u06F1\u06F4\u06F0\u06F5/\u06F0\u06F9/\u06F2\u06F2") << "05/09/22";
-        QTest::newRow("ddmmyy stays") << "140512" << "140512";
-        QTest::newRow("two-digit year stays") << "05/09/22" << "05/09/22";
+        QTest::newRow("whole year") << "1405/09/22"
+                                    << "05/09/22";
+        QTest::newRow("year and separator") << "1405/"
+                                            << "05/";
+        QTest::newRow("year alone waits") << "1405"
+                                          << "1405";
+        QTest::newRow("Persian digits")
+            << P(u"\u06F1\u06F4\u06F0\u06F5/\u06F0\u06F9/\u06F2\u06F2") << "05/09/22";
+        QTest::newRow("ddmmyy stays") << "140512"
+                                      << "140512";
+        QTest::newRow("two-digit year stays") << "05/09/22"
+                                              << "05/09/22";
     }
     void foldTypedDate() {
         QFETCH(QString, typed);
@@ -319,11 +348,13 @@ private slots:
     void timeFormat_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("date-time") << QVariant(QDateTime(entry::zeroDate(), QTime(7, 5, 9, 870))) << "07:05:09";
+        QTest::newRow("date-time") << QVariant(QDateTime(entry::zeroDate(), QTime(7, 5, 9, 870)))
+                                   << "07:05:09";
         QTest::newRow("time") << QVariant(QTime(23, 59, 58)) << "23:59:58";
         QTest::newRow("null") << QVariant() << "";
         QTest::newRow("ISO text") << QVariant(QStringLiteral("1899-12-30T14:03:07")) << "14:03:07";
-        QTest::newRow("text with a blank") << QVariant(QStringLiteral("1899-12-30 14:03:07.250")) << "14:03:07";
+        QTest::newRow("text with a blank")
+            << QVariant(QStringLiteral("1899-12-30 14:03:07.250")) << "14:03:07";
         QTest::newRow("time text") << QVariant(QStringLiteral("14:03:07")) << "14:03:07";
         QTest::newRow("not a time") << QVariant(QStringLiteral("abc")) << "";
     }
@@ -340,18 +371,23 @@ private slots:
         QTest::addColumn<QString>("outgoing");
         QTest::addColumn<QStringList>("years");
         const QStringList old{"96", "97"};
-        QTest::newRow("no file") << QByteArray() << "" << "" << old;
-        QTest::newRow("no section") << QByteArray("[office]\nprovider=SQLOLEDB.1\n") << "" << "" << old;
-        QTest::newRow("new site") << QByteArray("[dates]\nincoming_highest_year=06\noutgoing_highest_year=06\n"
-                                                "letter_years=\"05,06\"\n")
-                                  << "06" << "06" << QStringList{"05", "06"};
+        QTest::newRow("no file") << QByteArray() << ""
+                                 << "" << old;
+        QTest::newRow("no section") << QByteArray("[office]\nprovider=SQLOLEDB.1\n") << ""
+                                    << "" << old;
+        QTest::newRow("new site") << QByteArray(
+                                         "[dates]\nincoming_highest_year=06\noutgoing_highest_year=06\n"
+                                         "letter_years=\"05,06\"\n")
+                                  << "06"
+                                  << "06" << QStringList{"05", "06"};
         QTest::newRow("unquoted list, blanks") << QByteArray("[dates]\nletter_years=05, 06 ,05\n") << ""
                                                << "" << QStringList{"05", "06"};
         QTest::newRow("bad values count as none")
             << QByteArray("[dates]\nincoming_highest_year=1406\noutgoing_highest_year=x\nletter_years=\"\"\n")
-            << "" << "" << old;
-        QTest::newRow("one key only") << QByteArray("[dates]\noutgoing_highest_year=\"00\"\n") << "" << "00"
-                                      << old;
+            << ""
+            << "" << old;
+        QTest::newRow("one key only") << QByteArray("[dates]\noutgoing_highest_year=\"00\"\n") << ""
+                                      << "00" << old;
     }
     void dateSettings() {
         QFETCH(QByteArray, ini);
@@ -378,7 +414,8 @@ private slots:
         const QStringList data{"user_sabt", "data_sabt", "time_sabt"};
         for (const QString& engine : test::engines()) {
             auto row = [&](const char* table, const QStringList& columns) {
-                QTest::newRow(qPrintable(engine + '/' + table)) << engine << QString::fromLatin1(table) << columns;
+                QTest::newRow(qPrintable(engine + '/' + table))
+                    << engine << QString::fromLatin1(table) << columns;
             };
             row("name_varede", sabt);
             row("tankha_varizi", sabt);
@@ -403,7 +440,8 @@ private slots:
 
         rows.append();
         const QDateTime afterMidnight(QDate(2017, 8, 12), QTime(0, 10, 5, 750));
-        entry::stampRegistration(rows, QStringLiteral("مدير سيستم"), QStringLiteral("96/05/11"), afterMidnight);
+        entry::stampRegistration(rows, QStringLiteral("مدير سيستم"), QStringLiteral("96/05/11"),
+                                 afterMidnight);
         rows.post();
 
         Dataset again(table);

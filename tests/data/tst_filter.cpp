@@ -84,8 +84,7 @@ void TestFilter::selectsRows_data() {
     QTest::newRow("persian pattern") << "onvan  Like  '*علي*'" << QList<int>{2};
     QTest::newRow("search folds persian yeh") << "onvan  Like  '*علی'" << QList<int>{2};
     QTest::newRow("search folds arabic kaf") << "onvan  Like  'شركت*'" << QList<int>{2};
-    QTest::newRow("search folds persian digits") << "sal Like '۹۶' and tarikh like '*۱۵'"
-                                                  << QList<int>{1};
+    QTest::newRow("search folds persian digits") << "sal Like '۹۶' and tarikh like '*۱۵'" << QList<int>{1};
     QTest::newRow("doubled apostrophe in pattern") << "onvan  Like  '*''*'" << QList<int>{4};
     QTest::newRow("accounts to pay") << "mablagh > 0 " << QList<int>{1, 4, 5};
     QTest::newRow("list code is a number") << "sh_fehrest = 12" << QList<int>{1, 4, 5};
@@ -193,7 +192,8 @@ void TestFilter::rejectsMalformedText() {
     } catch (const DataError& e) {
         QVERIFY2(e.detail().contains(problem), qPrintable(e.detail()));
         QVERIFY2(e.detail().contains(text), qPrintable(e.detail()));
-        // The clerk reads where it went wrong in Persian, with the text; the developer's wording stays behind.
+        // The clerk reads where it went wrong in Persian, with the text; the developer's wording stays
+        // behind.
         QVERIFY2(e.text().contains(text) && !e.text().contains(problem), qPrintable(e.text()));
     }
 }
@@ -287,20 +287,33 @@ void TestFilter::typedValuesCannotWidenAFilter_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("literal");  // empty: refused
     QTest::addColumn<QList<int>>("ids");   // rows the filter over sh_fehrest or tarikh then selects
-    QTest::newRow("date") << false << "96/01/15" << "'96/01/15'" << QList<int>{1, 5};
-    QTest::newRow("empty date") << false << "" << "''" << QList<int>{};
-    QTest::newRow("date with apostrophe") << false << "96/01/15' or tarikh <> '" << "" << QList<int>{};
-    QTest::newRow("lone apostrophe") << false << "'" << "" << QList<int>{};
-    QTest::newRow("whole code") << true << "12" << "12" << QList<int>{1, 4, 5};
-    QTest::newRow("code with blanks") << true << " 12.5 " << "12.5" << QList<int>{2};
-    QTest::newRow("negative code") << true << "-5" << "-5" << QList<int>{};
-    QTest::newRow("empty code") << true << "" << "" << QList<int>{};
-    QTest::newRow("code and condition") << true << "12 or 1=1" << "" << QList<int>{};
-    QTest::newRow("code and column") << true << "sh_fehrest" << "" << QList<int>{};
+    QTest::newRow("date") << false << "96/01/15"
+                          << "'96/01/15'" << QList<int>{1, 5};
+    QTest::newRow("empty date") << false << ""
+                                << "''" << QList<int>{};
+    QTest::newRow("date with apostrophe") << false << "96/01/15' or tarikh <> '"
+                                          << "" << QList<int>{};
+    QTest::newRow("lone apostrophe") << false << "'"
+                                     << "" << QList<int>{};
+    QTest::newRow("whole code") << true << "12"
+                                << "12" << QList<int>{1, 4, 5};
+    QTest::newRow("code with blanks") << true << " 12.5 "
+                                      << "12.5" << QList<int>{2};
+    QTest::newRow("negative code") << true << "-5"
+                                   << "-5" << QList<int>{};
+    QTest::newRow("empty code") << true << ""
+                                << "" << QList<int>{};
+    QTest::newRow("code and condition") << true << "12 or 1=1"
+                                        << "" << QList<int>{};
+    QTest::newRow("code and column") << true << "sh_fehrest"
+                                     << "" << QList<int>{};
     // A Persian keyboard's digits are the same number.
-    QTest::newRow("persian digits") << true << "۱۲" << "12" << QList<int>{1, 4, 5};
-    QTest::newRow("arabic-indic digits") << true << " ١٢٫٥ " << "" << QList<int>{};
-    QTest::newRow("persian digits with a point") << true << "۱۲.۵" << "12.5" << QList<int>{2};
+    QTest::newRow("persian digits") << true << "۱۲"
+                                    << "12" << QList<int>{1, 4, 5};
+    QTest::newRow("arabic-indic digits") << true << " ١٢٫٥ "
+                                         << "" << QList<int>{};
+    QTest::newRow("persian digits with a point") << true << "۱۲.۵"
+                                                 << "12.5" << QList<int>{2};
 }
 
 void TestFilter::typedValuesCannotWidenAFilter() {
@@ -318,9 +331,9 @@ void TestFilter::typedValuesCannotWidenAFilter() {
     QCOMPARE(matchingIds(Filter::parse(text, columns())), ids);
 }
 
-// The parser recurses once per parenthesis and windows splice pasted text into filters: nesting and length are
-// refused beyond their bounds with a short message, while long flat conditions and many groups side by side
-// still parse.
+// The parser recurses once per parenthesis and windows splice pasted text into filters: nesting and length
+// are refused beyond their bounds with a short message, while long flat conditions and many groups side by
+// side still parse.
 void TestFilter::nestingAndLengthAreBounded_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem");  // empty: parses
@@ -334,9 +347,10 @@ void TestFilter::nestingAndLengthAreBounded_data() {
     for (int i = 0; i < 2000; ++i) groups += QStringLiteral(" or ((cod = 99999))");
 
     QTest::newRow("as deep as allowed") << nested(Filter::kMaxDepth) << QString() << QList<int>{2, 5};
-    QTest::newRow("one level deeper") << nested(Filter::kMaxDepth + 1) << "nested more than 64 deep at position 65"
-                                      << QList<int>{};
-    QTest::newRow("1,880 opening parentheses") << QString(1880, u'(') << "nested more than 64 deep" << QList<int>{};
+    QTest::newRow("one level deeper")
+        << nested(Filter::kMaxDepth + 1) << "nested more than 64 deep at position 65" << QList<int>{};
+    QTest::newRow("1,880 opening parentheses")
+        << QString(1880, u'(') << "nested more than 64 deep" << QList<int>{};
     QTest::newRow("deep after a condition") << QStringLiteral("cod = 3 or ") + QString(5000, u'(') + two
                                             << "nested more than 64 deep at position 76" << QList<int>{};
     QTest::newRow("many groups side by side") << groups << QString() << QList<int>{2, 5};

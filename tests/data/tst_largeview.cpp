@@ -16,26 +16,30 @@ namespace {
 
 constexpr int kLetters = 5000;
 
-const QStringList kColumns{"ID", "shomare_andikator", "noe_name", "shohrat_nam", "mozoe", "mablagh", "tarikh_name"};
+const QStringList kColumns{"ID",    "shomare_andikator", "noe_name",   "shohrat_nam",
+                           "mozoe", "mablagh",           "tarikh_name"};
 
 // Letters 1..kLetters made by the engine: kinds alternate, names and subjects cycle through short lists that
 // hold an apostrophe, Persian and Arabic letter forms, a Latin name in two cases and a NULL.
 void addLetters(const TestDatabase& db) {
     auto c = db.connect();
-    const QString series = db.backend() == dabir::Backend::PostgreSQL
-                               ? QStringLiteral("SELECT n FROM generate_series(1, %1) AS n").arg(kLetters)
-                               : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < "
-                                                "%1) SELECT n FROM s")
-                                     .arg(kLetters);
-    c->execute(QStringLiteral(
-                   "INSERT INTO name_varede (shomare_andikator, noe_name, shohrat_nam, mozoe, mablagh, tarikh_name, sal) "
-                   "SELECT n, 1 + n % 2, "
-                   "CASE n % 5 WHEN 0 THEN 'علي رضايي' WHEN 1 THEN 'O''Brien' WHEN 2 THEN 'o''brien co' "
-                   "WHEN 3 THEN 'شركت كاظمي' ELSE NULL END, "
-                   "CASE n % 3 WHEN 0 THEN 'درخواست استرداد' WHEN 1 THEN 'پرداخت 50%' ELSE 'a_b' END, "
-                   "n * 1000, '05/0' || CAST(1 + n % 9 AS VARCHAR(1)) || '/1' || CAST(n % 9 AS VARCHAR(1)), '05' "
-                   "FROM (") +
-               series + QStringLiteral(") AS letters"));
+    const QString series =
+        db.backend() == dabir::Backend::PostgreSQL
+            ? QStringLiteral("SELECT n FROM generate_series(1, %1) AS n").arg(kLetters)
+            : QStringLiteral(
+                  "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < "
+                  "%1) SELECT n FROM s")
+                  .arg(kLetters);
+    c->execute(
+        QStringLiteral(
+            "INSERT INTO name_varede (shomare_andikator, noe_name, shohrat_nam, mozoe, mablagh, tarikh_name, sal) "
+            "SELECT n, 1 + n % 2, "
+            "CASE n % 5 WHEN 0 THEN 'علي رضايي' WHEN 1 THEN 'O''Brien' WHEN 2 THEN 'o''brien co' "
+            "WHEN 3 THEN 'شركت كاظمي' ELSE NULL END, "
+            "CASE n % 3 WHEN 0 THEN 'درخواست استرداد' WHEN 1 THEN 'پرداخت 50%' ELSE 'a_b' END, "
+            "n * 1000, '05/0' || CAST(1 + n % 9 AS VARCHAR(1)) || '/1' || CAST(n % 9 AS VARCHAR(1)), '05' "
+            "FROM (") +
+        series + QStringLiteral(") AS letters"));
 }
 
 struct Letter {
@@ -48,7 +52,8 @@ QList<Letter> allLetters(const TestDatabase& db) {
     auto c = db.connect();
     QStringList quoted;
     for (const QString& name : kColumns) quoted << c->q(name);
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM name_varede ORDER BY %2").arg(quoted.join(", "), c->q("ID")));
+    QSqlQuery q =
+        c->exec(QStringLiteral("SELECT %1 FROM name_varede ORDER BY %2").arg(quoted.join(", "), c->q("ID")));
     QList<Letter> out;
     while (q.next()) {
         Letter l{q.value(0).toLongLong(), {}};
@@ -67,9 +72,10 @@ QList<Letter> allLetters(const TestDatabase& db) {
 QList<qint64> expectedKeys(const QList<Letter>& letters, const QString& text) {
     QList<filter::FilterColumn> columns;
     for (const QString& name : kColumns)
-        columns << filter::FilterColumn{name, (name == "shohrat_nam" || name == "mozoe" || name == "tarikh_name")
-                                                  ? filter::ValueKind::Text
-                                                  : filter::ValueKind::Number};
+        columns << filter::FilterColumn{name,
+                                        (name == "shohrat_nam" || name == "mozoe" || name == "tarikh_name")
+                                            ? filter::ValueKind::Text
+                                            : filter::ValueKind::Number};
     const filter::Filter f = filter::Filter::parse(text, columns);
     QList<qint64> keys;
     for (const Letter& l : letters)
@@ -80,8 +86,7 @@ QList<qint64> expectedKeys(const QList<Letter>& letters, const QString& text) {
 
 QList<qint64> viewKeys(Dataset& ds) {
     QList<qint64> keys;
-    for (ds.first(); !ds.eof(); ds.next())
-        keys << ds.value("ID").toLongLong();
+    for (ds.first(); !ds.eof(); ds.next()) keys << ds.value("ID").toLongLong();
     return keys;
 }
 
@@ -122,8 +127,7 @@ private slots:
             "shohrat_nam Like 'علی*' and mozoe Like '*۵۰*'",
         };
         for (const QString& engine : dabir::test::engines())
-            for (const QString& f : filters)
-                QTest::newRow(qPrintable(engine + ": " + f)) << engine << f;
+            for (const QString& f : filters) QTest::newRow(qPrintable(engine + ": " + f)) << engine << f;
     }
     void engineSelectsWhatTheFilterSelects() {
         QFETCH(QString, engine);
@@ -182,16 +186,18 @@ private slots:
     }
 
     // A sort led by the key going up is the order a view has anyway: a large view so sorted stays with the
-    // engine (nothing counted or read whole by opening or sorting); any other sort orders the whole view here.
-    // Either way the rows come in the sort's order.
+    // engine (nothing counted or read whole by opening or sorting); any other sort orders the whole view
+    // here. Either way the rows come in the sort's order.
     void sortsLedByTheKey_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("sort");
         QTest::addColumn<bool>("keyOrder");  // the sort is the key going up
         for (const QString& engine : dabir::test::engines()) {
-            for (const auto& [sort, keyOrder] : QList<std::pair<QString, bool>>{
-                     {"ID", true}, {"id ASC", true}, {"[ID], noe_name DESC", true}, {"ID DESC", false},
-                     {"noe_name DESC, ID", false}})
+            for (const auto& [sort, keyOrder] : QList<std::pair<QString, bool>>{{"ID", true},
+                                                                                {"id ASC", true},
+                                                                                {"[ID], noe_name DESC", true},
+                                                                                {"ID DESC", false},
+                                                                                {"noe_name DESC, ID", false}})
                 QTest::newRow(qPrintable(engine + ": " + sort)) << engine << sort << keyOrder;
         }
     }
@@ -267,7 +273,8 @@ private slots:
         // Built again, the view keeps its current row and shows what another workstation added meanwhile.
         ds.setRecNo(2000);
         const qint64 current = ds.value("ID").toLongLong();
-        db.connect()->execute("INSERT INTO name_varede (shomare_andikator, noe_name, sal) VALUES (9002, 1, '05')");
+        db.connect()->execute(
+            "INSERT INTO name_varede (shomare_andikator, noe_name, sal) VALUES (9002, 1, '05')");
         ds.refresh();
         QCOMPARE(ds.value("ID").toLongLong(), current);
         QCOMPARE(ds.recNo(), 2000);
@@ -275,7 +282,8 @@ private slots:
         ds.last();
         QCOMPARE(ds.value("shomare_andikator").toLongLong(), 9002);
 
-        // Another workstation deletes a row the view counted but has not read: it reads as empty, nothing fails.
+        // Another workstation deletes a row the view counted but has not read: it reads as empty, nothing
+        // fails.
         ds.setFiltered(false);
         db.connect()->execute("DELETE FROM name_varede WHERE shomare_andikator = 4999");
         ds.last();
@@ -293,7 +301,8 @@ private slots:
         addLetters(db);
         const QList<Letter> letters = allLetters(db);
         auto other = db.connect();
-        const QString change = QStringLiteral("UPDATE name_varede SET mozoe = ? WHERE %1 = ?").arg(other->q("ID"));
+        const QString change =
+            QStringLiteral("UPDATE name_varede SET mozoe = ? WHERE %1 = ?").arg(other->q("ID"));
         Dataset ds(QStringLiteral("name_varede"));
         openLetters(ds, db);
         other->execute(change, {QStringLiteral("دیگری"), letters.first().id});
@@ -335,7 +344,8 @@ private slots:
         ds.setFilter(QString());
         QCOMPARE(ds.value("ID").toLongLong(), all.first());
         // A row another workstation adds after the view was built stays out of it, counted later or not.
-        db.connect()->execute("INSERT INTO name_varede (shomare_andikator, noe_name, sal) VALUES (9100, 2, '05')");
+        db.connect()->execute(
+            "INSERT INTO name_varede (shomare_andikator, noe_name, sal) VALUES (9100, 2, '05')");
         ds.append();
         ds.setValue("noe_name", 1);
         ds.setValue("shomare_andikator", 9001);

@@ -17,16 +17,19 @@ using namespace dabir;
 namespace {
 
 QVariant settingsRow(Connection& c, const QVariant& total) {
-    c.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                  .arg(c.q(QStringLiteral("masolin")), c.q(QStringLiteral("sal")), c.q(QStringLiteral("total"))),
-              {QStringLiteral("05"), total});
-    QSqlQuery q = c.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(c.q(QStringLiteral("ID")), c.q(QStringLiteral("masolin"))));
+    c.execute(
+        QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+            .arg(c.q(QStringLiteral("masolin")), c.q(QStringLiteral("sal")), c.q(QStringLiteral("total"))),
+        {QStringLiteral("05"), total});
+    QSqlQuery q = c.exec(QStringLiteral("SELECT MAX(%1) FROM %2")
+                             .arg(c.q(QStringLiteral("ID")), c.q(QStringLiteral("masolin"))));
     q.next();
     return q.value(0);
 }
 
 qint64 storedCounter(Connection& c) {
-    QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM %2").arg(c.q(QStringLiteral("total")), c.q(QStringLiteral("masolin"))));
+    QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM %2")
+                             .arg(c.q(QStringLiteral("total")), c.q(QStringLiteral("masolin"))));
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
@@ -42,7 +45,8 @@ private slots:
         QTest::addColumn<qint64>("expected");
         for (const QString& engine : test::engines()) {
             auto row = [&](const char* name, QVariant counter, qint64 expected) {
-                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))) << engine << counter << expected;
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
+                    << engine << counter << expected;
             };
             row("41 gives 42", 41, 42);
             row("restart value gives 1", QVariant(qint64(entry::kCounterRestartValue)), 1);
@@ -63,7 +67,8 @@ private slots:
         QCOMPARE(entry::allocateIndicatorNumber(*c, id), expected);
         QCOMPARE(storedCounter(*c), expected);
         // The number after the restart value is 1 again.
-        QCOMPARE(entry::allocateIndicatorNumber(*c, id), expected == entry::kCounterRestartValue ? 1 : expected + 1);
+        QCOMPARE(entry::allocateIndicatorNumber(*c, id),
+                 expected == entry::kCounterRestartValue ? 1 : expected + 1);
     }
 
     void emptySettingsTableGetsItsFirstRow_data() { test::addEngineRows(); }
@@ -102,7 +107,8 @@ private slots:
             threads.push_back(QThread::create([&, s] {
                 try {
                     auto c = Connection::open(db.connectionString());
-                    for (int i = 0; i < kLetters; ++i) handedOut[s].push_back(entry::allocateIndicatorNumber(*c, id));
+                    for (int i = 0; i < kLetters; ++i)
+                        handedOut[s].push_back(entry::allocateIndicatorNumber(*c, id));
                 } catch (const std::exception&) {
                     ++failures;
                 }

@@ -2,8 +2,8 @@
 // the period in the settings row and the period's rows in the chosen order; a missing field or a date the
 // date check refuses stops the run before anything is stored or printed; a typed apostrophe stops the run
 // and can never widen what the ledger selects.
-#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
 #include "finance/RowsAtPrint.h"
 
@@ -16,9 +16,9 @@
 #include <QComboBox>
 
 using dabir::finance::BankLedgerWindow;
-using dabir::test::StoredRows;
 using dabir::test::RowsAtPrint;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 namespace ledgerTexts = dabir::finance::ledgerTexts;
 
 namespace {
@@ -29,7 +29,8 @@ struct Ledger {
         started = program.start();
         window = program.forms->find<BankLedgerWindow>(QStringLiteral("TForm4"));
         if (window) {
-            rows = std::make_unique<RowsAtPrint>(program.printed, *window->ledgerTable(), QStringList{QStringLiteral("sharh")});
+            rows = std::make_unique<RowsAtPrint>(program.printed, *window->ledgerTable(),
+                                                 QStringList{QStringLiteral("sharh")});
             program.context.setReportViewer(*rows);
         }
     }
@@ -44,24 +45,34 @@ struct Ledger {
             columns << c->q(QString::fromLatin1(name));
         c->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(c->q(QStringLiteral("daryaft_pardakht")), columns.join(QStringLiteral(", "))),
-                   {account, QStringLiteral("Bank account ") + account, date, chequeNumber, deposit, cheque, document,
-                    description});
+                   {account, QStringLiteral("Bank account ") + account, date, chequeNumber, deposit, cheque,
+                    document, description});
     }
 
     // Account 0102 with two lines before the period, two in it and one after it; account 0103 beside it, with
     // lines on the first and the last day of the period.
     void seedTwoAccounts() {
         const QVariant none;
-        add(QStringLiteral("0102"), QStringLiteral("89/06/10"), 1000000, none, QString(), 1, QStringLiteral("earlier deposit"));
-        add(QStringLiteral("0103"), QStringLiteral("89/06/12"), 700000, none, QString(), 2, QStringLiteral("other earlier"));
-        add(QStringLiteral("0102"), QStringLiteral("89/06/25"), none, 400000, QStringLiteral("7"), 3, QStringLiteral("earlier cheque"));
-        add(QStringLiteral("0102"), QStringLiteral("89/07/20"), none, 100000, QStringLiteral("8"), 4, QStringLiteral("period cheque"));
-        add(QStringLiteral("0102"), QStringLiteral("89/07/05"), 250000, none, QString(), 5, QStringLiteral("period deposit"));
-        add(QStringLiteral("0103"), QStringLiteral("89/07/10"), 300000, none, QString(), 6, QStringLiteral("other period"));
-        add(QStringLiteral("0103"), QStringLiteral("89/07/30"), none, 30000, QStringLiteral("12"), 10, QStringLiteral("other last day"));
-        add(QStringLiteral("0103"), QStringLiteral("89/07/01"), 20000, none, QString(), 9, QStringLiteral("other first day"));
-        add(QStringLiteral("0102"), QStringLiteral("89/08/02"), 50000, none, QString(), 7, QStringLiteral("later deposit"));
-        add(QStringLiteral("0200"), QStringLiteral("89/07/15"), 90000, none, QString(), 8, QStringLiteral("new account"));
+        add(QStringLiteral("0102"), QStringLiteral("89/06/10"), 1000000, none, QString(), 1,
+            QStringLiteral("earlier deposit"));
+        add(QStringLiteral("0103"), QStringLiteral("89/06/12"), 700000, none, QString(), 2,
+            QStringLiteral("other earlier"));
+        add(QStringLiteral("0102"), QStringLiteral("89/06/25"), none, 400000, QStringLiteral("7"), 3,
+            QStringLiteral("earlier cheque"));
+        add(QStringLiteral("0102"), QStringLiteral("89/07/20"), none, 100000, QStringLiteral("8"), 4,
+            QStringLiteral("period cheque"));
+        add(QStringLiteral("0102"), QStringLiteral("89/07/05"), 250000, none, QString(), 5,
+            QStringLiteral("period deposit"));
+        add(QStringLiteral("0103"), QStringLiteral("89/07/10"), 300000, none, QString(), 6,
+            QStringLiteral("other period"));
+        add(QStringLiteral("0103"), QStringLiteral("89/07/30"), none, 30000, QStringLiteral("12"), 10,
+            QStringLiteral("other last day"));
+        add(QStringLiteral("0103"), QStringLiteral("89/07/01"), 20000, none, QString(), 9,
+            QStringLiteral("other first day"));
+        add(QStringLiteral("0102"), QStringLiteral("89/08/02"), 50000, none, QString(), 7,
+            QStringLiteral("later deposit"));
+        add(QStringLiteral("0200"), QStringLiteral("89/07/15"), 90000, none, QString(), 8,
+            QStringLiteral("new account"));
     }
 
     void fill(const QString& account, const QString& first, const QString& second) {
@@ -76,14 +87,18 @@ struct Ledger {
     }
 
     QString setting(const QString& column) {
-        return StoredRows(program.site.db().connect(), QStringLiteral("masolin")).value(column).value_or(QStringLiteral("(no row)")).toString();
+        return StoredRows(program.site.db().connect(), QStringLiteral("masolin"))
+            .value(column)
+            .value_or(QStringLiteral("(no row)"))
+            .toString();
     }
 
     // The accounts of the lines the ledger table shows.
     QStringList shownAccounts() const {
         QStringList accounts;
         const dabir::Dataset* ledger = window->ledgerTable();
-        for (int i = 0; i < ledger->recordCount(); ++i) accounts << ledger->textAt(i, QStringLiteral("shomare_hesab"));
+        for (int i = 0; i < ledger->recordCount(); ++i)
+            accounts << ledger->textAt(i, QStringLiteral("shomare_hesab"));
         accounts.removeDuplicates();
         return accounts;
     }
@@ -131,14 +146,26 @@ private slots:
         QTest::addColumn<QStringList>("printed");
         QTest::addColumn<QString>("balance");
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
-            *row("period with earlier lines") << engine << "0102" << "89/07/01" << "89/07/30" << "1000000" << "400000"
-                                              << QStringList{"period deposit", "period cheque"} << "۷۵۰٬۰۰۰";
-            *row("both ends of the period") << engine << "0103" << "89/07/01" << "89/07/30" << "700000" << "0"
-                                            << QStringList{"other first day", "other period", "other last day"}
-                                            << "۹۹۰٬۰۰۰";
-            *row("account without earlier lines") << engine << "0200" << "89/07/01" << "89/07/30" << "0" << "0"
-                                                  << QStringList{"new account"} << "۹۰٬۰۰۰";
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)));
+            };
+            *row("period with earlier lines")
+                << engine << "0102"
+                << "89/07/01"
+                << "89/07/30"
+                << "1000000"
+                << "400000" << QStringList{"period deposit", "period cheque"} << "۷۵۰٬۰۰۰";
+            *row("both ends of the period")
+                << engine << "0103"
+                << "89/07/01"
+                << "89/07/30"
+                << "700000"
+                << "0" << QStringList{"other first day", "other period", "other last day"} << "۹۹۰٬۰۰۰";
+            *row("account without earlier lines") << engine << "0200"
+                                                  << "89/07/01"
+                                                  << "89/07/30"
+                                                  << "0"
+                                                  << "0" << QStringList{"new account"} << "۹۰٬۰۰۰";
         }
     }
     void openingTotalsAndPeriod() {
@@ -175,12 +202,16 @@ private slots:
         QTest::addColumn<QStringList>("choices");  // one run per choice, in turn
         QTest::addColumn<QStringList>("printed");
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)));
+            };
             *row("date") << engine << QStringList{ledgerTexts::kSortDate} << QStringList{"B", "C", "A"};
-            *row("cheque number as text") << engine << QStringList{ledgerTexts::kSortCheque} << QStringList{"A", "C", "B"};
-            *row("document number") << engine << QStringList{ledgerTexts::kSortDocument} << QStringList{"C", "A", "B"};
-            *row("another text keeps the order") << engine << QStringList{ledgerTexts::kSortCheque, "cheque"}
-                                                 << QStringList{"A", "C", "B"};
+            *row("cheque number as text")
+                << engine << QStringList{ledgerTexts::kSortCheque} << QStringList{"A", "C", "B"};
+            *row("document number") << engine << QStringList{ledgerTexts::kSortDocument}
+                                    << QStringList{"C", "A", "B"};
+            *row("another text keeps the order")
+                << engine << QStringList{ledgerTexts::kSortCheque, "cheque"} << QStringList{"A", "C", "B"};
             *row("back to date") << engine << QStringList{ledgerTexts::kSortDocument, ledgerTexts::kSortDate}
                                  << QStringList{"B", "C", "A"};
         }
@@ -192,9 +223,12 @@ private slots:
         Ledger l(engine);
         QVERIFY(l.started && l.window);
         const QVariant none;
-        l.add(QStringLiteral("0300"), QStringLiteral("89/07/03"), none, 1000, QStringLiteral("10"), 9, QStringLiteral("A"));
-        l.add(QStringLiteral("0300"), QStringLiteral("89/07/01"), none, 2000, QStringLiteral("9"), 10, QStringLiteral("B"));
-        l.add(QStringLiteral("0300"), QStringLiteral("89/07/02"), none, 3000, QStringLiteral("100"), 5, QStringLiteral("C"));
+        l.add(QStringLiteral("0300"), QStringLiteral("89/07/03"), none, 1000, QStringLiteral("10"), 9,
+              QStringLiteral("A"));
+        l.add(QStringLiteral("0300"), QStringLiteral("89/07/01"), none, 2000, QStringLiteral("9"), 10,
+              QStringLiteral("B"));
+        l.add(QStringLiteral("0300"), QStringLiteral("89/07/02"), none, 3000, QStringLiteral("100"), 5,
+              QStringLiteral("C"));
         l.window->show();
         for (const QString& choice : choices) {
             l.window->sortBox()->setCurrentText(choice);
@@ -219,17 +253,35 @@ private slots:
         const QStringList period{"period deposit", "period cheque"};
         const QStringList form{dabir::finance::texts::kDateFormText};
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)));
+            };
             const QStringList fill{ledgerTexts::kFillAllFields};
-            *row("without account") << engine << "" << "89/07/01" << "89/07/30" << fill << QStringList();
-            *row("without dates") << engine << "0102" << "" << "" << fill << QStringList();
-            *row("without second date") << engine << "0103" << "89/07/01" << "" << fill << QStringList();
-            *row("six digits") << engine << "0102" << "890701" << "89/07/30" << form << QStringList();
-            *row("one-digit month and day") << engine << "0102" << "89/07/01" << "89/7/30" << form << QStringList();
-            *row("month 13") << engine << "0102" << "89/13/01" << "89/07/30"
-                             << QStringList{QStringLiteral("ماه 13خارج از محدوده است")} << QStringList();
-            *row("Persian digits") << engine << "۰۱۰۲" << "۸۹/۰۷/۰۱" << "٨٩/٠٧/٣٠" << QStringList() << period;
-            *row("four-digit year") << engine << "0102" << "1389/07/01" << "89/07/30" << QStringList() << period;
+            *row("without account") << engine << ""
+                                    << "89/07/01"
+                                    << "89/07/30" << fill << QStringList();
+            *row("without dates") << engine << "0102"
+                                  << ""
+                                  << "" << fill << QStringList();
+            *row("without second date") << engine << "0103"
+                                        << "89/07/01"
+                                        << "" << fill << QStringList();
+            *row("six digits") << engine << "0102"
+                               << "890701"
+                               << "89/07/30" << form << QStringList();
+            *row("one-digit month and day") << engine << "0102"
+                                            << "89/07/01"
+                                            << "89/7/30" << form << QStringList();
+            *row("month 13") << engine << "0102"
+                             << "89/13/01"
+                             << "89/07/30" << QStringList{QStringLiteral("ماه 13خارج از محدوده است")}
+                             << QStringList();
+            *row("Persian digits") << engine << "۰۱۰۲"
+                                   << "۸۹/۰۷/۰۱"
+                                   << "٨٩/٠٧/٣٠" << QStringList() << period;
+            *row("four-digit year") << engine << "0102"
+                                    << "1389/07/01"
+                                    << "89/07/30" << QStringList() << period;
         }
     }
     void refusedRunPrintsNothing() {
@@ -246,8 +298,9 @@ private slots:
         l.run(QStringLiteral("0103"), QStringLiteral("89/07/01"), QStringLiteral("89/07/30"));
         l.program.prompter.clear();
         // Typed as a clerk types, so that the boxes' rules apply.
-        for (auto [box, text] : {std::pair{l.window->accountBox(), account}, std::pair{l.window->firstDateBox(), first},
-                                 std::pair{l.window->secondDateBox(), second}}) {
+        for (auto [box, text] :
+             {std::pair{l.window->accountBox(), account}, std::pair{l.window->firstDateBox(), first},
+              std::pair{l.window->secondDateBox(), second}}) {
             box->clear();
             RunningProgram::typeText(box, text);
         }
@@ -277,13 +330,31 @@ private slots:
         QTest::addColumn<QString>("atbar");
         QTest::addColumn<QString>("shown");  // the account of the lines the ledger selects afterwards
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)));
+            };
             const QString widening = QStringLiteral("x' or 'a'='a");
-            *row("account") << engine << widening << "89/07/01" << "89/07/30" << widening << "700000" << "0103";
-            *row("account with a lone apostrophe") << engine << "01'02" << "89/07/01" << "89/07/30" << "01'02" << "700000" << "0103";
-            *row("first date") << engine << "0102" << "89/07/01' or 'a'='a" << "89/07/30" << "" << "700000" << "0103";
-            *row("second date") << engine << "0102" << "89/07/01" << "89/07/30' or shomare_hesab <> '" << ""
-                                << "700000" << "0103";
+            *row("account") << engine << widening << "89/07/01"
+                            << "89/07/30" << widening << "700000"
+                            << "0103";
+            *row("account with a lone apostrophe") << engine << "01'02"
+                                                   << "89/07/01"
+                                                   << "89/07/30"
+                                                   << "01'02"
+                                                   << "700000"
+                                                   << "0103";
+            *row("first date") << engine << "0102"
+                               << "89/07/01' or 'a'='a"
+                               << "89/07/30"
+                               << ""
+                               << "700000"
+                               << "0103";
+            *row("second date") << engine << "0102"
+                                << "89/07/01"
+                                << "89/07/30' or shomare_hesab <> '"
+                                << ""
+                                << "700000"
+                                << "0103";
         }
     }
     void apostropheStopsTheRun() {
@@ -321,7 +392,8 @@ private slots:
     void keys_data() {
         QTest::addColumn<QString>("from");  // account, title, first, second
         QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("outcome");  // a field now holding the focus, "printed", "companies", "closed"
+        QTest::addColumn<QString>(
+            "outcome");  // a field now holding the focus, "printed", "companies", "closed"
         QTest::newRow("Enter in account") << "account" << int(Qt::Key_Return) << "first";
         QTest::newRow("keypad Enter in account") << "account" << int(Qt::Key_Enter) << "first";
         QTest::newRow("Enter in title") << "title" << int(Qt::Key_Return) << "first";
@@ -390,18 +462,21 @@ private slots:
         l.seedTwoAccounts();
         QStringList offered;
         for (int i = 0; i < l.window->sortBox()->count(); ++i) offered << l.window->sortBox()->itemText(i);
-        QCOMPARE(offered, (QStringList{ledgerTexts::kSortDate, ledgerTexts::kSortCheque, ledgerTexts::kSortDocument}));
+        QCOMPARE(offered,
+                 (QStringList{ledgerTexts::kSortDate, ledgerTexts::kSortCheque, ledgerTexts::kSortDocument}));
         QCOMPARE(l.window->sortBox()->currentText(), ledgerTexts::kSortDate);
         l.window->show();
         l.run(QStringLiteral("0103"), QStringLiteral("89/07/01"), QStringLiteral("89/07/30"));
         QCOMPARE(l.rows->last(), (QStringList{"other first day", "other period", "other last day"}));
         l.window->closeWindow();
-        l.add(QStringLiteral("0103"), QStringLiteral("89/07/02"), 5000, QVariant(), QString(), 9, QStringLiteral("added later"));
+        l.add(QStringLiteral("0103"), QStringLiteral("89/07/02"), 5000, QVariant(), QString(), 9,
+              QStringLiteral("added later"));
         l.window->show();
         // The fields keep what was typed; the next run reads the new line.
         QCOMPARE(l.window->accountBox()->text(), QStringLiteral("0103"));
         QTest::mouseClick(l.window->acceptButton(), Qt::LeftButton);
-        QCOMPARE(l.rows->last(), (QStringList{"other first day", "added later", "other period", "other last day"}));
+        QCOMPARE(l.rows->last(),
+                 (QStringList{"other first day", "added later", "other period", "other last day"}));
         l.window->closeWindow();
     }
 };

@@ -2,11 +2,9 @@
 // number and the company name, typed on the Persian keyboard; a letter window asks with F1 in its contract
 // field and gets the chosen number into its letter; a catalog that cannot be reached shows the data layer's
 // words over an empty list.
-#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
-#include "ui/bound/DatasetGrid.h"
-#include "ui/entry/PersianKeyboard.h"
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
 #include "data/schema/Schema.h"
@@ -14,22 +12,25 @@
 #include "finance/ContractPickerWindow.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
-
+#include "ui/bound/DatasetGrid.h"
+#include "ui/entry/PersianKeyboard.h"
 
 using dabir::Dataset;
-using dabir::test::StoredRows;
-using dabir::ui::entry::PersianKeyboard;
 using dabir::finance::ContractPickerWindow;
 using dabir::letters::LetterField;
 using dabir::letters::LetterWindow;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
+using dabir::ui::entry::PersianKeyboard;
 namespace contractTexts = dabir::finance::contractTexts;
 
 namespace {
 
 // A company name typed on the Persian keyboard with the Latin keys "hgfvc".
 const QString kAlborzKeys = QStringLiteral("hgfvc");
-QString alborz() { return PersianKeyboard::persianText(kAlborzKeys); }
+QString alborz() {
+    return PersianKeyboard::persianText(kAlborzKeys);
+}
 
 struct Contracts {
     enum class Catalog { Reachable, NoSection, Unreachable, WithoutTable };
@@ -41,17 +42,19 @@ struct Contracts {
                 createCatalog();
                 pointAtTestDatabase();
                 break;
-            case Catalog::NoSection: break;
+            case Catalog::NoSection:
+                break;
             case Catalog::Unreachable:
                 dabir::site::writeContractsConnection(
-                    program.site.path(), {QString::fromLatin1(dabir::kPostgreSqlProvider), QStringLiteral("127.0.0.1:1"),
-                                          QStringLiteral("gharardadha"), QStringLiteral("contracts"), QStringLiteral("x")});
+                    program.site.path(),
+                    {QString::fromLatin1(dabir::kPostgreSqlProvider), QStringLiteral("127.0.0.1:1"),
+                     QStringLiteral("gharardadha"), QStringLiteral("contracts"), QStringLiteral("x")});
                 break;
             case Catalog::WithoutTable:
-                dabir::site::writeContractsConnection(program.site.path(),
-                                                      {QString::fromLatin1(dabir::kSqliteProvider),
-                                                       QStringLiteral("data/contracts.db"), QStringLiteral("gharardadha"),
-                                                       QString(), QString()});
+                dabir::site::writeContractsConnection(
+                    program.site.path(),
+                    {QString::fromLatin1(dabir::kSqliteProvider), QStringLiteral("data/contracts.db"),
+                     QStringLiteral("gharardadha"), QString(), QString()});
                 break;
         }
         started = program.start();
@@ -61,13 +64,14 @@ struct Contracts {
     // The contracts table in the test database, with four contracts.
     void createCatalog() {
         auto c = program.site.db().connect();
-        for (const QString& statement :
-             dabir::schema::createTableStatements(program.site.db().backend(), dabir::schema::contractsTable()))
+        for (const QString& statement : dabir::schema::createTableStatements(program.site.db().backend(),
+                                                                             dabir::schema::contractsTable()))
             c->execute(statement);
-        for (const auto& [number, company] : {std::pair{QStringLiteral("1205"), alborz()},
-                                              std::pair{QStringLiteral("3120"), QStringLiteral("O'Neil Co")},
-                                              std::pair{QStringLiteral("4500"), alborz() + QStringLiteral(" 2")},
-                                              std::pair{QStringLiteral("2301"), QStringLiteral("Tehran Build")}})
+        for (const auto& [number, company] :
+             {std::pair{QStringLiteral("1205"), alborz()},
+              std::pair{QStringLiteral("3120"), QStringLiteral("O'Neil Co")},
+              std::pair{QStringLiteral("4500"), alborz() + QStringLiteral(" 2")},
+              std::pair{QStringLiteral("2301"), QStringLiteral("Tehran Build")}})
             c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
                            .arg(c->q(QStringLiteral("gharardadha")), c->q(QStringLiteral("garardad")),
                                 c->q(QStringLiteral("onvan_sharkat"))),
@@ -76,15 +80,18 @@ struct Contracts {
 
     // The [contracts] section naming the test database under its own login.
     void pointAtTestDatabase() {
-        const dabir::ConnectionSettings s = dabir::ConnectionSettings::parse(program.site.db().connectionString());
-        dabir::site::writeContractsConnection(program.site.path(), {s.provider, s.dataSource, s.catalog, s.user, s.password});
+        const dabir::ConnectionSettings s =
+            dabir::ConnectionSettings::parse(program.site.db().connectionString());
+        dabir::site::writeContractsConnection(program.site.path(),
+                                              {s.provider, s.dataSource, s.catalog, s.user, s.password});
     }
 
     // The numbers the grid lists, in order.
     QStringList listed() const {
         QStringList numbers;
         const Dataset* contracts = window->contractsTable();
-        for (int i = 0; i < contracts->recordCount(); ++i) numbers << contracts->textAt(i, QStringLiteral("garardad"));
+        for (int i = 0; i < contracts->recordCount(); ++i)
+            numbers << contracts->textAt(i, QStringLiteral("garardad"));
         return numbers;
     }
 
@@ -116,10 +123,18 @@ private slots:
         QTest::addColumn<QString>("contract");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("both empty") << "" << "" << "";
-        QTest::newRow("contract") << "12" << "" << "garardad  Like  '*12*'";
-        QTest::newRow("company") << "" << "ab" << "onvan_sharkat  Like  '*ab*'";
-        QTest::newRow("both, apostrophe") << "12" << "O'Neil" << "onvan_sharkat  Like  '*O''Neil*' and garardad  Like  '*12*'";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("contract") << "12"
+                                  << ""
+                                  << "garardad  Like  '*12*'";
+        QTest::newRow("company") << ""
+                                 << "ab"
+                                 << "onvan_sharkat  Like  '*ab*'";
+        QTest::newRow("both, apostrophe") << "12"
+                                          << "O'Neil"
+                                          << "onvan_sharkat  Like  '*O''Neil*' and garardad  Like  '*12*'";
     }
     void searchFilterText() {
         QFETCH(QString, contract);
@@ -137,16 +152,32 @@ private slots:
         QTest::addColumn<QString>("companyPasted");
         QTest::addColumn<QStringList>("listed");
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
-            *row("nothing typed") << engine << "" << "" << "" << QStringList{"1205", "3120", "4500", "2301"};
-            *row("12 anywhere in the number") << engine << "12" << "" << "" << QStringList{"1205", "3120"};
-            *row("Persian digits") << engine << QString::fromUtf8("۱۲") << "" << "" << QStringList{"1205", "3120"};
-            *row("company on the Persian keyboard") << engine << "" << kAlborzKeys << "" << QStringList{"1205", "4500"};
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)));
+            };
+            *row("nothing typed") << engine << ""
+                                  << ""
+                                  << "" << QStringList{"1205", "3120", "4500", "2301"};
+            *row("12 anywhere in the number") << engine << "12"
+                                              << ""
+                                              << "" << QStringList{"1205", "3120"};
+            *row("Persian digits") << engine << QString::fromUtf8("۱۲") << ""
+                                   << "" << QStringList{"1205", "3120"};
+            *row("company on the Persian keyboard")
+                << engine << "" << kAlborzKeys << "" << QStringList{"1205", "4500"};
             *row("both boxes") << engine << "45" << kAlborzKeys << "" << QStringList{"4500"};
-            *row("apostrophe in the company") << engine << "" << "" << "O'Neil" << QStringList{"3120"};
-            *row("apostrophe and number") << engine << "31" << "" << "O'N" << QStringList{"3120"};
-            *row("apostrophe cannot widen") << engine << "" << "" << "x' or 'a'='a" << QStringList{};
-            *row("nothing matches") << engine << "99" << "" << "" << QStringList{};
+            *row("apostrophe in the company") << engine << ""
+                                              << ""
+                                              << "O'Neil" << QStringList{"3120"};
+            *row("apostrophe and number") << engine << "31"
+                                          << ""
+                                          << "O'N" << QStringList{"3120"};
+            *row("apostrophe cannot widen") << engine << ""
+                                            << ""
+                                            << "x' or 'a'='a" << QStringList{};
+            *row("nothing matches") << engine << "99"
+                                    << ""
+                                    << "" << QStringList{};
         }
     }
     void searchNarrowsTheList() {
@@ -216,11 +247,17 @@ private slots:
         QTest::addColumn<QString>("letters");
         QTest::addColumn<QString>("how");
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
-            *row("outgoing, button") << engine << "TForm12" << "button";
-            *row("incoming, button") << engine << "TForm5" << "button";
-            *row("outgoing, Enter") << engine << "TForm12" << "enter";
-            *row("incoming, double click") << engine << "TForm5" << "double click";
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)));
+            };
+            *row("outgoing, button") << engine << "TForm12"
+                                     << "button";
+            *row("incoming, button") << engine << "TForm5"
+                                     << "button";
+            *row("outgoing, Enter") << engine << "TForm12"
+                                    << "enter";
+            *row("incoming, double click") << engine << "TForm5"
+                                           << "double click";
         }
     }
     void letterWindowAsksForAContract() {
@@ -265,7 +302,8 @@ private slots:
         QCOMPARE(window->lettersTable()->text(QStringLiteral("gharardad")), QStringLiteral("3120"));
         QTest::mouseClick(window->button(dabir::letters::texts::kSave), Qt::LeftButton);
         QCOMPARE(c.program.prompter.boxTexts(), QStringList());
-        QCOMPARE(StoredRows(c.program.site.db().connect(), QStringLiteral("name_varede")).text(QStringLiteral("gharardad")),
+        QCOMPARE(StoredRows(c.program.site.db().connect(), QStringLiteral("name_varede"))
+                     .text(QStringLiteral("gharardad")),
                  QStringLiteral("3120"));
         window->closeWindow();
     }

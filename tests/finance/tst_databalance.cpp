@@ -2,8 +2,8 @@
 // the refund rows registered in it, whoever registered them; a two-digit year stands for its calendar year
 // on either side of 1400, the settings row receives the range as chosen, and after the preview the window
 // reads its tables afresh.
-#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
 #include "finance/RowsAtPrint.h"
 
@@ -17,9 +17,9 @@
 #include <QSettings>
 
 using dabir::finance::DataEntryBalanceWindow;
-using dabir::test::StoredRows;
 using dabir::test::RowsAtPrint;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 namespace balanceTexts = dabir::finance::balanceTexts;
 
 namespace {
@@ -27,7 +27,8 @@ namespace {
 struct Balance {
     explicit Balance(const QString& engine, const QString& letterYears = {}) : program(engine) {
         if (!letterYears.isEmpty()) {
-            QSettings ini(program.site.filePath(QString::fromLatin1(dabir::site::kSettingsFile)), QSettings::IniFormat);
+            QSettings ini(program.site.filePath(QString::fromLatin1(dabir::site::kSettingsFile)),
+                          QSettings::IniFormat);
             ini.setValue(QStringLiteral("%1/%2").arg(QLatin1String(dabir::site::kDatesSection),
                                                      QLatin1String(dabir::site::kLetterYearsKey)),
                          letterYears);
@@ -37,8 +38,9 @@ struct Balance {
         started = program.start();
         window = program.forms->find<DataEntryBalanceWindow>(QStringLiteral("TForm29"));
         if (window) {
-            rows = std::make_unique<RowsAtPrint>(program.printed, *window->refundTable(),
-                                                 QStringList{QStringLiteral("name_zinaf"), QStringLiteral("user_sabt")});
+            rows = std::make_unique<RowsAtPrint>(
+                program.printed, *window->refundTable(),
+                QStringList{QStringLiteral("name_zinaf"), QStringLiteral("user_sabt")});
             program.context.setReportViewer(*rows);
         }
     }
@@ -79,7 +81,10 @@ struct Balance {
     }
 
     QString setting(const QString& column) {
-        return StoredRows(program.site.db().connect(), QStringLiteral("masolin")).value(column).value_or(QStringLiteral("(no row)")).toString();
+        return StoredRows(program.site.db().connect(), QStringLiteral("masolin"))
+            .value(column)
+            .value_or(QStringLiteral("(no row)"))
+            .toString();
     }
 
     RunningProgram program;
@@ -110,15 +115,23 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QStringList>("printed");
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)));
+            };
             // Both ends included; the two-digit 89/03/15 sorts after every 13yy date and is never selected.
-            *row("first half of 89") << engine << "89/01/01" << "89/06/31" << QStringList{"B|sara", "C|reza", "D|nima"};
-            *row("typed 90") << engine << "90/01/01" << "90/12/29" << QStringList{"I|nima"};
-            *row("05 is 1405") << engine << "05/01/01" << "05/12/29" << QStringList{"G|sara"};
-            *row("across 1400") << engine << "89/01/01" << "05/12/29"
+            *row("first half of 89") << engine << "89/01/01"
+                                     << "89/06/31" << QStringList{"B|sara", "C|reza", "D|nima"};
+            *row("typed 90") << engine << "90/01/01"
+                             << "90/12/29" << QStringList{"I|nima"};
+            *row("05 is 1405") << engine << "05/01/01"
+                               << "05/12/29" << QStringList{"G|sara"};
+            *row("across 1400") << engine << "89/01/01"
+                                << "05/12/29"
                                 << QStringList{"B|sara", "C|reza", "D|nima", "E|sara", "I|nima", "G|sara"};
-            *row("four-digit year as typed") << engine << "1389/03/01" << "1389/12/29" << QStringList{"C|reza", "D|nima", "E|sara"};
-            *row("first later than last") << engine << "89/06/31" << "89/01/01" << QStringList{};
+            *row("four-digit year as typed") << engine << "1389/03/01"
+                                             << "1389/12/29" << QStringList{"C|reza", "D|nima", "E|sara"};
+            *row("first later than last") << engine << "89/06/31"
+                                          << "89/01/01" << QStringList{};
         }
     }
     void rangeSelectsRegisteredRows() {
@@ -152,15 +165,26 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString form = dabir::finance::texts::kDateFormText;
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))); };
-            *row("one-digit year") << engine << "9/01/01" << "89/06/31" << balanceTexts::kPrompt;
-            *row("three-digit year") << engine << "89/01/01" << "389/06/31" << balanceTexts::kPrompt;
-            *row("empty year") << engine << "/01/01" << "89/06/31" << balanceTexts::kPrompt;
-            *row("letters as year") << engine << "ab/01/01" << "89/06/31" << balanceTexts::kPrompt;
-            *row("day left empty") << engine << "89/01/" << "89/03/15" << form;
-            *row("month left empty") << engine << "89/01/01" << "89//15" << form;
-            *row("apostrophe in a day") << engine << "89/01/01' or 'a'='a" << "89/06/31" << form;
-            *row("day the month has not") << engine << "89/07/31" << "89/08/01" << "روز 31 با اين ماه مطابقت نميكند";
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)));
+            };
+            *row("one-digit year") << engine << "9/01/01"
+                                   << "89/06/31" << balanceTexts::kPrompt;
+            *row("three-digit year") << engine << "89/01/01"
+                                     << "389/06/31" << balanceTexts::kPrompt;
+            *row("empty year") << engine << "/01/01"
+                               << "89/06/31" << balanceTexts::kPrompt;
+            *row("letters as year") << engine << "ab/01/01"
+                                    << "89/06/31" << balanceTexts::kPrompt;
+            *row("day left empty") << engine << "89/01/"
+                                   << "89/03/15" << form;
+            *row("month left empty") << engine << "89/01/01"
+                                     << "89//15" << form;
+            *row("apostrophe in a day") << engine << "89/01/01' or 'a'='a"
+                                        << "89/06/31" << form;
+            *row("day the month has not") << engine << "89/07/31"
+                                          << "89/08/01"
+                                          << "روز 31 با اين ماه مطابقت نميكند";
         }
     }
     void refusedRanges() {
@@ -251,7 +275,9 @@ private slots:
         QVERIFY(b.started && b.window);
         b.seed();
         b.window->show();
-        b.rows->during = [&] { b.add(QStringLiteral("1389/02/02"), QStringLiteral("late"), QStringLiteral("omid"), 50); };
+        b.rows->during = [&] {
+            b.add(QStringLiteral("1389/02/02"), QStringLiteral("late"), QStringLiteral("omid"), 50);
+        };
         b.run(QStringLiteral("89/01/01"), QStringLiteral("89/06/31"));
         b.rows->during = {};
         const dabir::Dataset* refunds = b.window->refundTable();

@@ -1,14 +1,14 @@
 // The petty-cash register driven as a clerk drives it: rows typed field by field with Enter, the last Enter
 // stamping and saving the row and moving on; deleting from the grid's keys; the two reports printed for a
 // range of dates.
-#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
-#include "ui/bound/DatasetGrid.h"
 #include "app/main/InsertGate.h"
 #include "finance/FinanceTexts.h"
 #include "finance/PettyCashWindow.h"
 #include "reference/ListEditor.h"
+#include "ui/bound/DatasetGrid.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -16,9 +16,9 @@
 #include <QPushButton>
 
 using dabir::Dataset;
-using dabir::test::StoredRows;
 using dabir::finance::PettyCashWindow;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 namespace texts = dabir::finance::texts;
 
 namespace {
@@ -35,7 +35,8 @@ struct PettyCash {
     explicit PettyCash(const QString& engine) : program(engine) {
         program.seedSettings(QStringLiteral("05"), 0);
         auto c = program.site.db().connect();
-        c->execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("date"))),
+        c->execute(QStringLiteral("UPDATE %1 SET %2 = ?")
+                       .arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("date"))),
                    {QStringLiteral("05/09/21")});
     }
 
@@ -67,10 +68,11 @@ struct PettyCash {
 
     // The stored stamp of the row with `id`: user, date, time of day.
     QStringList stampOf(qint64 id) {
-        const QList<QVariantList> rows = StoredRows(program.site.db().connect(), QStringLiteral("tankha_varizi"))
-                                             .where({{QStringLiteral("ID"), id}})
-                                             .rows({QStringLiteral("user_sabt"), QStringLiteral("date_sabt"),
-                                                    QStringLiteral("time_sabt")});
+        const QList<QVariantList> rows =
+            StoredRows(program.site.db().connect(), QStringLiteral("tankha_varizi"))
+                .where({{QStringLiteral("ID"), id}})
+                .rows(
+                    {QStringLiteral("user_sabt"), QStringLiteral("date_sabt"), QStringLiteral("time_sabt")});
         if (rows.isEmpty())
             return {};
         const QVariantList& row = rows.first();
@@ -128,17 +130,18 @@ class PettyCashTest : public QObject {
 private slots:
     void initTestCase() { dabir::app::configureApplication(*qApp); }
 
-    // Six Enters walk a row: date, township (opening the companies list), cheque, deposit, settlement, and the
-    // last one stamps and saves. On the last of five rows the cursor then stands on a new sixth row, which
-    // leaving the window does not store; in the middle it stands on the following row as re-read.
+    // Six Enters walk a row: date, township (opening the companies list), cheque, deposit, settlement, and
+    // the last one stamps and saves. On the last of five rows the cursor then stands on a new sixth row,
+    // which leaving the window does not store; in the middle it stands on the following row as re-read.
     void completingARow_data() {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<int>("row");           // 1-based row completed
+        QTest::addColumn<int>("row");  // 1-based row completed
         QTest::addColumn<bool>("freshRowAfter");
-        QTest::addColumn<qint64>("cursorId");   // the row the cursor stands on after, 0 for a fresh one
+        QTest::addColumn<qint64>("cursorId");  // the row the cursor stands on after, 0 for a fresh one
         for (const QString& engine : dabir::test::engines()) {
             QTest::newRow(qPrintable(engine + QStringLiteral(" last"))) << engine << 5 << true << qint64(0);
-            QTest::newRow(qPrintable(engine + QStringLiteral(" middle"))) << engine << 3 << false << qint64(4);
+            QTest::newRow(qPrintable(engine + QStringLiteral(" middle")))
+                << engine << 3 << false << qint64(4);
         }
     }
     void completingARow() {
@@ -169,8 +172,8 @@ private slots:
         QCOMPARE(p.program.prompter.boxTexts(), QStringList());
         QCOMPARE(w->menuInForce(), 1);
         QCOMPARE(w->grid()->currentIndex().column(), int(PettyCashWindow::ListCode));
-        QCOMPARE(p.stampOf(completed),
-                 (QStringList{QStringLiteral("کاربر نمونه"), QStringLiteral("05/09/21"), QStringLiteral("10:30:00")}));
+        QCOMPARE(p.stampOf(completed), (QStringList{QStringLiteral("کاربر نمونه"), QStringLiteral("05/09/21"),
+                                                    QStringLiteral("10:30:00")}));
         QCOMPARE(p.rowCount(), 5);
         if (freshRowAfter) {
             QCOMPARE(w->rowsTable()->state(), Dataset::State::Insert);
@@ -238,11 +241,12 @@ private slots:
         QVERIFY(button);
         QWidget* companies = p.program.forms->window(QStringLiteral("Tform3"));
         bool shown = false;
-        RunningProgram::whileModal(companies, [&] { button->trigger(); },
-                                   [&] {
-                                       shown = companies->isVisible();
-                                       QMetaObject::invokeMethod(companies, "close", Qt::QueuedConnection);
-                                   });
+        RunningProgram::whileModal(
+            companies, [&] { button->trigger(); },
+            [&] {
+                shown = companies->isVisible();
+                QMetaObject::invokeMethod(companies, "close", Qt::QueuedConnection);
+            });
         QVERIFY(shown);
         QCOMPARE(w->rowsTable()->state(), Dataset::State::Edit);
         QCOMPARE(w->rowsTable()->text(QStringLiteral("nam_shahrestan")), kFive[1].township);
@@ -310,9 +314,11 @@ private slots:
             auto row = [&](const char* name, int choice, const char* from, const char* to, QStringList towns,
                            QStringList messages = {}) {
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
-                    << engine << choice << QString::fromUtf8(from) << QString::fromUtf8(to) << towns << messages;
+                    << engine << choice << QString::fromUtf8(from) << QString::fromUtf8(to) << towns
+                    << messages;
             };
-            const QString a = QStringLiteral("شهر الف"), b = QStringLiteral("شهر ب"), c = QStringLiteral("شهر ج");
+            const QString a = QStringLiteral("شهر الف"), b = QStringLiteral("شهر ب"),
+                          c = QStringLiteral("شهر ج");
             const QStringList form{texts::kDateFormText};
             row("list of all", 1, "05/01/01", "05/12/29", {a, b, a, c, b});
             row("list of three days", 1, "05/07/02", "05/07/04", {b, a, c});
@@ -320,8 +326,8 @@ private slots:
             row("four-digit year", 1, "1405/07/02", "05/07/04", {b, a, c});
             row("without leading zeros", 1, "05/7/1", "05/12/29", {}, form);
             row("six digits", 1, "050701", "05/12/29", {}, form);
-            row("day the month has not", 1, "05/07/01", "05/07/31",
-                {}, {QStringLiteral("روز 31 با اين ماه مطابقت نميكند")});
+            row("day the month has not", 1, "05/07/01", "05/07/31", {},
+                {QStringLiteral("روز 31 با اين ماه مطابقت نميكند")});
             row("totals per township", 2, "05/01/01", "05/12/29", {a, b, c});
             row("apostrophe", 1, "05/01/01' or tarikh > '", "05/12/29", {a, b, a, c, b});
         }
@@ -429,20 +435,24 @@ private slots:
     // with Persian digits (Esc inside an open editor takes back that cell's typing, as in every grid).
     void typedAmountIsAskedAbout_data() {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("where");  // "row" or "editor"
+        QTest::addColumn<QString>("where");    // "row" or "editor"
         QTest::addColumn<QString>("leaving");  // "Esc" or "first"
         QTest::addColumn<int>("answer");
         using Button = dabir::platform::Prompter::Button;
         for (const QString& engine : dabir::test::engines())
             for (const char* where : {"row", "editor"})
                 for (const char* leaving : {"Esc", "first"})
-                    for (auto [name, answer] : {std::pair{"save", Button::Save}, std::pair{"discard", Button::Discard},
-                                                std::pair{"stay", Button::Stay}})
+                    for (auto [name, answer] :
+                         {std::pair{"save", Button::Save}, std::pair{"discard", Button::Discard},
+                          std::pair{"stay", Button::Stay}})
                         // Esc inside an open cell editor takes back that cell's typing, as in every grid.
-                        if (QLatin1String(where) != QLatin1String("editor") || QLatin1String(leaving) != QLatin1String("Esc"))
-                        QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3 %4").arg(engine, QLatin1String(where),
-                                                                                 QLatin1String(leaving), QLatin1String(name))))
-                            << engine << QString::fromLatin1(where) << QString::fromLatin1(leaving) << int(answer);
+                        if (QLatin1String(where) != QLatin1String("editor") ||
+                            QLatin1String(leaving) != QLatin1String("Esc"))
+                            QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                         .arg(engine, QLatin1String(where),
+                                                              QLatin1String(leaving), QLatin1String(name))))
+                                << engine << QString::fromLatin1(where) << QString::fromLatin1(leaving)
+                                << int(answer);
     }
     void typedAmountIsAskedAbout() {
         QFETCH(QString, engine);
@@ -462,7 +472,8 @@ private slots:
             w->rowsTable()->setValue(QStringLiteral("tankha_varizi"), 7777);
         } else {
             w->grid()->edit(cell);
-            QVERIFY(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+            QVERIFY(QTest::qWaitFor(
+                [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             editor->selectAll();
             RunningProgram::typeText(editor, QStringLiteral("۷۷۷۷"));
@@ -508,7 +519,8 @@ private slots:
         for (const QString& engine : dabir::test::engines())
             for (bool byButton : {false, true})
                 for (bool choose : {true, false})
-                    QTest::newRow(qPrintable(engine + (byButton ? " button" : " Enter") + (choose ? " chosen" : " left")))
+                    QTest::newRow(qPrintable(engine + (byButton ? " button" : " Enter") +
+                                             (choose ? " chosen" : " left")))
                         << engine << byButton << choose;
     }
     void townshipIsChosenFromTheCompanies() {
@@ -520,21 +532,25 @@ private slots:
         {
             auto c = p.program.site.db().connect();
             int code = 1;
-            for (const QString& title : {QStringLiteral("کازرون"), QStringLiteral("فسا"), QStringLiteral("جهرم")})
+            for (const QString& title :
+                 {QStringLiteral("کازرون"), QStringLiteral("فسا"), QStringLiteral("جهرم")})
                 c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                               .arg(c->q(QStringLiteral("vahed_girande")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                               .arg(c->q(QStringLiteral("vahed_girande")), c->q(QStringLiteral("cod")),
+                                    c->q(QStringLiteral("onvan"))),
                            {code++, title});
         }
         PettyCashWindow* w = p.open();
         QVERIFY(w);
         w->rowsTable()->setRecNo(2);
-        auto* companies = qobject_cast<dabir::reference::ListEditor*>(p.program.forms->window(QStringLiteral("Tform3")));
+        auto* companies =
+            qobject_cast<dabir::reference::ListEditor*>(p.program.forms->window(QStringLiteral("Tform3")));
         QVERIFY(companies);
         bool choosing = false;
         auto during = [&] {
             choosing = companies->isChoosing() && companies->chooseButton()->isVisible();
             if (choose) {
-                QVERIFY(companies->listTable()->locate(QStringLiteral("onvan"), QVariant(QStringLiteral("فسا"))));
+                QVERIFY(
+                    companies->listTable()->locate(QStringLiteral("onvan"), QVariant(QStringLiteral("فسا"))));
                 QTest::mouseClick(companies->chooseButton(), Qt::LeftButton);
             } else {
                 companies->findChild<QPushButton*>(QStringLiteral("ExitButton"))->click();
@@ -544,13 +560,16 @@ private slots:
             const QModelIndex cell = w->grid()->model()->index(1, PettyCashWindow::Township);
             w->grid()->setCurrentIndex(cell);
             w->grid()->edit(cell);
-            QVERIFY(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+            QVERIFY(QTest::qWaitFor(
+                [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
             auto* button = QApplication::focusWidget()->findChild<QAction*>(QStringLiteral("EllipsisButton"));
             QVERIFY(button);
-            RunningProgram::whileModal(companies, [&] { button->trigger(); }, during);
+            RunningProgram::whileModal(
+                companies, [&] { button->trigger(); }, during);
         } else {
             p.pressEnter(1);
-            RunningProgram::whileModal(companies, [&] { QTest::keyClick(w->grid(), Qt::Key_Return); }, during);
+            RunningProgram::whileModal(
+                companies, [&] { QTest::keyClick(w->grid(), Qt::Key_Return); }, during);
         }
         QVERIFY(QTest::qWaitFor([&] { return !companies->isVisible(); }));
         QVERIFY(choosing);
@@ -571,13 +590,15 @@ private slots:
     void totalsInPersianOrder() {
         QFETCH(QString, engine);
         PettyCash p(engine);
-        const QStringList sorted = {QStringLiteral("شهر آباده"),  QStringLiteral("شهر بوانات"), QStringLiteral("شهر پاسارگاد"),
-                                    QStringLiteral("شهر جهرم"),   QStringLiteral("شهر خرامه"),  QStringLiteral("شهر فسا"),
-                                    QStringLiteral("شهر کازرون"), QStringLiteral("شهر گراش"),   QStringLiteral("شهر لار"),
-                                    QStringLiteral("شهر مرودشت")};
+        const QStringList sorted = {QStringLiteral("شهر آباده"),    QStringLiteral("شهر بوانات"),
+                                    QStringLiteral("شهر پاسارگاد"), QStringLiteral("شهر جهرم"),
+                                    QStringLiteral("شهر خرامه"),    QStringLiteral("شهر فسا"),
+                                    QStringLiteral("شهر کازرون"),   QStringLiteral("شهر گراش"),
+                                    QStringLiteral("شهر لار"),      QStringLiteral("شهر مرودشت")};
         QList<Deposit> rows;
         for (int i = sorted.size() - 1; i >= 0; --i)
-            rows << Deposit{QStringLiteral("12"), QStringLiteral("05/07/01"), sorted[(i * 7) % sorted.size()], 1000 + i, 0};
+            rows << Deposit{QStringLiteral("12"), QStringLiteral("05/07/01"), sorted[(i * 7) % sorted.size()],
+                            1000 + i, 0};
         p.insert(rows);
         PettyCashWindow* w = p.open();
         QVERIFY(w);

@@ -22,8 +22,10 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("insertRight");
         for (const QString& engine : dabir::test::engines()) {
-            QTest::newRow(qPrintable(engine + QStringLiteral(" may add"))) << engine << QStringLiteral("true");
-            QTest::newRow(qPrintable(engine + QStringLiteral(" may not add"))) << engine << QStringLiteral("false");
+            QTest::newRow(qPrintable(engine + QStringLiteral(" may add")))
+                << engine << QStringLiteral("true");
+            QTest::newRow(qPrintable(engine + QStringLiteral(" may not add")))
+                << engine << QStringLiteral("false");
         }
     }
     void actionList() {
@@ -41,8 +43,9 @@ private slots:
         const struct {
             const char* action;
             const char* window;
-        } targets[] = {{"v_sabt_asnad", "TForm30 modal"}, {"r1", "TForm28 modal"}, {"r2", "TForm27 modal"},
-                       {"r6", "TForm29 modal"},           {"r8", "TForm29 modal"}, {"v_daryaft", "TForm4 modeless"}};
+        } targets[] = {{"v_sabt_asnad", "TForm30 modal"}, {"r1", "TForm28 modal"},
+                       {"r2", "TForm27 modal"},           {"r6", "TForm29 modal"},
+                       {"r8", "TForm29 modal"},           {"v_daryaft", "TForm4 modeless"}};
         for (const auto& t : targets) {
             auto* action = program.forms->mainWindow()->findChild<QAction*>(QString::fromLatin1(t.action));
             QVERIFY2(action && action->isEnabled(), t.action);
@@ -71,11 +74,12 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QWidget* shown = program.forms->window(names[i]);
             bool wasVisible = false;
-            RunningProgram::whileModal(shown, [&] { items[2 + i]->trigger(); },
-                                       [&] {
-                                           wasVisible = shown->isVisible();
-                                           QMetaObject::invokeMethod(shown, "reject", Qt::QueuedConnection);
-                                       });
+            RunningProgram::whileModal(
+                shown, [&] { items[2 + i]->trigger(); },
+                [&] {
+                    wasVisible = shown->isVisible();
+                    QMetaObject::invokeMethod(shown, "reject", Qt::QueuedConnection);
+                });
             QVERIFY(wasVisible);
             QVERIFY(!shown->isVisible());
         }

@@ -1,9 +1,9 @@
 // The letters that go out with refund lists: to one township office (its refund beneficiaries or its petty
 // cash of one list code) and to the provincial treasury (every refund of one list code). Each selects the
 // rows, writes their total into the settings row and prints it.
-#include "support/StoredRows.h"
 #include "support/PrintedDigits.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
 #include "data/entry/Digits.h"
 #include "finance/FinanceTexts.h"
@@ -15,9 +15,9 @@
 #include <QPushButton>
 
 using dabir::finance::TownshipListWindow;
-using dabir::test::StoredRows;
 using dabir::finance::TreasuryRequestWindow;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 
 namespace {
 
@@ -45,10 +45,11 @@ struct Letters {
                                 c->q(QStringLiteral("nam_shahrstan")), c->q(QStringLiteral("mablagh")),
                                 c->q(QStringLiteral("name_zinaf"))),
                        {r.list, QString::fromUtf8(r.township), r.amount, QString::fromUtf8(r.beneficiary)});
-            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                           .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
-                                c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi"))),
-                       {r.list, QString::fromUtf8(r.township), r.amount});
+            c->execute(
+                QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                    .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
+                         c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi"))),
+                {r.list, QString::fromUtf8(r.township), r.amount});
         }
         started = program.start();
     }
@@ -64,8 +65,9 @@ struct Letters {
     QStringList printedAmounts() const {
         QStringList found;
         for (const auto& page : program.printed.last().pages)
-            for (const QString& amount : {QStringLiteral("۵٬۰۰۰٬۰۰۰"), QStringLiteral("۷٬۰۰۰٬۰۰۰"),
-                                          QStringLiteral("۵٬۰۰۰٬۰۰۱"), QStringLiteral("۳۰۰"), QStringLiteral("۹۰۰")})
+            for (const QString& amount :
+                 {QStringLiteral("۵٬۰۰۰٬۰۰۰"), QStringLiteral("۷٬۰۰۰٬۰۰۰"), QStringLiteral("۵٬۰۰۰٬۰۰۱"),
+                  QStringLiteral("۳۰۰"), QStringLiteral("۹۰۰")})
                 if (page.hasText(amount) && !found.contains(amount))
                     found << amount;
         return found;
@@ -97,8 +99,8 @@ private slots:
             auto row = [&](const char* name, const char* window, const char* code, const char* township,
                            bool large, const char* total) {
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
-                    << engine << QString::fromLatin1(window) << QString::fromUtf8(code) << QString::fromUtf8(township)
-                    << large << QString::fromLatin1(total);
+                    << engine << QString::fromLatin1(window) << QString::fromUtf8(code)
+                    << QString::fromUtf8(township) << large << QString::fromLatin1(total);
             };
             row("refunds of 12", "TForm27", "12", "شهر الف", false, "17000001");
             row("refunds above 5,000,000", "TForm27", "12", "شهر الف", true, "12000001");
@@ -180,12 +182,14 @@ private slots:
                            .arg(c->q(QStringLiteral("etelaat_esterdadi")), c->q(QStringLiteral("sh_fehrest")),
                                 c->q(QStringLiteral("nam_shahrstan")), c->q(QStringLiteral("mablagh"))),
                        {persian});
-            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (12, ?, 40)")
-                           .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
-                                c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi"))),
-                       {persian});
+            c->execute(
+                QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (12, ?, 40)")
+                    .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
+                         c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi"))),
+                {persian});
             c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, ?)")
-                           .arg(c->q(QStringLiteral("vahed_girande")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                           .arg(c->q(QStringLiteral("vahed_girande")), c->q(QStringLiteral("cod")),
+                                c->q(QStringLiteral("onvan"))),
                        {persian});
         }
         auto* w = l.program.forms->find<TownshipListWindow>(window);
@@ -202,15 +206,18 @@ private slots:
         QCOMPARE(l.program.prompter.boxTexts(), QStringList{dabir::finance::texts::kTownshipWildcardText});
         QCOMPARE(l.program.printed.documents.size(), 1);
 
-        auto* companies = qobject_cast<dabir::reference::ListEditor*>(l.program.forms->window(QStringLiteral("Tform3")));
+        auto* companies =
+            qobject_cast<dabir::reference::ListEditor*>(l.program.forms->window(QStringLiteral("Tform3")));
         QVERIFY(companies);
         for (const bool choose : {false, true}) {
-            RunningProgram::whileModal(companies, [&] { w->companiesButton()->click(); }, [&] {
-                if (choose)
-                    QTest::mouseClick(companies->chooseButton(), Qt::LeftButton);
-                else
-                    companies->findChild<QPushButton*>(QStringLiteral("ExitButton"))->click();
-            });
+            RunningProgram::whileModal(
+                companies, [&] { w->companiesButton()->click(); },
+                [&] {
+                    if (choose)
+                        QTest::mouseClick(companies->chooseButton(), Qt::LeftButton);
+                    else
+                        companies->findChild<QPushButton*>(QStringLiteral("ExitButton"))->click();
+                });
             QVERIFY(QTest::qWaitFor([&] { return !companies->isVisible(); }));
             QCOMPARE(w->townshipBox()->text(), choose ? persian : QStringLiteral("شهر*"));
         }
@@ -226,7 +233,8 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QStringList>("amounts");
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name, const char* code, bool cancel, const char* total, QStringList amounts) {
+            auto row = [&](const char* name, const char* code, bool cancel, const char* total,
+                           QStringList amounts) {
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
                     << engine << QString::fromUtf8(code) << cancel << QString::fromLatin1(total) << amounts;
             };

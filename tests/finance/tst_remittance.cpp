@@ -1,8 +1,8 @@
 // The bank remittance: the petty-cash deposits of one list code added up per township account, stored in
 // the accounts, totalled into the settings row, and the accounts with an amount printed as the order.
-#include "support/StoredRows.h"
 #include "support/PrintedDigits.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
 #include "finance/BankRemittanceWindow.h"
 
@@ -12,8 +12,8 @@
 #include <thread>
 
 using dabir::finance::BankRemittanceWindow;
-using dabir::test::StoredRows;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 
 namespace {
 
@@ -21,18 +21,23 @@ struct Remittance {
     explicit Remittance(const QString& engine) : program(engine) {
         program.seedSettings(QStringLiteral("05"), 0);
         auto c = program.site.db().connect();
-        const QString accounts = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                                     .arg(c->q(QStringLiteral("hesab_shahrstan")), c->q(QStringLiteral("name_shahrstan")),
-                                          c->q(QStringLiteral("shomare_hesab")), c->q(QStringLiteral("shobe")),
-                                          c->q(QStringLiteral("mablagh")));
+        const QString accounts =
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+                .arg(c->q(QStringLiteral("hesab_shahrstan")), c->q(QStringLiteral("name_shahrstan")),
+                     c->q(QStringLiteral("shomare_hesab")), c->q(QStringLiteral("shobe")),
+                     c->q(QStringLiteral("mablagh")));
         // The third account had an amount from an earlier run; the fourth is spelled unlike its deposits.
-        c->execute(accounts, {QStringLiteral("شهر الف"), QStringLiteral("1001"), QStringLiteral("شعبه یک"), 0});
+        c->execute(accounts,
+                   {QStringLiteral("شهر الف"), QStringLiteral("1001"), QStringLiteral("شعبه یک"), 0});
         c->execute(accounts, {QStringLiteral("شهر ب"), QStringLiteral("1002"), QStringLiteral("شعبه دو"), 0});
-        c->execute(accounts, {QStringLiteral("شهر ج"), QStringLiteral("1003"), QStringLiteral("شعبه سه"), 900});
-        c->execute(accounts, {QStringLiteral("شهر د "), QStringLiteral("1004"), QStringLiteral("شعبه چهار"), 0});
-        const QString deposits = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                                     .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
-                                          c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi")));
+        c->execute(accounts,
+                   {QStringLiteral("شهر ج"), QStringLiteral("1003"), QStringLiteral("شعبه سه"), 900});
+        c->execute(accounts,
+                   {QStringLiteral("شهر د "), QStringLiteral("1004"), QStringLiteral("شعبه چهار"), 0});
+        const QString deposits =
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
+                     c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi")));
         c->execute(deposits, {12.0, QStringLiteral("شهر الف"), 1500000});
         c->execute(deposits, {13.0, QStringLiteral("شهر الف"), 700000});
         c->execute(deposits, {12.0, QStringLiteral("شهر الف"), 2000000});
@@ -45,17 +50,19 @@ struct Remittance {
 
     QList<qint64> amounts() {
         QList<qint64> all;
-        for (const QVariant& amount : StoredRows(program.site.db().connect(), QStringLiteral("hesab_shahrstan"))
-                                          .orderBy({QStringLiteral("id")})
-                                          .column(QStringLiteral("mablagh")))
+        for (const QVariant& amount :
+             StoredRows(program.site.db().connect(), QStringLiteral("hesab_shahrstan"))
+                 .orderBy({QStringLiteral("id")})
+                 .column(QStringLiteral("mablagh")))
             all << amount.toLongLong();
         return all;
     }
 
     QStringList settings() {
-        const QList<QVariantList> rows =
-            StoredRows(program.site.db().connect(), QStringLiteral("masolin")).rows({QStringLiteral("t"), QStringLiteral("t4")});
-        return rows.isEmpty() ? QStringList() : QStringList{rows.first()[0].toString(), rows.first()[1].toString()};
+        const QList<QVariantList> rows = StoredRows(program.site.db().connect(), QStringLiteral("masolin"))
+                                             .rows({QStringLiteral("t"), QStringLiteral("t4")});
+        return rows.isEmpty() ? QStringList()
+                              : QStringList{rows.first()[0].toString(), rows.first()[1].toString()};
     }
 
     RunningProgram program;
@@ -103,15 +110,15 @@ private slots:
         QCOMPARE(r.program.prompter.boxTexts(), QStringList());
         QCOMPARE(r.amounts(), amounts);
         qint64 total = 0;
-        for (qint64 a : amounts)
-            total += a;
+        for (qint64 a : amounts) total += a;
         QCOMPARE(r.settings(), (QStringList{QString::number(total), code}));
         QCOMPARE(r.program.printed.documents.size(), 1);
         const auto& page = r.program.printed.last().pages.constFirst();
-        for (const QString& account : {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003"),
-                                       QStringLiteral("1004")})
+        for (const QString& account :
+             {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003"), QStringLiteral("1004")})
             QCOMPARE(page.hasText(dabir::test::persianDigits(account)), printedAccounts.contains(account));
-        QCOMPARE(page.hasText(QStringLiteral("۲")), printedAccounts.size() >= 2);  // row numbers of listed rows
+        QCOMPARE(page.hasText(QStringLiteral("۲")),
+                 printedAccounts.size() >= 2);  // row numbers of listed rows
         QVERIFY(!r.window->isVisible());
         QCOMPARE(r.window->accountsTable()->isOpen(), false);
     }
@@ -144,8 +151,10 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("typed");
         for (const QString& engine : dabir::test::engines()) {
-            QTest::newRow(qPrintable(engine + QStringLiteral(" Persian digits"))) << engine << QStringLiteral("۱۲");
-            QTest::newRow(qPrintable(engine + QStringLiteral(" Arabic-Indic digits"))) << engine << QStringLiteral("١٢");
+            QTest::newRow(qPrintable(engine + QStringLiteral(" Persian digits")))
+                << engine << QStringLiteral("۱۲");
+            QTest::newRow(qPrintable(engine + QStringLiteral(" Arabic-Indic digits")))
+                << engine << QStringLiteral("١٢");
         }
     }
     void typedFormsOfTheSameCode() {
@@ -155,14 +164,16 @@ private slots:
         QVERIFY(r.started);
         {
             auto c = r.program.site.db().connect();
-            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, 0)")
-                           .arg(c->q(QStringLiteral("hesab_shahrstan")), c->q(QStringLiteral("name_shahrstan")),
-                                c->q(QStringLiteral("shomare_hesab")), c->q(QStringLiteral("mablagh"))),
-                       {QStringLiteral("کازرون"), QStringLiteral("1005")});
-            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (12, ?, 60000)")
-                           .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
-                                c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi"))),
-                       {QStringLiteral("كازرون")});  // Arabic kaf
+            c->execute(
+                QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, 0)")
+                    .arg(c->q(QStringLiteral("hesab_shahrstan")), c->q(QStringLiteral("name_shahrstan")),
+                         c->q(QStringLiteral("shomare_hesab")), c->q(QStringLiteral("mablagh"))),
+                {QStringLiteral("کازرون"), QStringLiteral("1005")});
+            c->execute(
+                QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (12, ?, 60000)")
+                    .arg(c->q(QStringLiteral("tankha_varizi")), c->q(QStringLiteral("sh_fehrest")),
+                         c->q(QStringLiteral("nam_shahrestan")), c->q(QStringLiteral("tankha_varizi"))),
+                {QStringLiteral("كازرون")});  // Arabic kaf
         }
         r.window->show();
         QVERIFY(QTest::qWaitForWindowActive(r.window));
@@ -211,7 +222,8 @@ private slots:
             auto c = r.program.site.db().connect();
             QSqlDatabase db = c->database();
             db.transaction();
-            c->execute(QStringLiteral("UPDATE %1 SET %2 = 5").arg(c->q(QStringLiteral("hesab_shahrstan")), c->q(QStringLiteral("mablagh"))));
+            c->execute(QStringLiteral("UPDATE %1 SET %2 = 5")
+                           .arg(c->q(QStringLiteral("hesab_shahrstan")), c->q(QStringLiteral("mablagh"))));
             holding = true;
             QThread::msleep(800);
             db.commit();

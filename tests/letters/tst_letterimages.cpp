@@ -1,32 +1,32 @@
 // The images window driven as a clerk drives it: a letter's page picture attached from a chosen file or taken
 // from the scan file, replaced, shown on the picture page and deleted; a page is stored once and never lost,
 // whatever the disk refuses, and only the letter's own picture is read.
-#include "support/StoredRows.h"
 #include "support/EngineReads.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
 #include "data/Transaction.h"
 #include "letters/LetterImagesWindow.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <optional>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using dabir::letters::LetterImagesWindow;
-using dabir::test::StoredRows;
 using dabir::letters::LetterWindow;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
 using dabir::test::EngineReads;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 namespace imageTexts = dabir::letters::imageTexts;
 namespace texts = dabir::letters::texts;
 
@@ -147,10 +147,10 @@ struct Register {
     // Every stored picture in the order stored.
     QList<StoredPicture> pictures() {
         QList<StoredPicture> rows;
-        for (const QVariantList& row : StoredRows(program.site.db().connect(), QStringLiteral("pic_list"))
-                                           .orderBy({QStringLiteral("ID")})
-                                           .rows({QStringLiteral("sal"), QStringLiteral("shomare_andikator"),
-                                                  QStringLiteral("pic")}))
+        for (const QVariantList& row :
+             StoredRows(program.site.db().connect(), QStringLiteral("pic_list"))
+                 .orderBy({QStringLiteral("ID")})
+                 .rows({QStringLiteral("sal"), QStringLiteral("shomare_andikator"), QStringLiteral("pic")}))
             rows.append({row[0].toString(), row[1].toLongLong(), row[2].toByteArray()});
         return rows;
     }
@@ -299,10 +299,10 @@ private slots:
     void scanTakesThePageOnce_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("year");           // the first letter's; a year too long is refused when stored
-        QTest::addColumn<QStringList>("told");       // the clerk's messages, by kind
-        QTest::addColumn<bool>("stored");            // the page is in the first letter's row
-        QTest::addColumn<QString>("leftOver");       // a file beside the scan file that holds the page
+        QTest::addColumn<QString>("year");      // the first letter's; a year too long is refused when stored
+        QTest::addColumn<QStringList>("told");  // the clerk's messages, by kind
+        QTest::addColumn<bool>("stored");       // the page is in the first letter's row
+        QTest::addColumn<QString>("leftOver");  // a file beside the scan file that holds the page
         QTest::addColumn<QString>("scanFileHolds");  // afterwards: "page", "new page", or "" for no scan file
         for (const QString& engine : dabir::test::engines()) {
             auto row = [&](const char* fault, const char* year, const QStringList& told, bool stored,
@@ -375,7 +375,8 @@ private slots:
             if (kind == QLatin1String("not movable"))
                 expected << imageTexts::kPageNotMovable.arg(shown(scan));
             else if (kind == QLatin1String("left over"))
-                expected << imageTexts::kPageLeftOver.arg(texts::letterNamed(QStringLiteral("42"), year), aside);
+                expected << imageTexts::kPageLeftOver.arg(texts::letterNamed(QStringLiteral("42"), year),
+                                                          aside);
             else if (kind == QLatin1String("kept aside"))
                 expected << imageTexts::kPageKeptAside.arg(aside);
             else if (kind == QLatin1String("choose file"))
@@ -443,7 +444,8 @@ private slots:
         w->closeWindow();
         QCOMPARE(r.pictures(), (QList<StoredPicture>{{QStringLiteral("05"), 7, newer}}));
         QCOMPARE(r.program.prompter.boxTexts(),
-                 QStringList{texts::aboutLetter(imageTexts::kDeleteQuestion, QStringLiteral("7"), QStringLiteral("04"))});
+                 QStringList{texts::aboutLetter(imageTexts::kDeleteQuestion, QStringLiteral("7"),
+                                                QStringLiteral("04"))});
     }
 
     // Delete asks first, naming the letter, with No as the answer Enter gives: No keeps the picture, Yes
@@ -470,7 +472,8 @@ private slots:
             r.program.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
         Register::click(w->deleteButton());
         QCOMPARE(r.program.prompter.boxTexts(),
-                 QStringList{texts::aboutLetter(imageTexts::kDeleteQuestion, QStringLiteral("42"), QStringLiteral("05"))});
+                 QStringList{texts::aboutLetter(imageTexts::kDeleteQuestion, QStringLiteral("42"),
+                                                QStringLiteral("05"))});
         const ScriptedPrompter::Shown question = r.program.prompter.shown().constFirst();
         QCOMPARE(question.icon, Prompter::Icon::Warning);
         QCOMPARE(question.buttons, Prompter::Buttons::YesNo);
@@ -528,9 +531,10 @@ private slots:
         auto firstShowing = [&](Register& r, int others, Read& read) {
             own = r.writeJpeg(QStringLiteral("own.jpg"), Qt::blue);
             auto c = r.program.site.db().connect();
-            const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                                       .arg(c->q(QStringLiteral("pic_list")), c->q(QStringLiteral("sal")),
-                                            c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("pic")));
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                    .arg(c->q(QStringLiteral("pic_list")), c->q(QStringLiteral("sal")),
+                         c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("pic")));
             dabir::inTransaction(*c, [&] {
                 c->execute(insert, {QStringLiteral("05"), 42, own});
                 if (others > 0)
@@ -557,9 +561,11 @@ private slots:
         QVERIFY(r.started);
         Read among;
         firstShowing(r, kOthers, among);
-        qInfo("%s: the first showing read %lld rows, %lld bytes with the letter's picture alone and %lld rows, "
-              "%lld bytes among %d other pictures of %lld bytes each",
-              qPrintable(engine), alone.rows, alone.bytes, among.rows, among.bytes, kOthers, qint64(other.size()));
+        qInfo(
+            "%s: the first showing read %lld rows, %lld bytes with the letter's picture alone and %lld rows, "
+            "%lld bytes among %d other pictures of %lld bytes each",
+            qPrintable(engine), alone.rows, alone.bytes, among.rows, among.bytes, kOthers,
+            qint64(other.size()));
         QCOMPARE(among.rows, alone.rows);
         QCOMPARE(among.bytes, alone.bytes);
 
@@ -636,16 +642,17 @@ private slots:
     }
 
     // The letter windows' images button shows the window modally for the current letter. A letter still being
-    // typed is saved first, with a save's checks, so a page scanned into it belongs to a stored letter even when
-    // the clerk then leaves the window; a letter the save refuses gets no images window.
+    // typed is saved first, with a save's checks, so a page scanned into it belongs to a stored letter even
+    // when the clerk then leaves the window; a letter the save refuses gets no images window.
     void letterWindowOpensItsLettersImages_data() {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("number");  // the letter number typed; empty: none
+        QTest::addColumn<QString>("number");   // the letter number typed; empty: none
         QTest::addColumn<bool>("savedFirst");  // the clerk saved before asking for the images
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<bool>("shown");
         for (const QString& engine : dabir::test::engines()) {
-            auto row = [&](const char* name, const char* number, bool savedFirst, const QStringList& told, bool shown) {
+            auto row = [&](const char* name, const char* number, bool savedFirst, const QStringList& told,
+                           bool shown) {
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
                     << engine << QString::fromLatin1(number) << savedFirst << told << shown;
             };
@@ -692,8 +699,9 @@ private slots:
         letters->closeWindow();
 
         QStringList lettersStored;
-        for (const QVariantList& row : StoredRows(*c, QStringLiteral("name_varede"))
-                                           .rows({QStringLiteral("sal"), QStringLiteral("shomare_andikator")}))
+        for (const QVariantList& row :
+             StoredRows(*c, QStringLiteral("name_varede"))
+                 .rows({QStringLiteral("sal"), QStringLiteral("shomare_andikator")}))
             lettersStored << row[0].toString() + QLatin1Char('/') + row[1].toString();
         QCOMPARE(lettersStored, shown ? QStringList{QStringLiteral("05/42")} : QStringList());
         QList<StoredPicture> pictures;

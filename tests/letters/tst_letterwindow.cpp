@@ -1,7 +1,7 @@
 // The incoming and outgoing letter windows driven as a clerk drives them: new letters under the shared
 // counter, saving and its warnings, lookups by typed code, converting, navigating and deleting.
-#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
 #include "letters/LetterFormPanels.h"
 #include "letters/LetterTexts.h"
@@ -16,11 +16,11 @@
 #include <QSqlQuery>
 
 using dabir::Dataset;
-using dabir::test::StoredRows;
 using dabir::letters::LetterField;
 using dabir::letters::LetterWindow;
 using dabir::platform::Prompter;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 namespace texts = dabir::letters::texts;
 
 namespace {
@@ -34,10 +34,12 @@ struct Register {
         auto c = program.site.db().connect();
         for (auto [code, title] : {std::pair{7, "واحد مركزي"}, std::pair{8, "O'Brien & Co"}})
             c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                           .arg(c->q(QStringLiteral("list_vahed")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                           .arg(c->q(QStringLiteral("list_vahed")), c->q(QStringLiteral("cod")),
+                                c->q(QStringLiteral("onvan"))),
                        {code, QString::fromUtf8(title)});
         c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                       .arg(c->q(QStringLiteral("goroh_havale")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                       .arg(c->q(QStringLiteral("goroh_havale")), c->q(QStringLiteral("cod")),
+                            c->q(QStringLiteral("onvan"))),
                    {3, QStringLiteral("اداري")});
         started = program.start();
     }
@@ -75,17 +77,19 @@ struct Register {
     // Every stored letter: indicator number -> kind, ordered by the number.
     QList<QPair<qint64, int>> letters() {
         QList<QPair<qint64, int>> rows;
-        for (const QVariantList& row : StoredRows(program.site.db().connect(), QStringLiteral("name_varede"))
-                                           .orderBy({QStringLiteral("shomare_andikator")})
-                                           .rows({QStringLiteral("shomare_andikator"), QStringLiteral("noe_name")}))
+        for (const QVariantList& row :
+             StoredRows(program.site.db().connect(), QStringLiteral("name_varede"))
+                 .orderBy({QStringLiteral("shomare_andikator")})
+                 .rows({QStringLiteral("shomare_andikator"), QStringLiteral("noe_name")}))
             rows.append({row[0].toLongLong(), row[1].toInt()});
         return rows;
     }
 
     QVariant stored(qint64 indicator, const QString& column) {
-        const std::optional<QVariant> value = StoredRows(program.site.db().connect(), QStringLiteral("name_varede"))
-                                                  .where({{QStringLiteral("shomare_andikator"), indicator}})
-                                                  .value(column);
+        const std::optional<QVariant> value =
+            StoredRows(program.site.db().connect(), QStringLiteral("name_varede"))
+                .where({{QStringLiteral("shomare_andikator"), indicator}})
+                .value(column);
         if (!value)
             return QStringLiteral("<no row>");
         return value->isNull() ? QVariant() : *value;  // a NULL number reads as 0 on some drivers
@@ -119,7 +123,8 @@ private slots:
         for (const QString& engine : dabir::test::engines()) {
             for (const QString& window : {kIncoming, kOutgoing}) {
                 auto row = [&](const char* name, QVariant counter, qint64 expected) {
-                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(engine, window, QLatin1String(name))))
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1 %2 %3").arg(engine, window, QLatin1String(name))))
                         << engine << window << counter << expected;
                 };
                 row("41", 41, 42);
@@ -154,7 +159,8 @@ private slots:
         QCOMPARE(r.stored(expected, QStringLiteral("user_sabt")).toString(), QStringLiteral("کاربر نمونه"));
         QCOMPARE(r.stored(expected, QStringLiteral("shomare_name")).toString(), QStringLiteral("ن/12"));
         QCOMPARE(w->mode(), LetterWindow::Mode::Browse);
-        QCOMPARE(w->positionText(), texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("1"));
+        QCOMPARE(w->positionText(),
+                 texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("1"));
         w->closeWindow();
     }
 
@@ -218,27 +224,27 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("title");      // expected title, empty when unfound
+        QTest::addColumn<QString>("title");  // expected title, empty when unfound
         QTest::addColumn<int>("focusAfter");
-        QTest::addColumn<int>("buttons");        // of the not-found box
+        QTest::addColumn<int>("buttons");  // of the not-found box
         for (const QString& engine : dabir::test::engines()) {
             for (const QString& window : {kIncoming, kOutgoing}) {
                 const QString p = engine + QLatin1Char(' ') + window + QLatin1Char(' ');
                 QTest::newRow(qPrintable(p + "sender found"))
-                    << engine << window << int(LetterField::SenderCode) << "8" << "O'Brien & Co"
-                    << int(LetterField::ReceiverCode) << -1;
+                    << engine << window << int(LetterField::SenderCode) << "8"
+                    << "O'Brien & Co" << int(LetterField::ReceiverCode) << -1;
                 QTest::newRow(qPrintable(p + "sender unknown"))
-                    << engine << window << int(LetterField::SenderCode) << "99" << "" << int(LetterField::SenderCode)
-                    << int(Prompter::Buttons::NoButtons);
+                    << engine << window << int(LetterField::SenderCode) << "99"
+                    << "" << int(LetterField::SenderCode) << int(Prompter::Buttons::NoButtons);
                 QTest::newRow(qPrintable(p + "receiver found"))
-                    << engine << window << int(LetterField::ReceiverCode) << "7" << "واحد مركزي"
-                    << int(LetterField::Subject) << -1;
+                    << engine << window << int(LetterField::ReceiverCode) << "7"
+                    << "واحد مركزي" << int(LetterField::Subject) << -1;
                 QTest::newRow(qPrintable(p + "receiver unknown"))
-                    << engine << window << int(LetterField::ReceiverCode) << "6" << ""
-                    << int(LetterField::ReceiverCode) << int(Prompter::Buttons::NoButtons);
+                    << engine << window << int(LetterField::ReceiverCode) << "6"
+                    << "" << int(LetterField::ReceiverCode) << int(Prompter::Buttons::NoButtons);
                 QTest::newRow(qPrintable(p + "group unknown"))
-                    << engine << window << int(LetterField::GroupCode) << "4" << "" << int(LetterField::GroupCode)
-                    << int(Prompter::Buttons::Ok);
+                    << engine << window << int(LetterField::GroupCode) << "4"
+                    << "" << int(LetterField::GroupCode) << int(Prompter::Buttons::Ok);
             }
         }
     }
@@ -338,7 +344,8 @@ private slots:
         r.program.prompter.queueButton(Prompter::Button::Discard);
         r.click(in, texts::kFirst);
         QCOMPARE(in->mode(), LetterWindow::Mode::Browse);
-        QCOMPARE(in->positionText(), texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("2"));
+        QCOMPARE(in->positionText(),
+                 texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("2"));
         QCOMPARE(in->lineField(LetterField::Indicator)->text(), QStringLiteral("42"));  // the outgoing one
         r.click(in, texts::kNext);
         QCOMPARE(in->lineField(LetterField::Indicator)->text(), QStringLiteral("43"));
@@ -363,9 +370,11 @@ private slots:
         r.program.prompter.clear();
         r.program.prompter.queueButton(Prompter::Button::Yes);
         r.click(w, texts::kDelete);
-        QCOMPARE(r.program.prompter.boxTexts(), QStringList{texts::aboutLetter(texts::kDeleteQuestion, "43", "05")});
+        QCOMPARE(r.program.prompter.boxTexts(),
+                 QStringList{texts::aboutLetter(texts::kDeleteQuestion, "43", "05")});
         QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}}));
-        QCOMPARE(w->positionText(), texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("1"));
+        QCOMPARE(w->positionText(),
+                 texts::kPosition + QStringLiteral("1 ") + texts::kPositionOf + QStringLiteral("1"));
         w->closeWindow();
     }
 
@@ -381,8 +390,10 @@ private slots:
         const QString month0 = QStringLiteral("ماه 0خارج از محدوده است");
         for (const QString& engine : dabir::test::engines()) {
             for (const QString& window : {kIncoming, kOutgoing}) {
-                auto row = [&](const char* name, const QString& typed, const QString& stored, const QStringList& messages) {
-                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(engine, window, QLatin1String(name))))
+                auto row = [&](const char* name, const QString& typed, const QString& stored,
+                               const QStringList& messages) {
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1 %2 %3").arg(engine, window, QLatin1String(name))))
                         << engine << window << typed << stored << messages;
                 };
                 row("month 99", "99/99/99", QString(), {QStringLiteral("ماه 99خارج از محدوده است")});
@@ -417,7 +428,8 @@ private slots:
             QCOMPARE(w->lettersTable()->state(), Dataset::State::Insert);
             QCOMPARE(w->lineField(LetterField::Date)->text(), QString());
             QVERIFY(w->field(LetterField::Date)->hasFocus());
-            QCOMPARE(w->lineField(LetterField::Subject)->text(), QStringLiteral("بدون اینتر"));  // the rest stays
+            QCOMPARE(w->lineField(LetterField::Subject)->text(),
+                     QStringLiteral("بدون اینتر"));  // the rest stays
             // A date put right saves the letter.
             r.type(w, LetterField::Date, QStringLiteral("05/09/20"));
             r.click(w, texts::kSave);
@@ -464,7 +476,8 @@ private slots:
             QTest::newRow(qPrintable(window + " reference")) << window << int(LetterField::Reference) << 50;
             QTest::newRow(qPrintable(window + " contract")) << window << int(LetterField::Contract) << 20;
             QTest::newRow(qPrintable(window + " year")) << window << int(LetterField::Year) << 4;
-            QTest::newRow(qPrintable(window + " sender title")) << window << int(LetterField::SenderTitle) << 150;
+            QTest::newRow(qPrintable(window + " sender title"))
+                << window << int(LetterField::SenderTitle) << 150;
         }
     }
     void boxesStopAtTheColumnWidth() {
@@ -489,7 +502,8 @@ private slots:
         r.type(w, LetterField::Date, QStringLiteral("05/09/20"));
         r.program.prompter.clear();
         r.click(w, texts::kSave);
-        QVERIFY2(r.program.prompter.boxTexts().isEmpty(), qPrintable(r.program.prompter.boxTexts().join('\n')));
+        QVERIFY2(r.program.prompter.boxTexts().isEmpty(),
+                 qPrintable(r.program.prompter.boxTexts().join('\n')));
         QCOMPARE(r.letters().size(), 1);
         QVERIFY(w->closeWindow());
     }
@@ -513,7 +527,8 @@ private slots:
         {
             auto c = r.program.site.db().connect();
             c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                           .arg(c->q(QStringLiteral("list_vahed")), c->q(QStringLiteral("cod")), c->q(QStringLiteral("onvan"))),
+                           .arg(c->q(QStringLiteral("list_vahed")), c->q(QStringLiteral("cod")),
+                                c->q(QStringLiteral("onvan"))),
                        {902, longTitle});
         }
         LetterWindow* w = r.open(kIncoming);
@@ -524,7 +539,8 @@ private slots:
         QCOMPARE(w->lettersTable()->text(QStringLiteral("onvan_vahed")), QStringLiteral("واحد مركزي"));
         r.program.prompter.clear();
         if (byPicker) {
-            auto* chooser = r.program.forms->find<dabir::reference::ReferencePicker>(QStringLiteral("TForm26"));
+            auto* chooser =
+                r.program.forms->find<dabir::reference::ReferencePicker>(QStringLiteral("TForm26"));
             RunningProgram::whileModal(
                 chooser, [&] { QTest::mouseClick(w->pickerButton(LetterField::SenderCode), Qt::LeftButton); },
                 [&] {
@@ -538,8 +554,10 @@ private slots:
             r.enter(w, LetterField::SenderCode);
             QVERIFY(w->field(LetterField::SenderCode)->hasFocus());
         }
-        QCOMPARE(r.program.prompter.boxTexts(), QStringList{dabir::reference::titleTooLongText(longTitle, 150)});
-        QCOMPARE(w->lettersTable()->text(QStringLiteral("cod_vahed")), byPicker ? QStringLiteral("7") : QString());
+        QCOMPARE(r.program.prompter.boxTexts(),
+                 QStringList{dabir::reference::titleTooLongText(longTitle, 150)});
+        QCOMPARE(w->lettersTable()->text(QStringLiteral("cod_vahed")),
+                 byPicker ? QStringLiteral("7") : QString());
         QCOMPARE(w->lettersTable()->text(QStringLiteral("onvan_vahed")), QStringLiteral("واحد مركزي"));
         r.program.prompter.queueButton(Prompter::Button::Discard);
         QVERIFY(w->closeWindow());
@@ -594,7 +612,8 @@ private slots:
         } else if (action == QLatin1String("close box")) {
             w->close();
         } else {
-            auto* search = r.program.forms->find<dabir::letters::RecordSearchWindow>(QStringLiteral("TForm22"));
+            auto* search =
+                r.program.forms->find<dabir::letters::RecordSearchWindow>(QStringLiteral("TForm22"));
             QVERIFY(search);
             search->show();
             search->showLetter();  // the first letter listed, 42, an incoming one
@@ -602,13 +621,15 @@ private slots:
         const auto shown = r.program.prompter.shown();
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown.first().buttons, Prompter::Buttons::SaveDiscardStay);
-        QCOMPARE(shown.first().text, texts::aboutLetter(texts::kUnsavedQuestion, QString::number(indicator), "05"));
+        QCOMPARE(shown.first().text,
+                 texts::aboutLetter(texts::kUnsavedQuestion, QString::number(indicator), "05"));
         const QVariant subject = r.stored(indicator, QStringLiteral("mozoe"));
         switch (Prompter::Button(answer)) {
             case Prompter::Button::Stay:
                 QVERIFY(w->isVisible());
                 QCOMPARE(w->lineField(LetterField::Subject)->text(), QStringLiteral("کار تایپ شده"));
-                QCOMPARE(w->lettersTable()->state(), existing ? Dataset::State::Edit : Dataset::State::Insert);
+                QCOMPARE(w->lettersTable()->state(),
+                         existing ? Dataset::State::Edit : Dataset::State::Insert);
                 QVERIFY(subject.toString() != QStringLiteral("کار تایپ شده"));
                 r.program.prompter.queueButton(Prompter::Button::Discard);
                 QVERIFY(w->closeWindow());
@@ -730,13 +751,15 @@ private slots:
             return items;
         };
         LetterWindow* w = r.open(kOutgoing);
-        // A site from before the setting: its old list, and always the working year and this year with the next.
+        // A site from before the setting: its old list, and always the working year and this year with the
+        // next.
         QCOMPARE(offered(w), (QStringList{"96", "97", "05", "06"}));
         r.registerLetter(w, QString());
         w->closeWindow();
         QSettings ini(r.program.site.filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("dates/letter_years"), QStringLiteral("05,06"));
-        ini.setValue(QStringLiteral("letters/bank_branches"), QStringList{QStringLiteral("شعبه یک"), QStringLiteral("شعبه دو")});
+        ini.setValue(QStringLiteral("letters/bank_branches"),
+                     QStringList{QStringLiteral("شعبه یک"), QStringLiteral("شعبه دو")});
         ini.sync();
         w = r.open(kOutgoing);
         QCOMPARE(offered(w), (QStringList{"05", "06"}));
@@ -807,9 +830,9 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<bool>("byKey");
         QTest::addColumn<QString>("picker");
-        QTest::addColumn<QString>("typedName");  // into the companies picker's name box
+        QTest::addColumn<QString>("typedName");     // into the companies picker's name box
         QTest::addColumn<QStringList>("expected");  // column=value pairs of the letter afterwards
-        QTest::addColumn<int>("focusAfter");         // -1: the focus stays where it was
+        QTest::addColumn<int>("focusAfter");        // -1: the focus stays where it was
         for (const QString& engine : dabir::test::engines()) {
             const QString p = engine + QLatin1Char(' ');
             QTest::newRow(qPrintable(p + "incoming sender by F1"))
@@ -822,13 +845,15 @@ private slots:
                 << int(LetterField::ReceiverCode);
             QTest::newRow(qPrintable(p + "incoming group by F1"))
                 << engine << kIncoming << int(LetterField::GroupCode) << true << "TForm11" << QString()
-                << QStringList{"cod_goroh=3", QStringLiteral("onvan_goroh=اداري")} << int(LetterField::GroupCode);
+                << QStringList{"cod_goroh=3", QStringLiteral("onvan_goroh=اداري")}
+                << int(LetterField::GroupCode);
             QTest::newRow(qPrintable(p + "outgoing group by F1 keeps the focus"))
                 << engine << kOutgoing << int(LetterField::GroupCode) << true << "TForm11" << QString()
                 << QStringList{"cod_goroh=3", QStringLiteral("onvan_goroh=اداري")} << -1;
             QTest::newRow(qPrintable(p + "typed company name"))
-                << engine << kOutgoing << int(LetterField::Name) << true << "TForm13" << QStringLiteral("بانک رفاه")
-                << QStringList{QStringLiteral("shohrat_nam=بانک رفاه")} << int(LetterField::Name);
+                << engine << kOutgoing << int(LetterField::Name) << true << "TForm13"
+                << QStringLiteral("بانک رفاه") << QStringList{QStringLiteral("shohrat_nam=بانک رفاه")}
+                << int(LetterField::Name);
         }
     }
     void pickers() {
@@ -895,8 +920,11 @@ private slots:
         QTest::addColumn<QString>("lift");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("numberTaken");  // whether the counter moved before the letter was refused
-        QTest::newRow("read-only file") << "PRAGMA query_only = ON" << "PRAGMA query_only = OFF" << "readonly" << false;
-        QTest::newRow("disk full") << "PRAGMA max_page_count = %1" << "PRAGMA max_page_count = 1073741823"
+        QTest::newRow("read-only file") << "PRAGMA query_only = ON"
+                                        << "PRAGMA query_only = OFF"
+                                        << "readonly" << false;
+        QTest::newRow("disk full") << "PRAGMA max_page_count = %1"
+                                   << "PRAGMA max_page_count = 1073741823"
                                    << "full" << true;
     }
     void refusedWritesLoseNothing() {
@@ -916,7 +944,8 @@ private slots:
             const QString filler = QStringLiteral("INSERT INTO name_varede (noe_name, mozoe) VALUES (9, ?)");
             for (int size : {200, 40, 8, 1}) {
                 try {
-                    for (int i = 0; i < 100000; ++i) connection->execute(filler, {QString(size, QLatin1Char('x'))});
+                    for (int i = 0; i < 100000; ++i)
+                        connection->execute(filler, {QString(size, QLatin1Char('x'))});
                     QFAIL("the database never filled");
                 } catch (const dabir::DataError&) {
                 }
@@ -937,12 +966,14 @@ private slots:
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown.front().icon, Prompter::Icon::Error);
         // The clerk reads what went wrong in Persian; the engine's own words are the box's details.
-        QVERIFY2(shown.front().details.contains(error, Qt::CaseInsensitive), qPrintable(shown.front().details));
+        QVERIFY2(shown.front().details.contains(error, Qt::CaseInsensitive),
+                 qPrintable(shown.front().details));
         QVERIFY2(shown.front().text.contains(QStringLiteral("ثبت نشد")), qPrintable(shown.front().text));
         QCOMPARE(letters(), (QList<QPair<qint64, int>>{}));
         // The boxes show the row the window was left on: the letter still being typed, or the last letter.
         const Dataset* table = w->findChild<Dataset*>(QStringLiteral("ADOTable1"));
-        QCOMPARE(w->lineField(LetterField::Indicator)->text(), table->text(QStringLiteral("shomare_andikator")));
+        QCOMPARE(w->lineField(LetterField::Indicator)->text(),
+                 table->text(QStringLiteral("shomare_andikator")));
         QCOMPARE(w->lineField(LetterField::Number)->text(), table->text(QStringLiteral("shomare_name")));
         if (numberTaken)
             QCOMPARE(w->lineField(LetterField::Number)->text(), QStringLiteral("9/1"));
@@ -969,7 +1000,8 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("typedSince");  // a subject typed between the failed save and the next
         for (const QString& engine : dabir::test::engines()) {
-            QTest::newRow(qPrintable(engine + QStringLiteral(" saved again as it was"))) << engine << QString();
+            QTest::newRow(qPrintable(engine + QStringLiteral(" saved again as it was")))
+                << engine << QString();
             QTest::newRow(qPrintable(engine + QStringLiteral(" changed before saving again")))
                 << engine << QStringLiteral("O'Neil renewal");
         }
@@ -984,7 +1016,8 @@ private slots:
         const auto session = w->lettersTable()->connection();
         r.click(w, texts::kNewLetter);
         Register::type(w, LetterField::Number, QStringLiteral("9/1"));
-        session->exec(pg ? QStringLiteral("SET default_transaction_read_only = on") : QStringLiteral("PRAGMA query_only = ON"));
+        session->exec(pg ? QStringLiteral("SET default_transaction_read_only = on")
+                         : QStringLiteral("PRAGMA query_only = ON"));
         r.program.prompter.clear();
         r.click(w, texts::kSave);
         QCOMPARE(r.program.prompter.shown().size(), 1);
@@ -995,8 +1028,8 @@ private slots:
         const auto other = r.program.site.db().connect();
         QStringList columns, marks;
         QVariantList values;
-        for (const char* name : {"noe_name", "sal", "shomare_andikator", "shomare_name", "tarikh_name", "user_sabt",
-                                 "date_sabt", "time_sabt"}) {
+        for (const char* name : {"noe_name", "sal", "shomare_andikator", "shomare_name", "tarikh_name",
+                                 "user_sabt", "date_sabt", "time_sabt"}) {
             columns << other->q(QString::fromLatin1(name));
             marks << QStringLiteral("?");
             values << pending->value(QString::fromLatin1(name));
@@ -1005,7 +1038,8 @@ private slots:
                            .arg(other->q(QStringLiteral("name_varede")), columns.join(QStringLiteral(", ")),
                                 marks.join(QStringLiteral(", "))),
                        values);
-        session->exec(pg ? QStringLiteral("SET default_transaction_read_only = off") : QStringLiteral("PRAGMA query_only = OFF"));
+        session->exec(pg ? QStringLiteral("SET default_transaction_read_only = off")
+                         : QStringLiteral("PRAGMA query_only = OFF"));
 
         if (!typedSince.isEmpty())
             Register::type(w, LetterField::Subject, typedSince);
@@ -1027,8 +1061,8 @@ private slots:
         QTest::addColumn<QString>("printedSalary");
         QTest::addColumn<QString>("printedNumber");
         for (const QString& engine : dabir::test::engines()) {
-            QTest::newRow(qPrintable(engine)) << engine << false << QStringLiteral("۱٬۲۳۴٬۵۶۷")
-                                              << QStringLiteral("۱۱۰/۲۱/۴۲");
+            QTest::newRow(qPrintable(engine))
+                << engine << false << QStringLiteral("۱٬۲۳۴٬۵۶۷") << QStringLiteral("۱۱۰/۲۱/۴۲");
             QTest::newRow(qPrintable(engine + QStringLiteral(" latin digits")))
                 << engine << true << QStringLiteral("1,234,567") << QStringLiteral("110/21/42");
         }
@@ -1061,7 +1095,8 @@ private slots:
         QCOMPARE(doc.title, QStringLiteral("گواهی کسر از حقوق"));
         QCOMPARE(doc.preview.zoomPercent, 150);
         const QString body = doc.pages[0].texts().filter(QStringLiteral("رضا")).value(0);
-        QVERIFY2(body.contains(QStringLiteral("مستمر  ") + printedSalary + QStringLiteral("  ریال")), qPrintable(body));
+        QVERIFY2(body.contains(QStringLiteral("مستمر  ") + printedSalary + QStringLiteral("  ریال")),
+                 qPrintable(body));
         QVERIFY(doc.pages[0].hasText(printedNumber));
         QCOMPARE(r.stored(42, QStringLiteral("shohrat_nam")).toString(), QStringLiteral("رضا"));
         QCOMPARE(r.stored(42, QStringLiteral("mablagh")).toString(), QStringLiteral("1234567"));

@@ -1,14 +1,14 @@
 // The record search: its seven boxes turned into filter texts that narrow the list as the user types, the
 // code that opens the page for deleting, and showing a found letter in its own window.
-#include "support/StoredRows.h"
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
-#include "ui/bound/DatasetGrid.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
 #include "letters/RecordSearchTexts.h"
 #include "letters/RecordSearchWindow.h"
+#include "ui/bound/DatasetGrid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,11 +16,11 @@
 #include <QMenu>
 
 using dabir::Dataset;
-using dabir::test::StoredRows;
 using dabir::letters::LetterWindow;
 using dabir::letters::RecordSearchWindow;
 using dabir::platform::Prompter;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 namespace st = dabir::letters::search_texts;
 
 namespace {
@@ -48,16 +48,18 @@ struct Search {
         program.seedSettings(QStringLiteral("05"), 44);
         auto c = program.site.db().connect();
         for (const Letter& l : kLetters)
-            c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                           .arg(c->q(QStringLiteral("name_varede")), c->q(QStringLiteral("shomare_andikator")),
-                                c->q(QStringLiteral("noe_name")), c->q(QStringLiteral("shomare_name")),
-                                c->q(QStringLiteral("tarikh_name")), c->q(QStringLiteral("shohrat_nam")),
-                                c->q(QStringLiteral("mozoe")), c->q(QStringLiteral("mablagh")),
-                                c->q(QStringLiteral("date_sabt")))
-                           .arg(c->q(QStringLiteral("sal"))),
-                       {l.indicator, l.kind, QString::fromUtf8(l.number), QString::fromUtf8(l.date),
-                        QString::fromUtf8(l.name), QString::fromUtf8(l.subject), l.amount,
-                        QString::fromUtf8(l.registered), QStringLiteral("05")});
+            c->execute(
+                QStringLiteral(
+                    "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(c->q(QStringLiteral("name_varede")), c->q(QStringLiteral("shomare_andikator")),
+                         c->q(QStringLiteral("noe_name")), c->q(QStringLiteral("shomare_name")),
+                         c->q(QStringLiteral("tarikh_name")), c->q(QStringLiteral("shohrat_nam")),
+                         c->q(QStringLiteral("mozoe")), c->q(QStringLiteral("mablagh")),
+                         c->q(QStringLiteral("date_sabt")))
+                    .arg(c->q(QStringLiteral("sal"))),
+                {l.indicator, l.kind, QString::fromUtf8(l.number), QString::fromUtf8(l.date),
+                 QString::fromUtf8(l.name), QString::fromUtf8(l.subject), l.amount,
+                 QString::fromUtf8(l.registered), QStringLiteral("05")});
         started = program.start();
         window = program.forms->find<RecordSearchWindow>(QStringLiteral("TForm22"));
     }
@@ -71,7 +73,8 @@ struct Search {
     QList<int> listed() const {
         QList<int> found;
         Dataset* t = window->table();
-        for (int i = 0; i < t->recordCount(); ++i) found << t->valueAt(i, QStringLiteral("shomare_andikator")).toInt();
+        for (int i = 0; i < t->recordCount(); ++i)
+            found << t->valueAt(i, QStringLiteral("shomare_andikator")).toInt();
         return found;
     }
 
@@ -118,18 +121,19 @@ private slots:
             row("indicator and name", {"41", "", "", "", "علي", "", ""},
                 "shomare_andikator =  '41' and shohrat_nam  Like  '*علي*'", {41});
             row("registration date", {"", "05/09/03", "", "", "", "", ""}, "date_sabt ='05/09/03'", {42});
-            row("registration date without zeros", {"", "5/9/3", "", "", "", "", ""}, "date_sabt ='5/9/3'", {});
+            row("registration date without zeros", {"", "5/9/3", "", "", "", "", ""}, "date_sabt ='5/9/3'",
+                {});
             row("letter number", {"", "", "300", "", "", "", ""}, "shomare_name ='300'", {43});
             row("letter date", {"", "", "", "05/09/03", "", "", ""}, "tarikh_name ='05/09/03'", {42, 43});
             row("subject part", {"", "", "", "", "", "درخواست", ""}, "mozoe  Like  '*درخواست*'", {41, 43});
             row("amount", {"", "", "", "", "", "", "1500000"}, "mablagh =1500000", {41, 44});
-            // Typed with Persian letters and digits, the register holding Arabic letter forms and ASCII digits.
+            // Typed with Persian letters and digits, the register holding Arabic letter forms and ASCII
+            // digits.
             row("persian yeh and digits", {"۴۱", "", "", "", "علی", "", ""},
                 "shomare_andikator =  '41' and shohrat_nam  Like  '*علی*'", {41});
-            row("persian kaf", {"", "", "", "", "کاظم", "", ""},
-                "shohrat_nam  Like  '*کاظم*'", {43});
-            row("persian digits in the letter number", {"", "", "۳۰۰", "", "", "", ""},
-                "shomare_name ='300'", {43});
+            row("persian kaf", {"", "", "", "", "کاظم", "", ""}, "shohrat_nam  Like  '*کاظم*'", {43});
+            row("persian digits in the letter number", {"", "", "۳۰۰", "", "", "", ""}, "shomare_name ='300'",
+                {43});
             row("name with apostrophe", {"", "", "", "", "'", "", ""}, "shohrat_nam  Like  '*''*'", {42});
             row("everything", {"44", "05/10/01", "", "05/10/01", "نمونه", "قرار", "1500000"},
                 "shomare_andikator =  '44' and date_sabt ='05/10/01' and tarikh_name ='05/10/01' and "
@@ -161,7 +165,8 @@ private slots:
         QCOMPARE(s.window->grid()->model()->rowCount(), found.size());
         QVERIFY(s.program.prompter.shown().isEmpty());
         // Emptying the boxes lists every letter again.
-        for (int b = 0; b < RecordSearchWindow::BoxCount; ++b) s.window->box(RecordSearchWindow::Box(b))->clear();
+        for (int b = 0; b < RecordSearchWindow::BoxCount; ++b)
+            s.window->box(RecordSearchWindow::Box(b))->clear();
         QTRY_VERIFY(!s.window->filterPending());
         QCOMPARE(s.listed(), (QList<int>{41, 42, 43, 44}));
     }
@@ -185,9 +190,11 @@ private slots:
         QTRY_VERIFY(!s.program.prompter.shown().isEmpty());
         const auto& refusal = s.program.prompter.shown().front();
         QCOMPARE(refusal.icon, Prompter::Icon::Error);
-        // The clerk reads in Persian what was typed wrong; the filter's own wording is behind it, in the details.
-        QVERIFY2(refusal.text.contains(u'«' + typed + u'»') && !refusal.text.contains(QStringLiteral("Filter")),
-                 qPrintable(refusal.text));
+        // The clerk reads in Persian what was typed wrong; the filter's own wording is behind it, in the
+        // details.
+        QVERIFY2(
+            refusal.text.contains(u'«' + typed + u'»') && !refusal.text.contains(QStringLiteral("Filter")),
+            qPrintable(refusal.text));
         QVERIFY2(refusal.details.startsWith(QStringLiteral("Filter: ")), qPrintable(refusal.details));
         QCOMPARE(s.storedCount(), 4);
     }
@@ -211,11 +218,10 @@ private slots:
                 QTRY_VERIFY2(!s.window->filterPending(), qPrintable(what));
                 for (const auto& shown : s.program.prompter.shown())
                     QVERIFY2(shown.icon == Prompter::Icon::Error && !shown.text.isEmpty(), qPrintable(what));
-                for (int found : s.listed())
-                    QVERIFY2(found >= 41 && found <= 44, qPrintable(what));
+                for (int found : s.listed()) QVERIFY2(found >= 41 && found <= 44, qPrintable(what));
                 // A text that reads as a condition of its own never widens the search beyond the box.
-                if (name.startsWith(QStringLiteral("closing")) || name.startsWith(QStringLiteral("number then")) ||
-                    name == QStringLiteral("statement"))
+                if (name.startsWith(QStringLiteral("closing")) ||
+                    name.startsWith(QStringLiteral("number then")) || name == QStringLiteral("statement"))
                     QVERIFY2(s.listed().isEmpty() || !s.program.prompter.shown().isEmpty(), qPrintable(what));
                 box->clear();
                 QTRY_VERIFY(!s.window->filterPending());
@@ -337,7 +343,8 @@ private slots:
         s.menu(st::kDeleteRecord);
         // The question names the letter it deletes.
         QCOMPARE(prompter.boxTexts().size(), 1);
-        QVERIFY2(prompter.boxTexts().value(0).startsWith(st::kDeleteQuestion + QStringLiteral("\nنامه با شماره اندیکاتور 41 سال ")),
+        QVERIFY2(prompter.boxTexts().value(0).startsWith(st::kDeleteQuestion +
+                                                         QStringLiteral("\nنامه با شماره اندیکاتور 41 سال ")),
                  qPrintable(prompter.boxTexts().value(0)));
         QCOMPARE(s.storedCount(), 3);
         QCOMPARE(s.listed(), (QList<int>{42, 43, 44}));
@@ -401,7 +408,8 @@ private slots:
         const QString series =
             s.program.site.db().backend() == dabir::Backend::PostgreSQL
                 ? QStringLiteral("SELECT n FROM generate_series(1, %1) AS n").arg(kMany)
-                : QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s")
+                : QStringLiteral(
+                      "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s")
                       .arg(kMany);
         c->execute(QStringLiteral("INSERT INTO name_varede (shomare_andikator, noe_name, shohrat_nam, sal) "
                                   "SELECT 1000 + n, 1, 'زهرا نمونه', '05' FROM (%1) AS letters")
@@ -420,7 +428,8 @@ private slots:
             grid->scrollToBottom();  // the rows beyond those known are offered at the end
             return model->rowCount() == kMany;
         }());
-        QCOMPARE(s.window->table()->valueAt(kMany - 1, QStringLiteral("shomare_andikator")).toInt(), 1000 + kMany);
+        QCOMPARE(s.window->table()->valueAt(kMany - 1, QStringLiteral("shomare_andikator")).toInt(),
+                 1000 + kMany);
         QCOMPARE(s.listed().size(), kMany);
 
         // Narrowed again below the whole-view size, the list is read whole and counted at once.

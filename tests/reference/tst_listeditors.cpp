@@ -2,15 +2,15 @@
 // uniqueness test, edits carried into the letters of both kinds, search and select, delete, the keys, the
 // sort items, the count label and the print seam.
 
-#include "support/StoredRows.h"
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
 #include "app/MainWindow.h"
 #include "app/SavingNotice.h"
+#include "reference/ListEditor.h"
 #include "ui/WindowShow.h"
 #include "ui/bound/DatasetGrid.h"
-#include "reference/ListEditor.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,11 +19,11 @@
 #include <QTest>
 
 using dabir::Dataset;
-using dabir::test::StoredRows;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
 using dabir::reference::ListEditor;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 
 namespace {
 
@@ -71,10 +71,12 @@ void clickGridRow(dabir::ui::bound::DatasetGrid* grid, int row) {
 }
 
 // The letter columns that copy reference entries: code and title columns by list.
-const QStringList kLetterColumns = {"cod_goroh", "onvan_goroh", "cod_vahed", "onvan_vahed",
+const QStringList kLetterColumns = {"cod_goroh",   "onvan_goroh",   "cod_vahed",  "onvan_vahed",
                                     "cod_girande", "onvan_girande", "shohrat_nam"};
 
-bool isCodeColumn(const QString& column) { return column.startsWith(QLatin1String("cod_")); }
+bool isCodeColumn(const QString& column) {
+    return column.startsWith(QLatin1String("cod_"));
+}
 
 struct Room {
     explicit Room(const QString& engine) : program(engine) { program.seedSettings(); }
@@ -92,8 +94,9 @@ struct Room {
 
     QStringList entries(const QString& table) {
         QStringList rows;
-        for (const QVariantList& row :
-             StoredRows(db(), table).orderBy({QStringLiteral("ID")}).rows({QStringLiteral("cod"), QStringLiteral("onvan")}))
+        for (const QVariantList& row : StoredRows(db(), table)
+                                           .orderBy({QStringLiteral("ID")})
+                                           .rows({QStringLiteral("cod"), QStringLiteral("onvan")}))
             rows << row[0].toString() + QLatin1Char(' ') + row[1].toString();
         return rows;
     }
@@ -116,10 +119,12 @@ struct Room {
     // Each letter's reference columns in key order, "column=value" joined by "|".
     QStringList letters() {
         QStringList rows;
-        for (const QVariantList& row :
-             StoredRows(db(), QStringLiteral("name_varede")).orderBy({QStringLiteral("ID")}).rows(kLetterColumns)) {
+        for (const QVariantList& row : StoredRows(db(), QStringLiteral("name_varede"))
+                                           .orderBy({QStringLiteral("ID")})
+                                           .rows(kLetterColumns)) {
             QStringList cells;
-            for (int i = 0; i < kLetterColumns.size(); ++i) cells << kLetterColumns[i] + QLatin1Char('=') + row[i].toString();
+            for (int i = 0; i < kLetterColumns.size(); ++i)
+                cells << kLetterColumns[i] + QLatin1Char('=') + row[i].toString();
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;
@@ -166,7 +171,8 @@ QString letterAfter(const QStringList& copies, const QString& oldCode, const QSt
     QStringList cells;
     for (const QString& column : kLetterColumns) {
         const bool copied = copies.contains(column);
-        const QString value = isCodeColumn(column) ? (copied ? newCode : oldCode) : (copied ? newTitle : oldTitle);
+        const QString value =
+            isCodeColumn(column) ? (copied ? newCode : oldCode) : (copied ? newTitle : oldTitle);
         cells << column + QLatin1Char('=') + value;
     }
     return cells.join(QLatin1Char('|'));
@@ -221,11 +227,12 @@ void ListEditorsTest::newEntry_data() {
         auto row = [&](const char* label) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
         };
-        row("subjects, empty list") << "Tform1" << QList<int>{} << "1" << "" << QStringList{"1 " + title};
-        row("units, after the largest code") << "Tform2" << QList<int>{7, 3} << "8" << ""
-                                             << QStringList{"7 e7", "3 e3", "8 " + title};
-        row("companies, a code typed over") << "Tform3" << QList<int>{3} << "4" << "10"
-                                            << QStringList{"3 e3", "10 " + title};
+        row("subjects, empty list") << "Tform1" << QList<int>{} << "1"
+                                    << "" << QStringList{"1 " + title};
+        row("units, after the largest code") << "Tform2" << QList<int>{7, 3} << "8"
+                                             << "" << QStringList{"7 e7", "3 e3", "8 " + title};
+        row("companies, a code typed over") << "Tform3" << QList<int>{3} << "4"
+                                            << "10" << QStringList{"3 e3", "10 " + title};
     }
 }
 
@@ -273,9 +280,12 @@ void ListEditorsTest::newEntryRefused_data() {
         auto row = [&](const char* label) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
         };
-        row("empty title") << "" << "" << kEnterBoth << true;
-        row("code 0") << "0" << "x" << kEnterBoth << true;
-        row("code in use") << "3" << "x" << kDuplicate << false;
+        row("empty title") << ""
+                           << "" << kEnterBoth << true;
+        row("code 0") << "0"
+                      << "x" << kEnterBoth << true;
+        row("code in use") << "3"
+                           << "x" << kDuplicate << false;
     }
 }
 
@@ -347,11 +357,16 @@ void ListEditorsTest::editCarriesIntoLetters_data() {
         auto row = [&](const char* label) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
         };
-        row("subjects, code and title") << "Tform1" << "12" << QStringLiteral("گروه O'Brien's");
-        row("subjects, title only") << "Tform1" << "10" << QStringLiteral("B'x");
-        row("units, code and title") << "Tform2" << "12" << QStringLiteral("واحد O'Hara");
-        row("units, code only") << "Tform2" << "11" << QStringLiteral("O'Brien");
-        row("companies, title") << "Tform3" << "12" << QStringLiteral("آقای O'Brien");
+        row("subjects, code and title") << "Tform1"
+                                        << "12" << QStringLiteral("گروه O'Brien's");
+        row("subjects, title only") << "Tform1"
+                                    << "10" << QStringLiteral("B'x");
+        row("units, code and title") << "Tform2"
+                                     << "12" << QStringLiteral("واحد O'Hara");
+        row("units, code only") << "Tform2"
+                                << "11" << QStringLiteral("O'Brien");
+        row("companies, title") << "Tform3"
+                                << "12" << QStringLiteral("آقای O'Brien");
     }
 }
 
@@ -386,13 +401,17 @@ void ListEditorsTest::editCarriesIntoLetters() {
     QVERIFY(room.program.prompter.boxTexts().isEmpty());
     QVERIFY(!e->inEntryState());
     QVERIFY(room.program.forms->savingNotice()->isVisible());
-    QCOMPARE(room.entries(tableOf(editor)), (QStringList{newCode + QLatin1Char(' ') + newTitle, "20 " + other}));
+    QCOMPARE(room.entries(tableOf(editor)),
+             (QStringList{newCode + QLatin1Char(' ') + newTitle, "20 " + other}));
     const QStringList copies = copiesOf(editor);
-    QCOMPARE(room.letters(), (QStringList{letterAfter(copies, "10", oldTitle, newCode, newTitle),
-                                          letterAfter(copies, "10", oldTitle, newCode, newTitle), lettersBefore.at(2)}));
+    QCOMPARE(room.letters(),
+             (QStringList{letterAfter(copies, "10", oldTitle, newCode, newTitle),
+                          letterAfter(copies, "10", oldTitle, newCode, newTitle), lettersBefore.at(2)}));
 }
 
-void ListEditorsTest::editToACodeInUse_data() { dabir::test::addEngineRows(); }
+void ListEditorsTest::editToACodeInUse_data() {
+    dabir::test::addEngineRows();
+}
 
 void ListEditorsTest::editToACodeInUse() {
     QFETCH(QString, engine);
@@ -423,7 +442,8 @@ void ListEditorsTest::editToACodeInUse() {
     QCOMPARE(room.program.prompter.boxTexts().size(), 1);
     QCOMPARE(room.entries("list_vahed"), (QStringList{QStringLiteral("30 الف"), QStringLiteral("20 ب")}));
     const QStringList copies = copiesOf("Tform2");
-    QCOMPARE(room.letters(), QStringList{letterAfter(copies, "10", QStringLiteral("الف"), "30", QStringLiteral("الف"))});
+    QCOMPARE(room.letters(),
+             QStringList{letterAfter(copies, "10", QStringLiteral("الف"), "30", QStringLiteral("الف"))});
 }
 
 void ListEditorsTest::searchAndSelect_data() {
@@ -436,11 +456,21 @@ void ListEditorsTest::searchAndSelect_data() {
         auto row = [&](const char* label) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
         };
-        row("both empty") << "" << "" << "" << QStringList{"3", "4", "5", "6", "12"};
-        row("code") << "12" << "" << "Cod  ='12'" << QStringList{"12"};
-        row("title, any letter case") << "" << "ab" << "onvan like '*ab*'" << QStringList{"3", "4", "12"};
-        row("code and title") << "12" << "ab" << "Cod  ='12' and onvan like '*ab*'" << QStringList{"12"};
-        row("apostrophe") << "" << "O'N" << "onvan like '*O''N*'" << QStringList{"6"};
+        row("both empty") << ""
+                          << ""
+                          << "" << QStringList{"3", "4", "5", "6", "12"};
+        row("code") << "12"
+                    << ""
+                    << "Cod  ='12'" << QStringList{"12"};
+        row("title, any letter case") << ""
+                                      << "ab"
+                                      << "onvan like '*ab*'" << QStringList{"3", "4", "12"};
+        row("code and title") << "12"
+                              << "ab"
+                              << "Cod  ='12' and onvan like '*ab*'" << QStringList{"12"};
+        row("apostrophe") << ""
+                          << "O'N"
+                          << "onvan like '*O''N*'" << QStringList{"6"};
     }
 }
 
@@ -484,7 +514,9 @@ void ListEditorsTest::searchAndSelect() {
     QCOMPARE(e->listTable()->filter(), QString());
 }
 
-void ListEditorsTest::hostileTextsOnlyEverSearch_data() { dabir::test::addEngineRows(); }
+void ListEditorsTest::hostileTextsOnlyEverSearch_data() {
+    dabir::test::addEngineRows();
+}
 
 // Hostile texts in both search boxes: the list only ever narrows or the layer's error is shown, and no
 // entry changes; a Persian kaf and Persian digits then find the Arabic kaf and ASCII digits stored.
@@ -502,7 +534,8 @@ void ListEditorsTest::hostileTextsOnlyEverSearch() {
             room.program.prompter.clear();
             box->setText(text);
             for (const auto& shown : room.program.prompter.shown())
-                QVERIFY2(shown.icon == ScriptedPrompter::Icon::Error && !shown.text.isEmpty(), qPrintable(name));
+                QVERIFY2(shown.icon == ScriptedPrompter::Icon::Error && !shown.text.isEmpty(),
+                         qPrintable(name));
             QVERIFY2(shownCodes(e).size() <= 2, qPrintable(name));
             box->clear();
         }
@@ -518,7 +551,9 @@ void ListEditorsTest::hostileTextsOnlyEverSearch() {
     QCOMPARE(dabir::test::tableRows(*room.db(), QStringLiteral("goroh_havale")), before);
 }
 
-void ListEditorsTest::codeSearchThatIsNotANumber_data() { dabir::test::addEngineRows(); }
+void ListEditorsTest::codeSearchThatIsNotANumber_data() {
+    dabir::test::addEngineRows();
+}
 
 void ListEditorsTest::codeSearchThatIsNotANumber() {
     QFETCH(QString, engine);
@@ -540,9 +575,12 @@ void ListEditorsTest::deleteEntry_data() {
     QTest::addColumn<int>("answer");  // None: Enter on the question, as a reflex would
     QTest::addColumn<bool>("deleted");
     for (const QString& engine : dabir::test::engines()) {
-        QTest::newRow(qPrintable(engine + QStringLiteral(" yes"))) << engine << int(Prompter::Button::Yes) << true;
-        QTest::newRow(qPrintable(engine + QStringLiteral(" no"))) << engine << int(Prompter::Button::No) << false;
-        QTest::newRow(qPrintable(engine + QStringLiteral(" enter"))) << engine << int(Prompter::Button::None) << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" yes")))
+            << engine << int(Prompter::Button::Yes) << true;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" no")))
+            << engine << int(Prompter::Button::No) << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" enter")))
+            << engine << int(Prompter::Button::None) << false;
     }
 }
 
@@ -563,11 +601,13 @@ void ListEditorsTest::deleteEntry() {
     click(e, kDelete);
 
     // The question names the entry, and Enter answers No.
-    QCOMPARE(room.program.prompter.boxTexts(), QStringList{QStringLiteral("آيا رکورد فعلي حذف شود ؟\n10 - ده")});
+    QCOMPARE(room.program.prompter.boxTexts(),
+             QStringList{QStringLiteral("آيا رکورد فعلي حذف شود ؟\n10 - ده")});
     QCOMPARE(room.program.prompter.shown().first().buttons, Prompter::Buttons::YesNo);
     QCOMPARE(room.program.prompter.shown().first().defaultButton, Prompter::Button::No);
     QCOMPARE(room.entries("goroh_havale"),
-             deleted ? QStringList{QStringLiteral("20 بیست")} : (QStringList{QStringLiteral("10 ده"), QStringLiteral("20 بیست")}));
+             deleted ? QStringList{QStringLiteral("20 بیست")}
+                     : (QStringList{QStringLiteral("10 ده"), QStringLiteral("20 بیست")}));
     QCOMPARE(room.letters(), lettersBefore);
 }
 
@@ -577,12 +617,13 @@ void ListEditorsTest::unsavedEntryAskedAboutWhenTheProgramEnds_data() {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<bool>("ended");
     for (const QString& engine : dabir::test::engines()) {
-        QTest::newRow(qPrintable(engine + " save")) << engine << int(Prompter::Button::Save)
-                                                    << QStringList{QStringLiteral("5 پنج"), QStringLiteral("6 شش")} << true;
-        QTest::newRow(qPrintable(engine + " discard")) << engine << int(Prompter::Button::Discard)
-                                                       << QStringList{QStringLiteral("5 پنج")} << true;
-        QTest::newRow(qPrintable(engine + " stay")) << engine << int(Prompter::Button::Stay)
-                                                    << QStringList{QStringLiteral("5 پنج")} << false;
+        QTest::newRow(qPrintable(engine + " save"))
+            << engine << int(Prompter::Button::Save)
+            << QStringList{QStringLiteral("5 پنج"), QStringLiteral("6 شش")} << true;
+        QTest::newRow(qPrintable(engine + " discard"))
+            << engine << int(Prompter::Button::Discard) << QStringList{QStringLiteral("5 پنج")} << true;
+        QTest::newRow(qPrintable(engine + " stay"))
+            << engine << int(Prompter::Button::Stay) << QStringList{QStringLiteral("5 پنج")} << false;
     }
 }
 
@@ -613,7 +654,9 @@ void ListEditorsTest::unsavedEntryAskedAboutWhenTheProgramEnds() {
     QCOMPARE(e->inEntryState(), !ended);
 }
 
-void ListEditorsTest::keysAndEscape_data() { dabir::test::addEngineRows(); }
+void ListEditorsTest::keysAndEscape_data() {
+    dabir::test::addEngineRows();
+}
 
 // The function keys act wherever the focus is; those of the main bar only while it shows. Esc cancels an
 // entry and, while browsing, closes the window.
@@ -624,7 +667,9 @@ void ListEditorsTest::keysAndEscape() {
     QVERIFY(room.program.start());
     ListEditor* e = room.open("Tform2");
     QVERIFY(QTest::qWaitForWindowActive(e));
-    auto press = [&](Qt::Key key) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : e, key); };
+    auto press = [&](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : e, key);
+    };
 
     press(Qt::Key_F5);
     QCOMPARE(e->pendingAction(), ListEditor::Pending::New);
@@ -662,7 +707,9 @@ void ListEditorsTest::keysAndEscape() {
     QVERIFY(room.program.prompter.boxTexts().isEmpty());
 }
 
-void ListEditorsTest::sortItems_data() { dabir::test::addEngineRows(); }
+void ListEditorsTest::sortItems_data() {
+    dabir::test::addEngineRows();
+}
 
 void ListEditorsTest::sortItems() {
     QFETCH(QString, engine);
@@ -676,7 +723,8 @@ void ListEditorsTest::sortItems() {
     const QList<QAction*> items = e->sortMenu()->actions();
     QCOMPARE(items.size(), 2);
     // The captions as drawn: where their shortcut markers stand is the menu's own business.
-    QCOMPARE(items.at(1)->text().remove(QLatin1Char('&')), QStringLiteral("مرتب سازي براساس - نام شهرستان         "));
+    QCOMPARE(items.at(1)->text().remove(QLatin1Char('&')),
+             QStringLiteral("مرتب سازي براساس - نام شهرستان         "));
     items.at(1)->trigger();
     QCOMPARE(shownCodes(e), (QStringList{"2", "1", "3"}));
     QCOMPARE(items.at(0)->text().remove(QLatin1Char('&')), QStringLiteral("مرتب سازي براساس - كد  "));
@@ -684,7 +732,9 @@ void ListEditorsTest::sortItems() {
     QCOMPARE(shownCodes(e), (QStringList{"1", "2", "3"}));
 }
 
-void ListEditorsTest::countLabelKeepsTheCountOfTheShow_data() { dabir::test::addEngineRows(); }
+void ListEditorsTest::countLabelKeepsTheCountOfTheShow_data() {
+    dabir::test::addEngineRows();
+}
 
 void ListEditorsTest::countLabelKeepsTheCountOfTheShow() {
     QFETCH(QString, engine);
@@ -705,7 +755,9 @@ void ListEditorsTest::countLabelKeepsTheCountOfTheShow() {
     QCOMPARE(e->countLabel()->text(), QStringLiteral("تعداد ركورد ها :3"));
 }
 
-void ListEditorsTest::printHandsTheListToThePreview_data() { dabir::test::addEngineRows(); }
+void ListEditorsTest::printHandsTheListToThePreview_data() {
+    dabir::test::addEngineRows();
+}
 
 void ListEditorsTest::printHandsTheListToThePreview() {
     QFETCH(QString, engine);
@@ -730,8 +782,8 @@ void ListEditorsTest::printHandsTheListToThePreview() {
     const QStringList texts = doc.pages[0].texts();
     QVERIFY(texts.contains(QStringLiteral("ليست گروه های موضوعی")));
     const QStringList rows = texts.mid(texts.indexOf(QStringLiteral("عنوان")) + 1, 6);
-    QCOMPARE(rows, (QStringList{QStringLiteral("۲"), QStringLiteral("الف"), QStringLiteral("۳"), QStringLiteral("ب"),
-                                QStringLiteral("۱"), QStringLiteral("ج")}));
+    QCOMPARE(rows, (QStringList{QStringLiteral("۲"), QStringLiteral("الف"), QStringLiteral("۳"),
+                                QStringLiteral("ب"), QStringLiteral("۱"), QStringLiteral("ج")}));
 
     // The report leaves the list read again from its first row.
     QVERIFY(e->listTable()->isOpen());

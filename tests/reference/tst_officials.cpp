@@ -2,8 +2,8 @@
 // drops what was not saved, the locked name lines, the hidden settings box, and the letter counter it sets,
 // which never goes back below the indicator numbers the working year has issued.
 
-#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
 #include "data/entry/LetterCounter.h"
 #include "reference/OfficialsWindow.h"
@@ -14,13 +14,14 @@
 #include <QTest>
 
 using dabir::reference::OfficialsWindow;
-using dabir::test::StoredRows;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 
 namespace {
 
-const QStringList kColumns{QStringLiteral("nam_dasgah1"), QStringLiteral("modirkol1"), QStringLiteral("zihsab2"),
-                           QStringLiteral("masol1"),      QStringLiteral("sal"),       QStringLiteral("total"),
+const QStringList kColumns{QStringLiteral("nam_dasgah1"), QStringLiteral("modirkol1"),
+                           QStringLiteral("zihsab2"),     QStringLiteral("masol1"),
+                           QStringLiteral("sal"),         QStringLiteral("total"),
                            QStringLiteral("programing")};
 
 // Key presses that carry Persian letters (QTest's own helpers know only Latin keys).
@@ -34,7 +35,8 @@ void typeInto(QWidget* widget, const QString& text) {
 
 // The settings row as the database holds it: column -> text.
 QVariantMap storedRow(RunningProgram& p) {
-    const QList<QVariantList> rows = StoredRows(p.site.db().connect(), QStringLiteral("masolin")).rows(kColumns);
+    const QList<QVariantList> rows =
+        StoredRows(p.site.db().connect(), QStringLiteral("masolin")).rows(kColumns);
     QVariantMap row;
     if (!rows.isEmpty())
         for (int i = 0; i < kColumns.size(); ++i) row[kColumns[i]] = rows.first()[i].toString();
@@ -43,7 +45,8 @@ QVariantMap storedRow(RunningProgram& p) {
 
 void setStored(RunningProgram& p, const QString& column, const QString& value) {
     auto c = p.site.db().connect();
-    c->execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(c->q(QStringLiteral("masolin")), c->q(column)), {value});
+    c->execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(c->q(QStringLiteral("masolin")), c->q(column)),
+               {value});
 }
 
 OfficialsWindow* open(RunningProgram& p) {
@@ -120,33 +123,34 @@ void OfficialsTest::editingSavingAndClosing_data() {
         // Closing with a change not saved asks: discard drops it, save stores it, stay keeps the window.
         row("change the year, close, discard") << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{} << false
                                                << false << QStringList{"discard"};
-        row("change the year, close, save") << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{{"sal", "06"}}
-                                            << false << false << QStringList{"save"};
-        row("change the year, close, stay") << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{} << true << true
-                                            << QStringList{"stay"};
+        row("change the year, close, save")
+            << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{{"sal", "06"}} << false << false
+            << QStringList{"save"};
+        row("change the year, close, stay")
+            << QStringList{"F6", "sal=06", "Esc"} << QVariantMap{} << true << true << QStringList{"stay"};
         row("change the year, F8, close") << QStringList{"F6", "sal=06", "F8", "Esc"}
                                           << QVariantMap{{"sal", "06"}} << false << false << none;
-        row("Enter saves") << QStringList{"F6", "sal=06", "Enter@sal"} << QVariantMap{{"sal", "06"}} << true << true
-                           << none;
+        row("Enter saves") << QStringList{"F6", "sal=06", "Enter@sal"} << QVariantMap{{"sal", "06"}} << true
+                           << true << none;
         row("saved, changed again, closed, discard")
             << QStringList{"F6", "sal=06", "F8", "sal=07", "modirkol1=" + manager, "Esc"}
             << QVariantMap{{"sal", "06"}} << false << false << QStringList{"discard"};
         row("officials saved together")
             << QStringList{"F6", "modirkol1=" + manager, "zihsab2=" + comptroller, "masol1=" + manager, "F8"}
-            << QVariantMap{{"modirkol1", manager}, {"zihsab2", comptroller}, {"masol1", manager}} << true << true
-            << none;
-        row("Persian digits in the year") << QStringList{"F6", "sal=۰۷", "F8"} << QVariantMap{{"sal", "07"}} << true
-                                          << true << none;
+            << QVariantMap{{"modirkol1", manager}, {"zihsab2", comptroller}, {"masol1", manager}} << true
+            << true << none;
+        row("Persian digits in the year")
+            << QStringList{"F6", "sal=۰۷", "F8"} << QVariantMap{{"sal", "07"}} << true << true << none;
         // The year is copied into every letter, whose year holds four characters.
-        row("year bounded by the letters' year") << QStringList{"F6", "sal=140506", "F8"}
-                                                 << QVariantMap{{"sal", "1405"}} << true << true << none;
+        row("year bounded by the letters' year")
+            << QStringList{"F6", "sal=140506", "F8"} << QVariantMap{{"sal", "1405"}} << true << true << none;
         // Viewing: every box is locked, and Enter does not save.
         row("typing while viewing") << QStringList{"sal=06", "modirkol1=" + manager, "F8", "Enter@sal"}
                                     << QVariantMap{} << true << false << none;
-        row("the name lines stay locked") << QStringList{"F6", "nam_dasgah1=" + manager, "F8"} << QVariantMap{}
-                                          << true << true << none;
-        row("the hidden box stays shut when editing") << QStringList{"F6", "programing=x", "F8"} << QVariantMap{}
-                                                      << true << true << none;
+        row("the name lines stay locked")
+            << QStringList{"F6", "nam_dasgah1=" + manager, "F8"} << QVariantMap{} << true << true << none;
+        row("the hidden box stays shut when editing")
+            << QStringList{"F6", "programing=x", "F8"} << QVariantMap{} << true << true << none;
     }
 }
 
@@ -230,14 +234,14 @@ void OfficialsTest::hiddenSettingsBox() {
 // and what was typed stays there to be corrected and saved.
 void OfficialsTest::counterDecidesTheNextIndicator_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("year");      // typed into the year box; empty: left as 05
-    QTest::addColumn<QString>("typed");     // typed into the counter box
-    QTest::addColumn<QString>("refusal");   // "below", "restart", or empty when the save is stored
-    QTest::addColumn<qint64>("highest");    // the number a refusal names
-    QTest::addColumn<qint64>("next");       // the next indicator number once stored
+    QTest::addColumn<QString>("year");     // typed into the year box; empty: left as 05
+    QTest::addColumn<QString>("typed");    // typed into the counter box
+    QTest::addColumn<QString>("refusal");  // "below", "restart", or empty when the save is stored
+    QTest::addColumn<qint64>("highest");   // the number a refusal names
+    QTest::addColumn<qint64>("next");      // the next indicator number once stored
     for (const QString& engine : dabir::test::engines()) {
-        auto row = [&](const char* name, const QString& year, const QString& typed, const char* refusal, qint64 highest,
-                       qint64 next) {
+        auto row = [&](const char* name, const QString& year, const QString& typed, const char* refusal,
+                       qint64 highest, qint64 next) {
             QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name)))
                 << engine << year << typed << QString::fromLatin1(refusal) << highest << next;
         };
@@ -268,7 +272,8 @@ void OfficialsTest::counterDecidesTheNextIndicator() {
     p.seedSettings(QStringLiteral("05"), 40);
     {
         auto c = p.site.db().connect();
-        for (auto [sal, number] : {std::pair{"05", 7}, std::pair{"05", 40}, std::pair{"04", 90}, std::pair{"04", 12}})
+        for (auto [sal, number] :
+             {std::pair{"05", 7}, std::pair{"05", 40}, std::pair{"04", 90}, std::pair{"04", 12}})
             c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, 1)")
                            .arg(c->q(QStringLiteral("name_varede")), c->q(QStringLiteral("sal")),
                                 c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("noe_name"))),
@@ -287,8 +292,9 @@ void OfficialsTest::counterDecidesTheNextIndicator() {
 
     const QString savedYear = year.isEmpty() ? QStringLiteral("05") : w->box(QStringLiteral("sal"))->text();
     if (!refusal.isEmpty()) {
-        const QString& text = refusal == QLatin1String("restart") ? dabir::reference::officialsTexts::kCounterRestartRefused
-                                                                   : dabir::reference::officialsTexts::kCounterBelowIssued;
+        const QString& text = refusal == QLatin1String("restart")
+                                  ? dabir::reference::officialsTexts::kCounterRestartRefused
+                                  : dabir::reference::officialsTexts::kCounterBelowIssued;
         QCOMPARE(p.prompter.boxTexts(), QStringList{text.arg(savedYear, QString::number(highest))});
         QCOMPARE(p.prompter.shown().constFirst().icon, dabir::platform::Prompter::Icon::Warning);
         QCOMPARE(storedRow(p), before);
@@ -306,7 +312,8 @@ void OfficialsTest::counterDecidesTheNextIndicator() {
     runSteps(w, {"Esc"});
 
     auto c = p.site.db().connect();
-    QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM %2").arg(c->q(QStringLiteral("ID")), c->q(QStringLiteral("masolin"))));
+    QSqlQuery q = c->exec(
+        QStringLiteral("SELECT %1 FROM %2").arg(c->q(QStringLiteral("ID")), c->q(QStringLiteral("masolin"))));
     QVERIFY(q.next());
     QCOMPARE(dabir::entry::allocateIndicatorNumber(*c, q.value(0)), next);
 }

@@ -2,27 +2,27 @@
 // companies picker's free name and its clean-up of untitled entries, the search boxes, cancel, and the
 // new-entry button that opens the list's editor.
 
-#include "support/StoredRows.h"
 #include "support/HostileInputs.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 #include "support/WindowClick.h"
 
 #include "app/SavingNotice.h"
-#include "ui/WindowShow.h"
-#include "ui/bound/DatasetGrid.h"
 #include "reference/ListEditor.h"
 #include "reference/ReferencePicker.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 using dabir::Dataset;
-using dabir::test::StoredRows;
 using dabir::platform::ScriptedPrompter;
 using dabir::reference::ListEditor;
 using dabir::reference::ReferencePicker;
-using dabir::test::RunningProgram;
 using dabir::test::clickThroughWindow;
+using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
 
 namespace {
 
@@ -36,7 +36,7 @@ void typeInto(QWidget* widget, const QString& text) {
 }
 
 // A letter's columns that name reference entries, in a fixed order.
-const QStringList kLetterColumns = {"cod_goroh", "onvan_goroh", "cod_vahed", "onvan_vahed",
+const QStringList kLetterColumns = {"cod_goroh",   "onvan_goroh",   "cod_vahed",  "onvan_vahed",
                                     "cod_girande", "onvan_girande", "shohrat_nam"};
 
 // What a letter holds before a picker writes into it.
@@ -96,7 +96,8 @@ struct Room {
             StoredRows(program.site.db().connect(), QStringLiteral("name_varede")).rows(kLetterColumns);
         QStringList values;
         if (!rows.isEmpty())
-            for (const QVariant& value : rows.first()) values << (value.isNull() ? QString() : value.toString());
+            for (const QVariant& value : rows.first())
+                values << (value.isNull() ? QString() : value.toString());
         return values;
     }
 
@@ -160,8 +161,8 @@ void PickersTest::acceptWritesTheTargetColumns_data() {
     QTest::addColumn<QString>("picker");
     QTest::addColumn<QString>("codeColumn");
     QTest::addColumn<QString>("titleColumn");
-    QTest::addColumn<QString>("how");       // button, enter, double click
-    QTest::addColumn<bool>("newLetter");    // a letter being added rather than a stored one being changed
+    QTest::addColumn<QString>("how");     // button, enter, double click
+    QTest::addColumn<bool>("newLetter");  // a letter being added rather than a stored one being changed
     QTest::addColumn<QStringList>("after");
     const QString subject = QStringLiteral("گروه بیست");
     const QString unit = QStringLiteral("واحد هفت");
@@ -170,20 +171,40 @@ void PickersTest::acceptWritesTheTargetColumns_data() {
         auto row = [&](const char* label) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
         };
-        row("subject, stored letter") << "TForm11" << "cod_goroh" << "onvan_goroh" << "button" << false
-                                      << QStringList{"20", subject, "2", "old sender", "4", "old receiver", "old name"};
-        row("subject, new letter, double click")
-            << "TForm11" << "cod_goroh" << "onvan_goroh" << "double click" << true
+        row("subject, stored letter")
+            << "TForm11"
+            << "cod_goroh"
+            << "onvan_goroh"
+            << "button" << false
             << QStringList{"20", subject, "2", "old sender", "4", "old receiver", "old name"};
-        row("units as sender, Enter") << "TForm26" << "cod_vahed" << "onvan_vahed" << "enter" << false
-                                      << QStringList{"1", "old group", "7", unit, "4", "old receiver", "old name"};
+        row("subject, new letter, double click")
+            << "TForm11"
+            << "cod_goroh"
+            << "onvan_goroh"
+            << "double click" << true
+            << QStringList{"20", subject, "2", "old sender", "4", "old receiver", "old name"};
+        row("units as sender, Enter")
+            << "TForm26"
+            << "cod_vahed"
+            << "onvan_vahed"
+            << "enter" << false << QStringList{"1", "old group", "7", unit, "4", "old receiver", "old name"};
         row("units as receiver, new letter")
-            << "TForm26" << "cod_girande" << "onvan_girande" << "button" << true
-            << QStringList{"1", "old group", "2", "old sender", "7", unit, "old name"};
-        row("companies, title only") << "TForm13" << "" << "shohrat_nam" << "button" << false
-                                     << QStringList{"1", "old group", "2", "old sender", "4", "old receiver", company};
-        row("companies, double click") << "TForm13" << "" << "shohrat_nam" << "double click" << true
-                                       << QStringList{"1", "old group", "2", "old sender", "4", "old receiver", company};
+            << "TForm26"
+            << "cod_girande"
+            << "onvan_girande"
+            << "button" << true << QStringList{"1", "old group", "2", "old sender", "7", unit, "old name"};
+        row("companies, title only") << "TForm13"
+                                     << ""
+                                     << "shohrat_nam"
+                                     << "button" << false
+                                     << QStringList{"1", "old group",    "2",    "old sender",
+                                                    "4", "old receiver", company};
+        row("companies, double click")
+            << "TForm13"
+            << ""
+            << "shohrat_nam"
+            << "double click" << true
+            << QStringList{"1", "old group", "2", "old sender", "4", "old receiver", company};
     }
 }
 
@@ -210,25 +231,31 @@ void PickersTest::acceptWritesTheTargetColumns() {
     if (newLetter) {
         letters->append();
         letters->setValue("noe_name", 2);
-        for (int i = 0; i < kLetterColumns.size(); ++i) letters->setValue(kLetterColumns[i], kLetterBefore[i]);
+        for (int i = 0; i < kLetterColumns.size(); ++i)
+            letters->setValue(kLetterColumns[i], kLetterBefore[i]);
     }
     ReferencePicker* p = room.picker(picker);
     QVERIFY(p);
 
-    inModal(p, [&] { p->pick({letters.get(), codeColumn, titleColumn}); }, [&] {
-        QCOMPARE(p->target().titleColumn, titleColumn);
-        QCOMPARE(p->target().rows.data(), letters.get());
-        clickGridRow(p->grid(), 1);
-        const QModelIndex cell = p->grid()->model()->index(1, 1);
-        if (how == QLatin1String("button")) {
-            QTest::mouseClick(RunningProgram::button(p, QStringLiteral("قبول &Enter")), Qt::LeftButton);
-        } else if (how == QLatin1String("enter")) {
-            QTest::keyClick(p->grid(), Qt::Key_Return);
-        } else {
-            const QPoint at = p->grid()->visualRect(cell).center();
-            QTest::mouseDClick(p->grid()->viewport(), Qt::LeftButton, {}, at);
-        }
-    });
+    inModal(
+        p,
+        [&] {
+            p->pick({letters.get(), codeColumn, titleColumn});
+        },
+        [&] {
+            QCOMPARE(p->target().titleColumn, titleColumn);
+            QCOMPARE(p->target().rows.data(), letters.get());
+            clickGridRow(p->grid(), 1);
+            const QModelIndex cell = p->grid()->model()->index(1, 1);
+            if (how == QLatin1String("button")) {
+                QTest::mouseClick(RunningProgram::button(p, QStringLiteral("قبول &Enter")), Qt::LeftButton);
+            } else if (how == QLatin1String("enter")) {
+                QTest::keyClick(p->grid(), Qt::Key_Return);
+            } else {
+                const QPoint at = p->grid()->visualRect(cell).center();
+                QTest::mouseDClick(p->grid()->viewport(), Qt::LeftButton, {}, at);
+            }
+        });
 
     QVERIFY(!p->isVisible());
     QVERIFY(!p->target().rows);
@@ -250,10 +277,14 @@ void PickersTest::acceptOnAnEmptyListWritesEmptyValues_data() {
         auto row = [&](const char* label) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
         };
-        row("subjects") << "TForm11" << "cod_goroh" << "onvan_goroh"
+        row("subjects") << "TForm11"
+                        << "cod_goroh"
+                        << "onvan_goroh"
                         << QStringList{"", "", "2", "old sender", "4", "old receiver", "old name"};
-        row("units, searched to nothing") << "TForm26" << "cod_girande" << "onvan_girande"
-                                          << QStringList{"1", "old group", "2", "old sender", "", "", "old name"};
+        row("units, searched to nothing")
+            << "TForm26"
+            << "cod_girande"
+            << "onvan_girande" << QStringList{"1", "old group", "2", "old sender", "", "", "old name"};
     }
 }
 
@@ -269,12 +300,17 @@ void PickersTest::acceptOnAnEmptyListWritesEmptyValues() {
     QVERIFY(room.start());
     auto letters = room.letters();
     ReferencePicker* p = room.picker(picker);
-    inModal(p, [&] { p->pick({letters.get(), codeColumn, titleColumn}); }, [&] {
-        if (p->nameSearchBox())
-            typeInto(p->nameSearchBox(), QStringLiteral("هیچ"));
-        QCOMPARE(p->listTable()->recordCount(), 0);
-        QTest::keyClick(p->grid(), Qt::Key_Return);
-    });
+    inModal(
+        p,
+        [&] {
+            p->pick({letters.get(), codeColumn, titleColumn});
+        },
+        [&] {
+            if (p->nameSearchBox())
+                typeInto(p->nameSearchBox(), QStringLiteral("هیچ"));
+            QCOMPARE(p->listTable()->recordCount(), 0);
+            QTest::keyClick(p->grid(), Qt::Key_Return);
+        });
     QVERIFY(!p->isVisible());
     letters->post();
     QCOMPARE(room.storedLetter(), after);
@@ -304,11 +340,16 @@ void PickersTest::companiesPickerTakesTheTypedName() {
     QVERIFY(room.start());
     auto letters = room.letters();
     ReferencePicker* p = room.picker("TForm13");
-    inModal(p, [&] { p->pick({letters.get(), QString(), QStringLiteral("shohrat_nam")}); }, [&] {
-        QCOMPARE(p->focusWidget(), p->nameSearchBox());
-        typeInto(p->nameSearchBox(), typed);
-        QTest::keyClick(p->nameSearchBox(), Qt::Key_Return);
-    });
+    inModal(
+        p,
+        [&] {
+            p->pick({letters.get(), QString(), QStringLiteral("shohrat_nam")});
+        },
+        [&] {
+            QCOMPARE(p->focusWidget(), p->nameSearchBox());
+            typeInto(p->nameSearchBox(), typed);
+            QTest::keyClick(p->nameSearchBox(), Qt::Key_Return);
+        });
     QVERIFY(!p->isVisible());
     letters->post();
     QCOMPARE(room.storedLetter().last(), written);
@@ -317,7 +358,9 @@ void PickersTest::companiesPickerTakesTheTypedName() {
     QCOMPARE(p->nameSearchBox()->text(), typed);
 }
 
-void PickersTest::companiesPickerDeletesUntitledEntries_data() { dabir::test::addEngineRows(); }
+void PickersTest::companiesPickerDeletesUntitledEntries_data() {
+    dabir::test::addEngineRows();
+}
 
 void PickersTest::companiesPickerDeletesUntitledEntries() {
     QFETCH(QString, engine);
@@ -329,24 +372,28 @@ void PickersTest::companiesPickerDeletesUntitledEntries() {
     room.addEntry("list_vahed", 6, QVariant(QMetaType(QMetaType::QString)));
     QVERIFY(room.start());
     ReferencePicker* companies = room.picker("TForm13");
-    inModal(companies, [&] { companies->pick({}); }, [&] {
-        QCOMPARE(shownCodes(companies), (QStringList{"1", "3"}));
-        // The last row in id order is current.
-        QCOMPARE(companies->listTable()->text("cod"), QStringLiteral("3"));
-        QTest::mouseClick(companies->cancelButton(), Qt::LeftButton);
-    });
+    inModal(
+        companies, [&] { companies->pick({}); },
+        [&] {
+            QCOMPARE(shownCodes(companies), (QStringList{"1", "3"}));
+            // The last row in id order is current.
+            QCOMPARE(companies->listTable()->text("cod"), QStringLiteral("3"));
+            QTest::mouseClick(companies->cancelButton(), Qt::LeftButton);
+        });
     QCOMPARE(room.entries("vahed_girande"), (QStringList{QStringLiteral("1 الف"), QStringLiteral("3 جیم")}));
 
     // Every show cleans up again; the units picker leaves its list alone.
     room.addEntry("vahed_girande", 8, QVariant(QMetaType(QMetaType::QString)));
-    inModal(companies, [&] { companies->pick({}); },
-                               [&] { QTest::keyClick(companies->grid(), Qt::Key_Escape); });
+    inModal(
+        companies, [&] { companies->pick({}); }, [&] { QTest::keyClick(companies->grid(), Qt::Key_Escape); });
     QCOMPARE(room.entries("vahed_girande"), (QStringList{QStringLiteral("1 الف"), QStringLiteral("3 جیم")}));
     ReferencePicker* units = room.picker("TForm26");
-    inModal(units, [&] { units->pick({}); }, [&] {
-        QCOMPARE(shownCodes(units), QStringList{"6"});
-        QTest::keyClick(units->grid(), Qt::Key_Escape);
-    });
+    inModal(
+        units, [&] { units->pick({}); },
+        [&] {
+            QCOMPARE(shownCodes(units), QStringList{"6"});
+            QTest::keyClick(units->grid(), Qt::Key_Escape);
+        });
     QCOMPARE(room.entries("list_vahed"), QStringList{"6 <null>"});
     QVERIFY(room.program.prompter.boxTexts().isEmpty());
 }
@@ -361,17 +408,30 @@ void PickersTest::searchBoxesFilterTheList_data() {
     for (const QString& engine : dabir::test::engines()) {
         for (const char* picker : {"TForm13", "TForm26"}) {
             auto row = [&](const char* label) -> QTestData& {
-                return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(picker) + QLatin1Char(' ') +
-                                                QLatin1String(label)))
+                return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(picker) +
+                                                QLatin1Char(' ') + QLatin1String(label)))
                        << engine << QString::fromLatin1(picker);
             };
-            row("both empty") << "" << "" << "" << QStringList{"3", "13", "4", "5", "6"};
-            row("code") << "3" << "" << "cod = 3" << QStringList{"3"};
-            row("code in Persian digits") << QStringLiteral("۱۳") << "" << "cod = 13" << QStringList{"13"};
-            row("name, any letter case") << "" << "ab" << "onvan  Like  '*ab*'" << QStringList{"3", "13", "4"};
-            row("code and name") << "3" << "ab" << "cod = 3 and onvan  Like  '*ab*'" << QStringList{"3"};
-            row("code and name, no match") << "5" << "ab" << "cod = 5 and onvan  Like  '*ab*'" << QStringList{};
-            row("apostrophe") << "" << "O'N" << "onvan  Like  '*O''N*'" << QStringList{"6"};
+            row("both empty") << ""
+                              << ""
+                              << "" << QStringList{"3", "13", "4", "5", "6"};
+            row("code") << "3"
+                        << ""
+                        << "cod = 3" << QStringList{"3"};
+            row("code in Persian digits") << QStringLiteral("۱۳") << ""
+                                          << "cod = 13" << QStringList{"13"};
+            row("name, any letter case") << ""
+                                         << "ab"
+                                         << "onvan  Like  '*ab*'" << QStringList{"3", "13", "4"};
+            row("code and name") << "3"
+                                 << "ab"
+                                 << "cod = 3 and onvan  Like  '*ab*'" << QStringList{"3"};
+            row("code and name, no match") << "5"
+                                           << "ab"
+                                           << "cod = 5 and onvan  Like  '*ab*'" << QStringList{};
+            row("apostrophe") << ""
+                              << "O'N"
+                              << "onvan  Like  '*O''N*'" << QStringList{"6"};
         }
     }
 }
@@ -384,7 +444,8 @@ void PickersTest::searchBoxesFilterTheList() {
     QFETCH(QString, filter);
     QFETCH(QStringList, codes);
     Room room(engine);
-    const QString table = picker == QLatin1String("TForm13") ? QStringLiteral("vahed_girande") : QStringLiteral("list_vahed");
+    const QString table =
+        picker == QLatin1String("TForm13") ? QStringLiteral("vahed_girande") : QStringLiteral("list_vahed");
     room.addEntry(table, 3, QStringLiteral("ab shop"));
     room.addEntry(table, 13, QStringLiteral("x-ab"));
     room.addEntry(table, 4, QStringLiteral("AB"));
@@ -392,13 +453,15 @@ void PickersTest::searchBoxesFilterTheList() {
     room.addEntry(table, 6, QStringLiteral("O'Neil"));
     QVERIFY(room.start());
     ReferencePicker* p = room.picker(picker);
-    inModal(p, [&] { p->pick({}); }, [&] {
-        typeInto(p->codeSearchBox(), code);
-        typeInto(p->nameSearchBox(), name);
-        QCOMPARE(p->listTable()->filter(), filter);
-        QCOMPARE(shownCodes(p), codes);
-        QTest::keyClick(p->grid(), Qt::Key_Escape);
-    });
+    inModal(
+        p, [&] { p->pick({}); },
+        [&] {
+            typeInto(p->codeSearchBox(), code);
+            typeInto(p->nameSearchBox(), name);
+            QCOMPARE(p->listTable()->filter(), filter);
+            QCOMPARE(shownCodes(p), codes);
+            QTest::keyClick(p->grid(), Qt::Key_Escape);
+        });
     QVERIFY(room.program.prompter.boxTexts().isEmpty());
 }
 
@@ -415,23 +478,28 @@ void PickersTest::codeSearchThatIsNotANumber() {
     QFETCH(QString, engine);
     QFETCH(QString, picker);
     Room room(engine);
-    const QString table = picker == QLatin1String("TForm13") ? QStringLiteral("vahed_girande") : QStringLiteral("list_vahed");
+    const QString table =
+        picker == QLatin1String("TForm13") ? QStringLiteral("vahed_girande") : QStringLiteral("list_vahed");
     room.addEntry(table, 3, QStringLiteral("سه"));
     room.addEntry(table, 4, QStringLiteral("چهار"));
     QVERIFY(room.start());
     ReferencePicker* p = room.picker(picker);
-    inModal(p, [&] { p->pick({}); }, [&] {
-        typeInto(p->codeSearchBox(), QStringLiteral("3"));
-        typeInto(p->codeSearchBox(), QStringLiteral("x"));
-        QTest::keyClick(p->grid(), Qt::Key_Escape);
-    });
+    inModal(
+        p, [&] { p->pick({}); },
+        [&] {
+            typeInto(p->codeSearchBox(), QStringLiteral("3"));
+            typeInto(p->codeSearchBox(), QStringLiteral("x"));
+            QTest::keyClick(p->grid(), Qt::Key_Escape);
+        });
     const auto& shown = room.program.prompter.shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().icon, ScriptedPrompter::Icon::Error);
     QVERIFY2(shown.first().text.contains(QStringLiteral("3x")), qPrintable(shown.first().text));
 }
 
-void PickersTest::hostileTextsOnlyEverSearch_data() { dabir::test::addEngineRows(); }
+void PickersTest::hostileTextsOnlyEverSearch_data() {
+    dabir::test::addEngineRows();
+}
 
 // Hostile texts in both search boxes: the list only ever narrows or the layer's error is shown, no entry
 // changes; a Persian yeh and Persian digits then find the Arabic yeh and ASCII digits stored.
@@ -444,27 +512,30 @@ void PickersTest::hostileTextsOnlyEverSearch() {
     auto c = room.program.site.db().connect();
     const QStringList before = dabir::test::tableRows(*c, QStringLiteral("vahed_girande"));
     ReferencePicker* p = room.picker(QStringLiteral("TForm13"));
-    inModal(p, [&] { p->pick({}); }, [&] {
-        for (QLineEdit* box : {p->codeSearchBox(), p->nameSearchBox()}) {
-            for (const auto& [name, text] : dabir::test::hostileInputs()) {
-                room.program.prompter.clear();
-                box->setText(text);
-                for (const auto& shown : room.program.prompter.shown())
-                    QVERIFY2(shown.icon == ScriptedPrompter::Icon::Error && !shown.text.isEmpty(), qPrintable(name));
-                const QStringList codes = shownCodes(p);
-                QVERIFY2(codes.size() <= 2, qPrintable(name));
-                box->clear();
+    inModal(
+        p, [&] { p->pick({}); },
+        [&] {
+            for (QLineEdit* box : {p->codeSearchBox(), p->nameSearchBox()}) {
+                for (const auto& [name, text] : dabir::test::hostileInputs()) {
+                    room.program.prompter.clear();
+                    box->setText(text);
+                    for (const auto& shown : room.program.prompter.shown())
+                        QVERIFY2(shown.icon == ScriptedPrompter::Icon::Error && !shown.text.isEmpty(),
+                                 qPrintable(name));
+                    const QStringList codes = shownCodes(p);
+                    QVERIFY2(codes.size() <= 2, qPrintable(name));
+                    box->clear();
+                }
             }
-        }
-        room.program.prompter.clear();
-        typeInto(p->nameSearchBox(), QStringLiteral("\u0639\u0644\u06cc"));
-        QCOMPARE(shownCodes(p), QStringList{"42"});
-        p->nameSearchBox()->clear();
-        p->codeSearchBox()->setText(QStringLiteral("\u06f4\u06f2"));
-        QCOMPARE(shownCodes(p), QStringList{"42"});
-        QVERIFY(room.program.prompter.shown().isEmpty());
-        QTest::keyClick(p->grid(), Qt::Key_Escape);
-    });
+            room.program.prompter.clear();
+            typeInto(p->nameSearchBox(), QStringLiteral("\u0639\u0644\u06cc"));
+            QCOMPARE(shownCodes(p), QStringList{"42"});
+            p->nameSearchBox()->clear();
+            p->codeSearchBox()->setText(QStringLiteral("\u06f4\u06f2"));
+            QCOMPARE(shownCodes(p), QStringList{"42"});
+            QVERIFY(room.program.prompter.shown().isEmpty());
+            QTest::keyClick(p->grid(), Qt::Key_Escape);
+        });
     QCOMPARE(dabir::test::tableRows(*c, QStringLiteral("vahed_girande")), before);
 }
 
@@ -496,17 +567,23 @@ void PickersTest::cancelLeavesTheLetterUnchanged() {
     QVERIFY(room.start());
     auto letters = room.letters();
     ReferencePicker* p = room.picker(picker);
-    const QString title = picker == QLatin1String("TForm13") ? QStringLiteral("shohrat_nam") : QStringLiteral("onvan_vahed");
+    const QString title =
+        picker == QLatin1String("TForm13") ? QStringLiteral("shohrat_nam") : QStringLiteral("onvan_vahed");
     const QString code = picker == QLatin1String("TForm13") ? QString() : QStringLiteral("cod_vahed");
-    inModal(p, [&] { p->pick({letters.get(), code, title}); }, [&] {
-        if (p->nameSearchBox())
-            typeInto(p->nameSearchBox(), QStringLiteral("نه"));
-        clickGridRow(p->grid(), 0);
-        if (escape)
-            QTest::keyClick(p->grid(), Qt::Key_Escape);
-        else
-            QTest::mouseClick(RunningProgram::button(p, QStringLiteral("انصراف &Esc")), Qt::LeftButton);
-    });
+    inModal(
+        p,
+        [&] {
+            p->pick({letters.get(), code, title});
+        },
+        [&] {
+            if (p->nameSearchBox())
+                typeInto(p->nameSearchBox(), QStringLiteral("نه"));
+            clickGridRow(p->grid(), 0);
+            if (escape)
+                QTest::keyClick(p->grid(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(RunningProgram::button(p, QStringLiteral("انصراف &Esc")), Qt::LeftButton);
+        });
     QVERIFY(!p->isVisible());
     QVERIFY(!p->target().rows);
     QCOMPARE(letters->state(), Dataset::State::Browse);
@@ -558,15 +635,42 @@ void PickersTest::newEntryIsReadBackIntoTheList_data() {
         auto row = [&](const char* label) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(label))) << engine;
         };
-        row("subjects") << "TForm11" << "Tform1" << "goroh_havale" << "cod_goroh" << "onvan_goroh" << "";
-        row("companies") << "TForm13" << "Tform3" << "vahed_girande" << "" << "shohrat_nam" << "";
-        row("units") << "TForm26" << "Tform2" << "list_vahed" << "cod_vahed" << "onvan_vahed" << "";
-        row("subjects, editor open") << "TForm11" << "Tform1" << "goroh_havale" << "cod_goroh" << "onvan_goroh"
+        row("subjects") << "TForm11"
+                        << "Tform1"
+                        << "goroh_havale"
+                        << "cod_goroh"
+                        << "onvan_goroh"
+                        << "";
+        row("companies") << "TForm13"
+                         << "Tform3"
+                         << "vahed_girande"
+                         << ""
+                         << "shohrat_nam"
+                         << "";
+        row("units") << "TForm26"
+                     << "Tform2"
+                     << "list_vahed"
+                     << "cod_vahed"
+                     << "onvan_vahed"
+                     << "";
+        row("subjects, editor open") << "TForm11"
+                                     << "Tform1"
+                                     << "goroh_havale"
+                                     << "cod_goroh"
+                                     << "onvan_goroh"
                                      << "browsing";
-        row("subjects, editor open with a new entry")
-            << "TForm11" << "Tform1" << "goroh_havale" << "cod_goroh" << "onvan_goroh" << "new entry";
-        row("companies, editor open with an edit") << "TForm13" << "Tform3" << "vahed_girande" << ""
-                                                   << "shohrat_nam" << "edit";
+        row("subjects, editor open with a new entry") << "TForm11"
+                                                      << "Tform1"
+                                                      << "goroh_havale"
+                                                      << "cod_goroh"
+                                                      << "onvan_goroh"
+                                                      << "new entry";
+        row("companies, editor open with an edit") << "TForm13"
+                                                   << "Tform3"
+                                                   << "vahed_girande"
+                                                   << ""
+                                                   << "shohrat_nam"
+                                                   << "edit";
     }
 }
 
@@ -608,28 +712,36 @@ void PickersTest::newEntryIsReadBackIntoTheList() {
     }
 
     // Every click goes through the window system, which gives it only to a window that takes input.
-    inModal(p, [&] { p->pick({letters.get(), codeColumn, titleColumn}); }, [&] {
-        inModal(e, [&] { clickThroughWindow(p->newEntryButton()); }, [&] {
-            if (openBefore.isEmpty() || openBefore == QLatin1String("browsing")) {
-                press(QStringLiteral("F5  جديد "));
-                QCOMPARE(e->codeBox()->text(), QStringLiteral("41"));
-                typeInto(e->titleBox(), fresh);
-            } else {
-                // What was typed before is still there to be saved.
-                QVERIFY(e->inEntryState());
-                QCOMPARE(e->pendingAction(), edit ? ListEditor::Pending::Edit : ListEditor::Pending::New);
-                QCOMPARE(e->codeBox()->text(), edit ? QStringLiteral("30") : QStringLiteral("41"));
-                QCOMPARE(e->titleBox()->text(), fresh);
-            }
-            press(QStringLiteral(" F2 ثبت "));
-            QVERIFY(!e->inEntryState());
-            press(QStringLiteral("Esc  خروج "));
+    inModal(
+        p,
+        [&] {
+            p->pick({letters.get(), codeColumn, titleColumn});
+        },
+        [&] {
+            inModal(
+                e, [&] { clickThroughWindow(p->newEntryButton()); },
+                [&] {
+                    if (openBefore.isEmpty() || openBefore == QLatin1String("browsing")) {
+                        press(QStringLiteral("F5  جديد "));
+                        QCOMPARE(e->codeBox()->text(), QStringLiteral("41"));
+                        typeInto(e->titleBox(), fresh);
+                    } else {
+                        // What was typed before is still there to be saved.
+                        QVERIFY(e->inEntryState());
+                        QCOMPARE(e->pendingAction(),
+                                 edit ? ListEditor::Pending::Edit : ListEditor::Pending::New);
+                        QCOMPARE(e->codeBox()->text(), edit ? QStringLiteral("30") : QStringLiteral("41"));
+                        QCOMPARE(e->titleBox()->text(), fresh);
+                    }
+                    press(QStringLiteral(" F2 ثبت "));
+                    QVERIFY(!e->inEntryState());
+                    press(QStringLiteral("Esc  خروج "));
+                });
+            QVERIFY(!e->isVisible());
+            QCOMPARE(shownCodes(p), edit ? QStringList({"40", "30"}) : QStringList({"40", "30", "41"}));
+            QCOMPARE(p->listTable()->recNo(), edit ? 2 : 3);
+            clickThroughWindow(p->acceptButton());
         });
-        QVERIFY(!e->isVisible());
-        QCOMPARE(shownCodes(p), edit ? QStringList({"40", "30"}) : QStringList({"40", "30", "41"}));
-        QCOMPARE(p->listTable()->recNo(), edit ? 2 : 3);
-        clickThroughWindow(p->acceptButton());
-    });
     QVERIFY(!p->isVisible());
     QVERIFY(room.program.prompter.boxTexts().isEmpty());
     letters->post();

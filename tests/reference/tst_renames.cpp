@@ -1,9 +1,9 @@
 // A rename carried into the letters while another workstation holds some of the same letters: when the engine
 // breaks the deadlock by cancelling the rename's statement, the statement runs again and the rename is whole.
-#include "support/StoredRows.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "reference/RenameStatements.h"
+#include "support/StoredRows.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlDatabase>
@@ -40,9 +40,9 @@ private slots:
                 c->execute(QStringLiteral("UPDATE name_varede SET mozoe = 'b2' WHERE mozoe = 'b'"));
                 holding = true;
                 for (int i = 0; i < 500; ++i) {
-                    QSqlQuery waiting = c->exec(QStringLiteral(
-                        "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
-                        "AND datname = current_database() AND pid <> pg_backend_pid()"));
+                    QSqlQuery waiting = c->exec(
+                        QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                       "AND datname = current_database() AND pid <> pg_backend_pid()"));
                     if (waiting.next() && waiting.value(0).toInt() > 0)
                         break;
                     QThread::msleep(10);
@@ -64,8 +64,9 @@ private slots:
         bool renamed = true;
         QString renameError;
         try {
-            reference::carryRename(*renamer, {{QStringLiteral("onvan_vahed"), reference::CopiedColumn::Holds::Title}},
-                                   {QStringLiteral("7"), QStringLiteral("old")}, {QStringLiteral("7"), QStringLiteral("new")});
+            reference::carryRename(
+                *renamer, {{QStringLiteral("onvan_vahed"), reference::CopiedColumn::Holds::Title}},
+                {QStringLiteral("7"), QStringLiteral("old")}, {QStringLiteral("7"), QStringLiteral("new")});
         } catch (const DataError& e) {
             renamed = false;
             renameError = e.detail();

@@ -288,8 +288,8 @@ private slots:
             QVERIFY(page.hasText(QStringLiteral("شماره حساب") + QStringLiteral(" ۰۱۰۱۲۳۴۵۶۷")));
             QVERIFY(page.hasText(QStringLiteral("عنوان") + QStringLiteral(" حساب استرداد")));
             QVERIFY(page.hasText(QStringLiteral(": صفحه")));
-            QVERIFY(page.hasText(
-                persianDigits(QStringLiteral("%1 %2 %3").arg(p + 1).arg(QStringLiteral("از")).arg(doc.pageCount()))));
+            QVERIFY(page.hasText(persianDigits(
+                QStringLiteral("%1 %2 %3").arg(p + 1).arg(QStringLiteral("از")).arg(doc.pageCount()))));
             QVERIFY(page.hasText(QStringLiteral("بدهكار")) && page.hasText(QStringLiteral("بستانكار")));
             QCOMPARE(hasPicture(page, "SETTINGS-LOGO"), p == 0);
         }
@@ -468,7 +468,8 @@ private slots:
         QVERIFY(first.hasText(QStringLiteral("بيلان اطلاعات وارد شده توسط كاربر ") +
                               QStringLiteral("از تاريخ") + QStringLiteral(" ۰۵/۰۷/۰۱ ") +
                               QStringLiteral("لغايت") + QStringLiteral(" ۰۵/۰۷/۳۰")));
-        QVERIFY(first.hasText(persianDigits(QStringLiteral("1 %1 %2").arg(QStringLiteral("از")).arg(doc.pageCount()))));
+        QVERIFY(first.hasText(
+            persianDigits(QStringLiteral("1 %1 %2").arg(QStringLiteral("از")).arg(doc.pageCount()))));
         QVERIFY(hasPicture(first, "SETTINGS-LOGO"));
         const PageItem* name = first.findText(QStringLiteral("n۱"));
         const QStringList expected{
@@ -518,8 +519,8 @@ private slots:
             << QVariant(3000000) << QVariant(1200000) << QStringList{"۳٬۰۰۰٬۰۰۰", "۱٬۲۰۰٬۰۰۰", "۱۸۰۰۰۰۰"};
         QTest::newRow("zero settlement")
             << QVariant(500000) << QVariant(0) << QStringList{"۵۰۰٬۰۰۰", "", "۵۰۰۰۰۰"};
-        QTest::newRow("settlement only")
-            << QVariant() << QVariant(200000) << QStringList{"", "۲۰۰٬۰۰۰", negative(QStringLiteral("-۲۰۰۰۰۰"))};
+        QTest::newRow("settlement only") << QVariant() << QVariant(200000)
+                                         << QStringList{"", "۲۰۰٬۰۰۰", negative(QStringLiteral("-۲۰۰۰۰۰"))};
         QTest::newRow("nothing") << QVariant() << QVariant() << QStringList{"", "", ""};
     }
     void pettyCashRow() {

@@ -324,10 +324,12 @@ void PreviewTest::findsText_data() {
     // Pages print Persian digits and separators; the clerk may type either kind of digit.
     QTest::newRow("ASCII digits typed for printed ones")
         << QStringLiteral("تاريخ ۱۴۰۵/۰۹/۲۱") << QStringLiteral("1405/09/21");
-    QTest::newRow("amount typed with a comma") << QStringLiteral("مبلغ ۱٬۲۵۰٬۰۰۰ ريال") << QStringLiteral("1,250,000");
+    QTest::newRow("amount typed with a comma")
+        << QStringLiteral("مبلغ ۱٬۲۵۰٬۰۰۰ ريال") << QStringLiteral("1,250,000");
     QTest::newRow("negative amount typed plainly")
         << QStringLiteral("مانده \u2066-۷۵۰٬۰۰۰\u2069") << QStringLiteral("-750,000");
-    QTest::newRow("Persian digits typed for Latin ones") << QStringLiteral("شماره 482/21") << QStringLiteral("۴۸۲/۲۱");
+    QTest::newRow("Persian digits typed for Latin ones")
+        << QStringLiteral("شماره 482/21") << QStringLiteral("۴۸۲/۲۱");
 }
 
 void PreviewTest::findsText() {
@@ -513,7 +515,8 @@ void PreviewTest::eachTemplateKeepsItsOwnDialogValues() {
     QVERIFY(typed.has_value());
     QCOMPARE(typed->value("date"), QStringLiteral("05/09/21"));
 
-    for (const auto& [dialog, expected] : {std::pair{refunds, QString()}, std::pair{pettyCash, QStringLiteral("05/09/21")}}) {
+    for (const auto& [dialog, expected] :
+         {std::pair{refunds, QString()}, std::pair{pettyCash, QStringLiteral("05/09/21")}}) {
         QString offered = QStringLiteral("(not shown)");
         whenModal([&](QWidget*) {
             if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))

@@ -26,10 +26,10 @@ using dabir::reports::Align;
 using dabir::reports::Digits;
 using dabir::reports::Document;
 using dabir::reports::Font;
+using dabir::reports::formatValue;
 using dabir::reports::NumberFormat;
 using dabir::reports::Page;
 using dabir::reports::PageItem;
-using dabir::reports::formatValue;
 using dabir::reports::printedDigits;
 
 Q_DECLARE_METATYPE(PageItem)
@@ -382,7 +382,8 @@ void RenderTest::slightlyLongLineIsSetSmaller() {
     const QList<int> small = inkedRows(squeezed, narrow);
     QVERIFY(!full.isEmpty() && !small.isEmpty());
     QVERIFY2(small.last() - small.first() < full.last() - full.first(),
-             qPrintable(QStringLiteral("%1 rows against %2").arg(small.last() - small.first())
+             qPrintable(QStringLiteral("%1 rows against %2")
+                            .arg(small.last() - small.first())
                             .arg(full.last() - full.first())));
     // Both ends of the line are inside the box: its first word's start is not cut away on the left.
     QVERIFY(inkIn(squeezed, QRectF(narrow.left() + 1.5, 30, 2, 10)) > 0);
@@ -563,34 +564,40 @@ void RenderTest::numbersReadInOrder_data() {
     QTest::addColumn<QString>("words");
     QTest::addColumn<bool>("rightToLeft");
     QTest::addColumn<QString>("seen");  // left to right, each Persian word as "w"
-    const auto persian = [](const char* text) { return printedDigits(QString::fromUtf8(text), Digits::Persian); };
-    QTest::newRow("date after its label") << persian("تاریخ : 1403/05/12") << true << QStringLiteral("۱۴۰۳/۰۵/۱۲ : w");
+    const auto persian = [](const char* text) {
+        return printedDigits(QString::fromUtf8(text), Digits::Persian);
+    };
+    QTest::newRow("date after its label")
+        << persian("تاریخ : 1403/05/12") << true << QStringLiteral("۱۴۰۳/۰۵/۱۲ : w");
     QTest::newRow("date alone") << persian("1403/05/12") << true << QStringLiteral("۱۴۰۳/۰۵/۱۲");
-    QTest::newRow("date on a left-to-right line") << persian("05/09/20") << false << QStringLiteral("۰۵/۰۹/۲۰");
-    QTest::newRow("date inside a sentence") << persian("این گواهی در تاریخ 05/09/20 ارسال") << true
-                                            << QStringLiteral("w ۰۵/۰۹/۲۰ w w w w");
+    QTest::newRow("date on a left-to-right line")
+        << persian("05/09/20") << false << QStringLiteral("۰۵/۰۹/۲۰");
+    QTest::newRow("date inside a sentence")
+        << persian("این گواهی در تاریخ 05/09/20 ارسال") << true << QStringLiteral("w ۰۵/۰۹/۲۰ w w w w");
     QTest::newRow("indicator number") << persian("110/21/42") << false << QStringLiteral("۱۱۰/۲۱/۴۲");
-    QTest::newRow("indicator number after a word") << persian("شماره 12/345") << true
-                                                    << QStringLiteral("۱۲/۳۴۵ w");
+    QTest::newRow("indicator number after a word")
+        << persian("شماره 12/345") << true << QStringLiteral("۱۲/۳۴۵ w");
     QTest::newRow("amount in a sentence")
         << persian("به مبلغ ") + formatValue(1250000, NumberFormat::Grouped) + persian(" ریال") << true
         << QStringLiteral("w ۱٬۲۵۰٬۰۰۰ w w");
     QTest::newRow("negative balance after its caption")
-        << persian("مانده ") + formatValue(-750000, NumberFormat::Grouped) << true << QStringLiteral("-۷۵۰٬۰۰۰ w");
+        << persian("مانده ") + formatValue(-750000, NumberFormat::Grouped) << true
+        << QStringLiteral("-۷۵۰٬۰۰۰ w");
     QTest::newRow("negative amount before a word")
-        << formatValue(-750000, NumberFormat::Grouped) + persian(" ریال") << true << QStringLiteral("w -۷۵۰٬۰۰۰");
+        << formatValue(-750000, NumberFormat::Grouped) + persian(" ریال") << true
+        << QStringLiteral("w -۷۵۰٬۰۰۰");
     QTest::newRow("negative amount on a left-to-right line")
         << persian("مانده ") + formatValue(-750000, NumberFormat::Grouped) + persian(" ریال") << false
         << QStringLiteral("w -۷۵۰٬۰۰۰ w");
-    QTest::newRow("negative balance alone") << formatValue(-200000, NumberFormat::Plain) << true
-                                            << QStringLiteral("-۲۰۰۰۰۰");
-    QTest::newRow("list code") << persian("كد فهرست ") + formatValue(12.5, NumberFormat::UpToTwoDecimals) << true
-                               << QStringLiteral("۱۲٫۵ w w");
+    QTest::newRow("negative balance alone")
+        << formatValue(-200000, NumberFormat::Plain) << true << QStringLiteral("-۲۰۰۰۰۰");
+    QTest::newRow("list code") << persian("كد فهرست ") + formatValue(12.5, NumberFormat::UpToTwoDecimals)
+                               << true << QStringLiteral("۱۲٫۵ w w");
     QTest::newRow("time") << persian("ساعت ") + formatValue(QTime(14, 30, 5), NumberFormat::Time) << true
                           << QStringLiteral("۱۴:۳۰:۰۵ w");
     QTest::newRow("page of pages") << persian("2 از 5") << true << QStringLiteral("۵ w ۲");
-    QTest::newRow("latin date after its label") << QStringLiteral("تاریخ : 1403/05/12") << true
-                                                << QStringLiteral("1403/05/12 : w");
+    QTest::newRow("latin date after its label")
+        << QStringLiteral("تاریخ : 1403/05/12") << true << QStringLiteral("1403/05/12 : w");
     QTest::newRow("latin negative balance")
         << QStringLiteral("مانده ") + formatValue(-1500, NumberFormat::Grouped, Digits::Latin) << true
         << QStringLiteral("-1,500 w");
@@ -623,15 +630,16 @@ void RenderTest::templatesPrintPersianDigits() {
     using Row = dabir::reports::RowsSource::Row;
     dabir::reports::LayoutContext context;
     context.digits = latin ? Digits::Latin : Digits::Persian;
-    const dabir::reports::RowsSource settings({Row{{QStringLiteral("nam_dasgah1"), QStringLiteral("وزارت")},
-                                                   {QStringLiteral("nam_dasgah2"), QStringLiteral("اداره كل")},
-                                                   {QStringLiteral("date"), QStringLiteral("05/09/21")},
-                                                   {QStringLiteral("zihsab1"), QStringLiteral("ذيحساب")},
-                                                   {QStringLiteral("zihsab2"), QStringLiteral("علي احمدي")},
-                                                   {QStringLiteral("t"), QStringLiteral("05/07/01")},
-                                                   {QStringLiteral("t2"), QStringLiteral("05/07/30")},
-                                                   {QStringLiteral("atbar"), QStringLiteral("0")},
-                                                   {QStringLiteral("takhsis"), QStringLiteral("1000000")}}});
+    const dabir::reports::RowsSource settings(
+        {Row{{QStringLiteral("nam_dasgah1"), QStringLiteral("وزارت")},
+             {QStringLiteral("nam_dasgah2"), QStringLiteral("اداره كل")},
+             {QStringLiteral("date"), QStringLiteral("05/09/21")},
+             {QStringLiteral("zihsab1"), QStringLiteral("ذيحساب")},
+             {QStringLiteral("zihsab2"), QStringLiteral("علي احمدي")},
+             {QStringLiteral("t"), QStringLiteral("05/07/01")},
+             {QStringLiteral("t2"), QStringLiteral("05/07/30")},
+             {QStringLiteral("atbar"), QStringLiteral("0")},
+             {QStringLiteral("takhsis"), QStringLiteral("1000000")}}});
     const dabir::reports::RowsSource letter({Row{{QStringLiteral("tarikh_name"), QStringLiteral("05/09/20")},
                                                  {QStringLiteral("shomare_andikator"), 42},
                                                  {QStringLiteral("bank_name"), QStringLiteral("ملی")},
@@ -654,7 +662,8 @@ void RenderTest::templatesPrintPersianDigits() {
     const QTemporaryDir folder;
     QString all;
     for (const Document* d : {&certificate, &bank}) {
-        const QString path = folder.filePath(d == &bank ? QStringLiteral("ledger.pdf") : QStringLiteral("letter.pdf"));
+        const QString path =
+            folder.filePath(d == &bank ? QStringLiteral("ledger.pdf") : QStringLiteral("letter.pdf"));
         QString error;
         QVERIFY2(dabir::reports::writePdf(*d, path, &error), qPrintable(error));
         const QStringList pages = pdfText(path);

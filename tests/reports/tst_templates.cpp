@@ -33,7 +33,8 @@ Row letter(const QVariant& salary) {
 Document print(const Template& report, const Row& letterRow) {
     const RowsSource letters({letterRow});
     const RowsSource settings({kSettings});
-    return layOut(report, {{QLatin1String(tpl::kLetters), &letters}, {QLatin1String(tpl::kSettings), &settings}}, {});
+    return layOut(report,
+                  {{QLatin1String(tpl::kLetters), &letters}, {QLatin1String(tpl::kSettings), &settings}}, {});
 }
 
 const PageItem* itemStartingWith(const Page& page, const QString& prefix) {
@@ -70,14 +71,17 @@ private slots:
         QVERIFY(body->wordWrap);
         const QStringList lines = body->text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], QStringLiteral(" آقای رضا رضایی  کارمند اداره كل , دارای حقوق و مزایای  مستمر  ") + printed +
-                               QStringLiteral("  ریال می باشد این گواهی در تاریخ ۰۵/۰۹/۲۰ جهت ارائه به آن بانک ارسال گردیده است"));
+        QCOMPARE(lines[0],
+                 QStringLiteral(" آقای رضا رضایی  کارمند اداره كل , دارای حقوق و مزایای  مستمر  ") + printed +
+                     QStringLiteral(
+                         "  ریال می باشد این گواهی در تاریخ ۰۵/۰۹/۲۰ جهت ارائه به آن بانک ارسال گردیده است"));
         QVERIFY(lines[1].startsWith(QStringLiteral("* ضمنآ این ذیحسابی تعهد می نماید")));
         QCOMPARE(lines[2], QString());
         QVERIFY(page.hasText(QStringLiteral("بانک ملی شعبه مرکزی")));
         QVERIFY(page.hasText(QStringLiteral("بدین وسیله گواهی می شود :")));
         // The signature: zihsab2 above zihsab1.
-        QVERIFY(page.findText(QStringLiteral("علي احمدي"))->rect.top() < page.findText(QStringLiteral("ذيحساب"))->rect.top());
+        QVERIFY(page.findText(QStringLiteral("علي احمدي"))->rect.top() <
+                page.findText(QStringLiteral("ذيحساب"))->rect.top());
     }
 
     // Every letter prints its date and number in the top left corner, even when the other columns are
@@ -87,17 +91,23 @@ private slots:
         QTest::addColumn<QString>("addressee");
         QTest::addColumn<QString>("greeting");
         QTest::addColumn<QString>("bodyStart");
-        QTest::newRow("salary certificate") << 0 << QStringLiteral("بانک ") << QStringLiteral("با سلام") << QStringLiteral("    ");
-        QTest::newRow("insurance booklet") << 1 << QStringLiteral("به : ") << QStringLiteral("سلام علیکم")
-                                           << QStringLiteral("احترامآ بدینوسیله دفترچه بیمه خدمات درمانی به شماره ");
-        QTest::newRow("refusal") << 2 << QStringLiteral("به تمامی بانکها و ادارات دولتی") << QStringLiteral("با سلام")
-                                 << QStringLiteral("بدین وسیله گواهی می شود ") + QStringLiteral(" ") + QStringLiteral(" کارمند شاغل در عنوان کامل اداره , ");
-        QTest::newRow("account opening") << 3 << QStringLiteral("بانک ") << QStringLiteral("با سلام")
-                                         << QStringLiteral("بدینوسیله ") + QStringLiteral(" ") + QStringLiteral("  کارمند این اداره کل");
+        QTest::newRow("salary certificate")
+            << 0 << QStringLiteral("بانک ") << QStringLiteral("با سلام") << QStringLiteral("    ");
+        QTest::newRow("insurance booklet")
+            << 1 << QStringLiteral("به : ") << QStringLiteral("سلام علیکم")
+            << QStringLiteral("احترامآ بدینوسیله دفترچه بیمه خدمات درمانی به شماره ");
+        QTest::newRow("refusal") << 2 << QStringLiteral("به تمامی بانکها و ادارات دولتی")
+                                 << QStringLiteral("با سلام")
+                                 << QStringLiteral("بدین وسیله گواهی می شود ") + QStringLiteral(" ") +
+                                        QStringLiteral(" کارمند شاغل در عنوان کامل اداره , ");
+        QTest::newRow("account opening")
+            << 3 << QStringLiteral("بانک ") << QStringLiteral("با سلام")
+            << QStringLiteral("بدینوسیله ") + QStringLiteral(" ") + QStringLiteral("  کارمند این اداره کل");
         QTest::newRow("confirmation") << 4 << QStringLiteral("بانک ") << QStringLiteral("با سلام")
                                       << QStringLiteral("احترامآ بازگشت به نامه شماره   - مورخ ");
         QTest::newRow("guarantee") << 5 << QStringLiteral("بانک ") << QStringLiteral("با سلام")
-                                   << QStringLiteral("احترامآ بدینوسیله گواهی میشود  ") + QStringLiteral(" ") + QStringLiteral(" شاغل نام کوتاه , ");
+                                   << QStringLiteral("احترامآ بدینوسیله گواهی میشود  ") +
+                                          QStringLiteral(" ") + QStringLiteral(" شاغل نام کوتاه , ");
     }
     void everyLetter() {
         QFETCH(int, form);
@@ -129,12 +139,14 @@ private slots:
         const Template report = tpl::referenceList(QStringLiteral("ليست واحد ها"));
         const RowsSource settings({kSettings});
         const RowsSource none;
-        Document doc = layOut(report, {{QLatin1String(tpl::kList), &none}, {QLatin1String(tpl::kSettings), &settings}}, {});
+        Document doc = layOut(
+            report, {{QLatin1String(tpl::kList), &none}, {QLatin1String(tpl::kSettings), &settings}}, {});
         QCOMPARE(doc.pageCount(), 1);
-        QCOMPARE(doc.pages[0].texts(),
-                 (QStringList{QStringLiteral("وزارت"), QStringLiteral("اداره كل"), QStringLiteral("ليست واحد ها"),
-                              QStringLiteral(": صفحه"), QStringLiteral("۱"), QStringLiteral("كد "), QStringLiteral("عنوان"),
-                              QStringLiteral(": تاريخ"), QStringLiteral("۰۵/۰۹/۲۱")}));
+        QCOMPARE(
+            doc.pages[0].texts(),
+            (QStringList{QStringLiteral("وزارت"), QStringLiteral("اداره كل"), QStringLiteral("ليست واحد ها"),
+                         QStringLiteral(": صفحه"), QStringLiteral("۱"), QStringLiteral("كد "),
+                         QStringLiteral("عنوان"), QStringLiteral(": تاريخ"), QStringLiteral("۰۵/۰۹/۲۱")}));
         bool logo = false;
         for (const PageItem& item : doc.pages[0].items)
             logo = logo || (item.kind == PageItem::Kind::Picture && item.picture == "LOGO");
@@ -143,9 +155,11 @@ private slots:
         // 100 entries: the heading and column header on every page, the organisation header on the first.
         QVector<Row> rows;
         for (int i = 1; i <= 100; ++i)
-            rows.append({{QStringLiteral("cod"), i}, {QStringLiteral("onvan"), QStringLiteral("واحد %1").arg(i)}});
+            rows.append(
+                {{QStringLiteral("cod"), i}, {QStringLiteral("onvan"), QStringLiteral("واحد %1").arg(i)}});
         const RowsSource list(rows);
-        doc = layOut(report, {{QLatin1String(tpl::kList), &list}, {QLatin1String(tpl::kSettings), &settings}}, {});
+        doc = layOut(report, {{QLatin1String(tpl::kList), &list}, {QLatin1String(tpl::kSettings), &settings}},
+                     {});
         QVERIFY(doc.pageCount() >= 3);
         for (const Page& page : doc.pages) {
             QVERIFY(page.hasText(QStringLiteral("ليست واحد ها")));
@@ -167,14 +181,17 @@ private slots:
     void letterImagePage() {
         const Template report = tpl::letterImagePage();
         const RowsSource settings({kSettings});
-        const RowsSource images({{{QStringLiteral("pic"), QByteArray("FIRST")}}, {{QStringLiteral("pic"), QByteArray("SECOND")}}});
-        Document doc = layOut(report, {{QLatin1String(tpl::kImages), &images}, {QLatin1String(tpl::kSettings), &settings}}, {});
+        const RowsSource images({{{QStringLiteral("pic"), QByteArray("FIRST")}},
+                                 {{QStringLiteral("pic"), QByteArray("SECOND")}}});
+        Document doc = layOut(
+            report, {{QLatin1String(tpl::kImages), &images}, {QLatin1String(tpl::kSettings), &settings}}, {});
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(doc.pages[0].items.size(), 1);
         QCOMPARE(doc.pages[0].items[0].picture, QByteArray("FIRST"));
         QCOMPARE(doc.pages[0].items[0].rect, QRectF(0, 0, 210, 297));
         const RowsSource none;
-        doc = layOut(report, {{QLatin1String(tpl::kImages), &none}, {QLatin1String(tpl::kSettings), &settings}}, {});
+        doc = layOut(report,
+                     {{QLatin1String(tpl::kImages), &none}, {QLatin1String(tpl::kSettings), &settings}}, {});
         QCOMPARE(doc.pageCount(), 1);
         QVERIFY(doc.pages[0].items[0].picture.isEmpty());
     }

@@ -1,10 +1,10 @@
 #include "EngineReads.h"
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
 #include <QSqlDriver>
 #include <cstdlib>
 #include <cstring>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace dabir::test {
 
@@ -15,8 +15,9 @@ template <typename Handle>
 Handle* driverHandle(const Connection& connection, const char* typeName) {
     const QSqlDatabase db = connection.database();
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    return handle.isValid() && qstrcmp(handle.typeName(), typeName) == 0 ? *static_cast<Handle* const*>(handle.constData())
-                                                                         : nullptr;
+    return handle.isValid() && qstrcmp(handle.typeName(), typeName) == 0
+               ? *static_cast<Handle* const*>(handle.constData())
+               : nullptr;
 }
 
 int countSqliteRow(unsigned event, void* counts, void* statement, void*) {

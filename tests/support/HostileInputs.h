@@ -25,15 +25,18 @@ inline QList<std::pair<QString, QString>> hostileInputs() {
         {QStringLiteral("NUL"), QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")},
         {QStringLiteral("very long"), QString(5000, QChar(u'\u0645'))},
         {QStringLiteral("parentheses nested deep"), QString(1880, QChar(u'(')) + QStringLiteral("1")},
-        {QStringLiteral("apostrophe then parentheses nested deep"), QStringLiteral("'") + QString(1880, QChar(u'('))},
-        {QStringLiteral("arabic and persian letters"), QStringLiteral("\u0639\u0644\u064a \u06a9\u0627\u0638\u0645")},
+        {QStringLiteral("apostrophe then parentheses nested deep"),
+         QStringLiteral("'") + QString(1880, QChar(u'('))},
+        {QStringLiteral("arabic and persian letters"),
+         QStringLiteral("\u0639\u0644\u064a \u06a9\u0627\u0638\u0645")},
         {QStringLiteral("persian digits"), QStringLiteral("\u06f4\u06f2")},
         {QStringLiteral("right-to-left marks"), QStringLiteral("\u200f42\u200e\u202b")},
     };
 }
 
 // Every row of a table as text, in key order: equal before and after means nothing in it changed.
-inline QStringList tableRows(const Connection& c, const QString& table, const QString& key = QStringLiteral("ID")) {
+inline QStringList tableRows(const Connection& c, const QString& table,
+                             const QString& key = QStringLiteral("ID")) {
     QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(c.q(table), c.q(key)));
     QStringList rows;
     while (q.next()) {

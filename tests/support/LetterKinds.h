@@ -20,8 +20,9 @@ inline QMap<qint64, qint64> keptKindCounts(const Connection& c) {
 // Kind -> letters, counted by the engine; letters without a kind are not counted.
 inline QMap<qint64, qint64> letterKindCounts(const Connection& c) {
     QMap<qint64, qint64> counts;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT noe_name, COUNT(*) FROM name_varede WHERE noe_name IS NOT NULL "
-                                        "GROUP BY noe_name"));
+    QSqlQuery q =
+        c.exec(QStringLiteral("SELECT noe_name, COUNT(*) FROM name_varede WHERE noe_name IS NOT NULL "
+                              "GROUP BY noe_name"));
     while (q.next()) counts.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
     return counts;
 }

@@ -7,16 +7,16 @@
 #include "support/RecordingViewer.h"
 #include "support/SiteFolder.h"
 
-#include "ui/AppContext.h"
 #include "app/Application.h"
-#include "app/ShellForms.h"
-#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
 #include "windows/WindowCatalog.h"
 
 #include <QApplication>
@@ -34,9 +34,10 @@ namespace dabir::test {
 class RunningProgram {
 public:
     // The work date is 1405/09/21 at 10:30 unless the test gives another moment.
-    explicit RunningProgram(const QString& engine,
-                            QDateTime now = QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21),
-                                                      QTime(10, 30)))
+    explicit RunningProgram(
+        const QString& engine,
+        QDateTime now = QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21),
+                                  QTime(10, 30)))
         : site(engine), clock(now) {
         context.setReportViewer(printed);
         site.makeOffice();
@@ -54,8 +55,8 @@ public:
     void seedSettings(const QString& sal = QStringLiteral("05"), const QVariant& total = QVariant()) {
         auto c = site.db().connect();
         c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                       .arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("sal")), c->q(QStringLiteral("date")),
-                            c->q(QStringLiteral("total"))),
+                       .arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("sal")),
+                            c->q(QStringLiteral("date")), c->q(QStringLiteral("total"))),
                    {sal, QStringLiteral("00/00/00"), total});
     }
 
@@ -90,7 +91,8 @@ public:
 
     // Runs `during` once the window is shown modally by `open` (which returns when the window closes):
     // how a test acts inside a modal window.
-    static void whileModal(QWidget* window, const std::function<void()>& open, const std::function<void()>& during) {
+    static void whileModal(QWidget* window, const std::function<void()>& open,
+                           const std::function<void()>& during) {
         bool ran = false;
         QTimer::singleShot(0, window, [&] {
             (void)QTest::qWaitFor([window] { return window->isVisible(); }, 5000);

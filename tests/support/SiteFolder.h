@@ -72,7 +72,8 @@ public:
         struct Hashes {
             QString builtin, refused, gate, access, search;
         };
-        static const Hashes hashes{security::hashPassword(kBuiltinPassword), security::hashPassword(kRefusedPassword),
+        static const Hashes hashes{security::hashPassword(kBuiltinPassword),
+                                   security::hashPassword(kRefusedPassword),
                                    security::hashPassword(kGatePassword), security::hashPassword(kAccessCode),
                                    security::hashPassword(kSearchCode)};
         QSettings ini(filePath(QString::fromLatin1(site::kSettingsFile)), QSettings::IniFormat);

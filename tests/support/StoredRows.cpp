@@ -21,7 +21,8 @@ QString StoredRows::orderClause() const {
     QStringList keys;
     for (const QString& key : order_) {
         const bool descending = key.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive);
-        keys << connection_->q(descending ? key.chopped(5).trimmed() : key) + (descending ? QStringLiteral(" DESC") : QString());
+        keys << connection_->q(descending ? key.chopped(5).trimmed() : key) +
+                    (descending ? QStringLiteral(" DESC") : QString());
     }
     return keys.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
 }
@@ -30,8 +31,9 @@ QList<QVariantList> StoredRows::rows(const QStringList& columns) const {
     QStringList quoted;
     for (const QString& column : columns) quoted << connection_->q(column);
     QVariantList binds;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), connection_->q(table_)) +
-                        whereClause(binds) + orderClause();
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), connection_->q(table_)) +
+        whereClause(binds) + orderClause();
     QSqlQuery query = connection_->exec(sql, binds);
     QList<QVariantList> rows;
     while (query.next()) {
@@ -69,7 +71,8 @@ QString StoredRows::text(const QString& column) const {
 
 qint64 StoredRows::count() const {
     QVariantList binds;
-    QSqlQuery query = connection_->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(connection_->q(table_)) + whereClause(binds), binds);
+    QSqlQuery query = connection_->exec(
+        QStringLiteral("SELECT COUNT(*) FROM %1").arg(connection_->q(table_)) + whereClause(binds), binds);
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
@@ -83,8 +86,9 @@ void StoredRows::insert(const ColumnValues& values) const {
         binds << value;
     }
     connection_->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(connection_->q(table_), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               binds);
+                             .arg(connection_->q(table_), columns.join(QStringLiteral(", ")),
+                                  marks.join(QStringLiteral(", "))),
+                         binds);
 }
 
 }  // namespace dabir::test

@@ -21,7 +21,8 @@ private slots:
         test::TestDatabase db(QStringLiteral("sqlite"));
         auto c = db.connect();
         c->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('05', '1405/09/21')")
-                       .arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("sal")), c->q(QStringLiteral("date"))));
+                       .arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("sal")),
+                            c->q(QStringLiteral("date"))));
         ui::Session session;
         QCOMPARE(session.workDate(), QString());
         Dataset settings(QStringLiteral("masolin"));
@@ -64,9 +65,11 @@ private slots:
         test::TestDatabase seeded(engine);
         {
             auto c = seeded.connect();
-            c->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('05')").arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("sal"))));
+            c->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('05')")
+                           .arg(c->q(QStringLiteral("masolin")), c->q(QStringLiteral("sal"))));
             for (const char* title : {"a", "b"})
-                c->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(c->q(QStringLiteral("list_vahed")), c->q(QStringLiteral("onvan"))),
+                c->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                               .arg(c->q(QStringLiteral("list_vahed")), c->q(QStringLiteral("onvan"))),
                            {QString::fromLatin1(title)});
         }
 

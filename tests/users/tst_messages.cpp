@@ -1,22 +1,22 @@
 // Messages between workstations: the poll of each workstation, the new-message window, the send-message
 // window and the network-users window, with two programs logged in as two users on one database.
 
-#include "support/StoredRows.h"
 #include "support/SiteFolder.h"
+#include "support/StoredRows.h"
 #include "support/WindowClick.h"
 
-#include "ui/AppContext.h"
-#include "app/ShellForms.h"
-#include "ui/Forms.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "app/ShellForms.h"
 #include "app/StartWindow.h"
-#include "ui/WindowShow.h"
-#include "ui/bound/DatasetGrid.h"
 #include "app/main/CategoryPanel.h"
 #include "data/Dataset.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "ui/AppContext.h"
+#include "ui/Forms.h"
+#include "ui/WindowShow.h"
+#include "ui/bound/DatasetGrid.h"
 #include "users/MessageNoticeWindow.h"
 #include "users/MessageSendWindow.h"
 #include "users/NetworkUsersWindow.h"
@@ -35,12 +35,12 @@
 #include <functional>
 #include <memory>
 
-using dabir::test::StoredRows;
-using dabir::ui::bound::DatasetGrid;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
-using dabir::test::SiteFolder;
 using dabir::test::clickThroughWindow;
+using dabir::test::SiteFolder;
+using dabir::test::StoredRows;
+using dabir::ui::bound::DatasetGrid;
 using dabir::users::MessageNoticeWindow;
 using dabir::users::MessageSendWindow;
 using dabir::users::NetworkUsersWindow;
@@ -136,7 +136,8 @@ public:
     }
 
     // A message row as another workstation leaves it.
-    void addMessage(const QString& sender, const QString& recipient, const QString& alarm, const QString& text) {
+    void addMessage(const QString& sender, const QString& recipient, const QString& alarm,
+                    const QString& text) {
         StoredRows(site.db().connect(), QStringLiteral("Message"))
             .insert({{QStringLiteral("user"), sender},
                      {QStringLiteral("text"), text},
@@ -148,11 +149,14 @@ public:
 
     // One column of every message row, in the order they were written.
     QStringList messages(const QString& column) {
-        return StoredRows(site.db().connect(), QStringLiteral("Message")).orderBy({QStringLiteral("ID")}).texts(column);
+        return StoredRows(site.db().connect(), QStringLiteral("Message"))
+            .orderBy({QStringLiteral("ID")})
+            .texts(column);
     }
 
     QStringList presentUsers() {
-        QStringList users = StoredRows(site.db().connect(), QStringLiteral("user2")).texts(QStringLiteral("user"));
+        QStringList users =
+            StoredRows(site.db().connect(), QStringLiteral("user2")).texts(QStringLiteral("user"));
         users.sort();
         return users;
     }
@@ -195,9 +199,13 @@ public:
     }
 
     dabir::app::MainWindow* main() const { return forms->mainWindow(); }
-    MessageNoticeWindow* notice() const { return forms->find<MessageNoticeWindow>(QStringLiteral("TForm20")); }
+    MessageNoticeWindow* notice() const {
+        return forms->find<MessageNoticeWindow>(QStringLiteral("TForm20"));
+    }
     MessageSendWindow* sender() const { return forms->find<MessageSendWindow>(QStringLiteral("TForm19")); }
-    NetworkUsersWindow* networkUsers() const { return forms->find<NetworkUsersWindow>(QStringLiteral("TForm15")); }
+    NetworkUsersWindow* networkUsers() const {
+        return forms->find<NetworkUsersWindow>(QStringLiteral("TForm15"));
+    }
     QString workDate() const { return forms->startWindow()->workDate(); }
 
     void tick() { emit main()->messagePollDue(); }
@@ -214,14 +222,15 @@ public:
     void sendFromNetworkUsers(const QString& text, int row) {
         NetworkUsersWindow* list = openNetworkUsers();
         MessageSendWindow* send = sender();
-        whileModal(send, [&] { clickButton(list, QStringLiteral("ارسال پيام")); },
-                   [&] {
-                       QCOMPARE(send->focusWidget(), static_cast<QWidget*>(send->textBox()));
-                       typeInto(send->textBox(), text);
-                       if (row >= 0)
-                           clickRow(send->recipientGrid(), row);
-                       clickButton(send, QStringLiteral("ارسال پيام"));
-                   });
+        whileModal(
+            send, [&] { clickButton(list, QStringLiteral("ارسال پيام")); },
+            [&] {
+                QCOMPARE(send->focusWidget(), static_cast<QWidget*>(send->textBox()));
+                typeInto(send->textBox(), text);
+                if (row >= 0)
+                    clickRow(send->recipientGrid(), row);
+                clickButton(send, QStringLiteral("ارسال پيام"));
+            });
     }
 };
 
@@ -258,7 +267,7 @@ private slots:
 
 void MessagesTest::pollLooksAtTheCurrentUsersOldestWaitingRow_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QStringList>("rows");  // "recipient|alarm|text", oldest first
+    QTest::addColumn<QStringList>("rows");    // "recipient|alarm|text", oldest first
     QTest::addColumn<QStringList>("alarms");  // after one tick of the current user's (علی) poll
     QTest::addColumn<QString>("shown");  // text in the new-message window; empty: the window stays hidden
     for (const QString& engine : dabir::test::engines()) {
@@ -270,8 +279,10 @@ void MessagesTest::pollLooksAtTheCurrentUsersOldestWaitingRow_data() {
         const QString other = kReza + QLatin1Char('|');
         row("message for me") << QStringList{me + "y|سلام"} << QStringList{"n"} << "سلام";
         row("notice for me") << QStringList{me + "msg|"} << QStringList{"no"} << "";
-        row("absent user's message first") << QStringList{absent + "y|a", me + "y|b"} << QStringList{"y", "n"} << "b";
-        row("absent user's notice first") << QStringList{absent + "msg|", me + "y|b"} << QStringList{"msg", "n"} << "b";
+        row("absent user's message first")
+            << QStringList{absent + "y|a", me + "y|b"} << QStringList{"y", "n"} << "b";
+        row("absent user's notice first")
+            << QStringList{absent + "msg|", me + "y|b"} << QStringList{"msg", "n"} << "b";
         row("oldest of mine first") << QStringList{me + "y|a", me + "y|b"} << QStringList{"n", "y"} << "a";
         row("one row per tick") << QStringList{me + "msg|", me + "y|b"} << QStringList{"no", "y"} << "";
         row("delivered rows stay") << QStringList{me + "n|a", me + "no|"} << QStringList{"n", "no"} << "";
@@ -386,24 +397,27 @@ void MessagesTest::replyGoesToTheSelectedRow() {
     QVERIFY(notice->isVisible());
 
     MessageSendWindow* send = reza.sender();
-    whileModal(send, [&] { clickButton(notice, QStringLiteral("پاسخ دادن")); },
-               [&] {
-                   QVERIFY(!notice->isVisible());
-                   QCOMPARE(send->senderBox()->text(), kReza);
-                   QCOMPARE(send->dateBox()->text(), reza.workDate());
-                   QCOMPARE(send->timeBox()->text(), QStringLiteral("10:30:00"));
-                   QCOMPARE(send->textBox()->text(), QString());
-                   QCOMPARE(send->gauge()->value(), 0);
-                   typeInto(send->textBox(), QStringLiteral("بله"));
-                   if (row >= 0)
-                       clickRow(send->recipientGrid(), row);
-                   clickButton(send, QStringLiteral("ارسال پيام"));
-               });
+    whileModal(
+        send, [&] { clickButton(notice, QStringLiteral("پاسخ دادن")); },
+        [&] {
+            QVERIFY(!notice->isVisible());
+            QCOMPARE(send->senderBox()->text(), kReza);
+            QCOMPARE(send->dateBox()->text(), reza.workDate());
+            QCOMPARE(send->timeBox()->text(), QStringLiteral("10:30:00"));
+            QCOMPARE(send->textBox()->text(), QString());
+            QCOMPARE(send->gauge()->value(), 0);
+            typeInto(send->textBox(), QStringLiteral("بله"));
+            if (row >= 0)
+                clickRow(send->recipientGrid(), row);
+            clickButton(send, QStringLiteral("ارسال پيام"));
+        });
 
-    QCOMPARE(office.messages(QStringLiteral("text")), (QStringList{QStringLiteral("نامه رسید؟"), QStringLiteral("بله")}));
+    QCOMPARE(office.messages(QStringLiteral("text")),
+             (QStringList{QStringLiteral("نامه رسید؟"), QStringLiteral("بله")}));
     QCOMPARE(office.messages(QStringLiteral("user")), (QStringList{kAli, kReza}));
     QCOMPARE(office.messages(QStringLiteral("sendto_user")), (QStringList{kReza, recipient}));
-    QCOMPARE(office.messages(QStringLiteral("alarm")), (QStringList{QStringLiteral("n"), QStringLiteral("y")}));
+    QCOMPARE(office.messages(QStringLiteral("alarm")),
+             (QStringList{QStringLiteral("n"), QStringLiteral("y")}));
 }
 
 // A message that arrives while a letter window is open modally: the new-message window and the reply's
@@ -420,25 +434,29 @@ void MessagesTest::noticeOverAModalLetterWindowTakesClicks() {
     MessageSendWindow* send = reza.sender();
 
     bool replied = false;
-    whileModal(letters, [&] { dabir::ui::showModal(letters); }, [&] {
-        reza.tick();
-        QVERIFY(notice->isVisible());
-        QCOMPARE(notice->messageText(), QStringLiteral("اول"));
-        clickThroughWindow(button(notice, QStringLiteral("بازگشت")));
-        QVERIFY(!notice->isVisible());
-
-        office.addMessage(kAli, kReza, QStringLiteral("y"), QStringLiteral("دوم"));
-        reza.tick();
-        QVERIFY(notice->isVisible());
-        whileModal(send, [&] { clickThroughWindow(button(notice, QStringLiteral("پاسخ دادن"))); }, [&] {
+    whileModal(
+        letters, [&] { dabir::ui::showModal(letters); },
+        [&] {
+            reza.tick();
+            QVERIFY(notice->isVisible());
+            QCOMPARE(notice->messageText(), QStringLiteral("اول"));
+            clickThroughWindow(button(notice, QStringLiteral("بازگشت")));
             QVERIFY(!notice->isVisible());
-            typeInto(send->textBox(), QStringLiteral("بله"));
-            clickThroughWindow(button(send, QStringLiteral("ارسال پيام")));
-            replied = !send->isVisible();
+
+            office.addMessage(kAli, kReza, QStringLiteral("y"), QStringLiteral("دوم"));
+            reza.tick();
+            QVERIFY(notice->isVisible());
+            whileModal(
+                send, [&] { clickThroughWindow(button(notice, QStringLiteral("پاسخ دادن"))); },
+                [&] {
+                    QVERIFY(!notice->isVisible());
+                    typeInto(send->textBox(), QStringLiteral("بله"));
+                    clickThroughWindow(button(send, QStringLiteral("ارسال پيام")));
+                    replied = !send->isVisible();
+                });
+            QVERIFY(replied);
+            QVERIFY(letters->isVisible());
         });
-        QVERIFY(replied);
-        QVERIFY(letters->isVisible());
-    });
 
     QCOMPARE(office.messages(QStringLiteral("text")),
              (QStringList{QStringLiteral("اول"), QStringLiteral("دوم"), QStringLiteral("بله")}));
@@ -462,13 +480,15 @@ void MessagesTest::laterMessageWaitsWhileTheNoticeIsOpen() {
     ali.tick();
     ali.tick();
     QCOMPARE(ali.notice()->messageText(), QStringLiteral("اول"));
-    QCOMPARE(office.messages(QStringLiteral("alarm")), (QStringList{QStringLiteral("n"), QStringLiteral("y")}));
+    QCOMPARE(office.messages(QStringLiteral("alarm")),
+             (QStringList{QStringLiteral("n"), QStringLiteral("y")}));
 
     clickButton(ali.notice(), QStringLiteral("بازگشت"));
     ali.tick();
     QVERIFY(ali.notice()->isVisible());
     QCOMPARE(ali.notice()->messageText(), QStringLiteral("دوم"));
-    QCOMPARE(office.messages(QStringLiteral("alarm")), (QStringList{QStringLiteral("n"), QStringLiteral("n")}));
+    QCOMPARE(office.messages(QStringLiteral("alarm")),
+             (QStringList{QStringLiteral("n"), QStringLiteral("n")}));
 }
 
 void MessagesTest::leavingTheSendWindowWritesNothing() {
@@ -479,22 +499,24 @@ void MessagesTest::leavingTheSendWindowWritesNothing() {
     office.addPresence(kReza, QStringLiteral("PC-B"));
     NetworkUsersWindow* list = ali.openNetworkUsers();
     MessageSendWindow* send = ali.sender();
-    whileModal(send, [&] { clickButton(list, QStringLiteral("ارسال پيام")); },
-               [&] {
-                   typeInto(send->textBox(), QStringLiteral("پیش نویس"));
-                   clickButton(send, QStringLiteral("بازگشت"));
-               });
+    whileModal(
+        send, [&] { clickButton(list, QStringLiteral("ارسال پيام")); },
+        [&] {
+            typeInto(send->textBox(), QStringLiteral("پیش نویس"));
+            clickButton(send, QStringLiteral("بازگشت"));
+        });
     QVERIFY(!send->isVisible());
     QVERIFY(!send->presenceTable()->isOpen());
     QCOMPARE(office.messages(QStringLiteral("text")), QStringList());
 
     // The next opening starts a fresh message.
-    whileModal(send, [&] { clickButton(list, QStringLiteral("ارسال پيام")); },
-               [&] {
-                   QCOMPARE(send->textBox()->text(), QString());
-                   QCOMPARE(send->textBox()->maxLength(), 50);
-                   clickButton(send, QStringLiteral("بازگشت"));
-               });
+    whileModal(
+        send, [&] { clickButton(list, QStringLiteral("ارسال پيام")); },
+        [&] {
+            QCOMPARE(send->textBox()->text(), QString());
+            QCOMPARE(send->textBox()->maxLength(), 50);
+            clickButton(send, QStringLiteral("بازگشت"));
+        });
     QCOMPARE(ali.prompter.boxTexts(), QStringList());
 }
 
@@ -512,11 +534,12 @@ void MessagesTest::disconnectNoticeIsConsumed() {
     clickRow(list->grid(), 1);
     QWidget* companies = ali.forms->window(QStringLiteral("Tform3"));
     QString captionWhileShown;
-    whileModal(companies, [&] { clickButton(list, QStringLiteral("قطع اتصال")); },
-               [&] {
-                   captionWhileShown = companies->windowTitle();
-                   companies->hide();
-               });
+    whileModal(
+        companies, [&] { clickButton(list, QStringLiteral("قطع اتصال")); },
+        [&] {
+            captionWhileShown = companies->windowTitle();
+            companies->hide();
+        });
     QCOMPARE(captionWhileShown, QStringLiteral("ارسال اخطار"));
     QCOMPARE(companies->windowTitle(), QStringLiteral("بروز رساني"));
     QCOMPARE(office.messages(QStringLiteral("user")), QStringList{kAli});
@@ -541,9 +564,10 @@ void MessagesTest::networkUsersListsAndDeletesPresenceRows_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QStringList>("left");  // the users whose rows stay
     for (const QString& engine : dabir::test::engines()) {
-        QTest::newRow(qPrintable(engine + QStringLiteral(" yes"))) << engine << true << QStringList{kAbsent, kAli};
-        QTest::newRow(qPrintable(engine + QStringLiteral(" no"))) << engine << false
-                                                                  << QStringList{kAbsent, kReza, kAli};
+        QTest::newRow(qPrintable(engine + QStringLiteral(" yes")))
+            << engine << true << QStringList{kAbsent, kAli};
+        QTest::newRow(qPrintable(engine + QStringLiteral(" no")))
+            << engine << false << QStringList{kAbsent, kReza, kAli};
     }
 }
 
@@ -568,7 +592,8 @@ void MessagesTest::networkUsersListsAndDeletesPresenceRows() {
     QCOMPARE(model->rowCount(), 3);
     QStringList first;
     for (int c = 0; c < model->columnCount(); ++c) first << model->index(0, c).data().toString();
-    QCOMPARE(first, (QStringList{QStringLiteral("PC-A"), kAli, QStringLiteral("05/09/21"), QStringLiteral("08:05:09")}));
+    QCOMPARE(first, (QStringList{QStringLiteral("PC-A"), kAli, QStringLiteral("05/09/21"),
+                                 QStringLiteral("08:05:09")}));
 
     clickRow(list->grid(), 1);
     ali.prompter.queueButton(yes ? Prompter::Button::Yes : Prompter::Button::No);
@@ -625,7 +650,8 @@ void MessagesTest::mainWindowTimerDrivesThePoll() {
     office.addMessage(kReza, kAli, QStringLiteral("y"), QStringLiteral("برای علی"));
     QTRY_VERIFY_WITH_TIMEOUT(ali.notice()->isVisible(), 3000);
     QCOMPARE(ali.notice()->messageText(), QStringLiteral("برای علی"));
-    QTRY_COMPARE(office.messages(QStringLiteral("alarm")), (QStringList{QStringLiteral("y"), QStringLiteral("n")}));
+    QTRY_COMPARE(office.messages(QStringLiteral("alarm")),
+                 (QStringList{QStringLiteral("y"), QStringLiteral("n")}));
 
     // The panel "امکانات" lists the network users.
     auto* panel = ali.main()->categoryPanels().at(2);
@@ -674,13 +700,14 @@ void MessagesTest::noticeWindowPicture() {
     QTest::qWait(50);
     QVERIFY(ali.notice()->grab().save(QDir(shots).filePath(QStringLiteral("message-notice.png"))));
     MessageSendWindow* send = ali.sender();
-    whileModal(send, [&] { clickButton(ali.notice(), QStringLiteral("پاسخ دادن")); },
-               [&] {
-                   typeInto(send->textBox(), QStringLiteral("ارسال شد"));
-                   QTest::qWait(50);
-                   send->grab().save(QDir(shots).filePath(QStringLiteral("message-send.png")));
-                   clickButton(send, QStringLiteral("بازگشت"));
-               });
+    whileModal(
+        send, [&] { clickButton(ali.notice(), QStringLiteral("پاسخ دادن")); },
+        [&] {
+            typeInto(send->textBox(), QStringLiteral("ارسال شد"));
+            QTest::qWait(50);
+            send->grab().save(QDir(shots).filePath(QStringLiteral("message-send.png")));
+            clickButton(send, QStringLiteral("بازگشت"));
+        });
     NetworkUsersWindow* list = ali.openNetworkUsers();
     QTest::qWait(50);
     list->grab().save(QDir(shots).filePath(QStringLiteral("network-users.png")));

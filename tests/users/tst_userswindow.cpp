@@ -1,12 +1,12 @@
 // The users window in the running program: the rights rules of save, exit and the right buttons, new and
 // deleted users, and passwords, which the grid never shows and stores only as hashes.
 
-#include "support/StoredRows.h"
 #include "support/RunningProgram.h"
+#include "support/StoredRows.h"
 
+#include "data/security/PasswordHash.h"
 #include "ui/bound/DatasetGrid.h"
 #include "ui/bound/DatasetModel.h"
-#include "data/security/PasswordHash.h"
 #include "users/UsersWindow.h"
 
 #include <QAction>
@@ -16,10 +16,10 @@
 #include <QTest>
 
 using dabir::Dataset;
-using dabir::test::StoredRows;
-using dabir::ui::bound::DatasetModel;
 using dabir::platform::Prompter;
 using dabir::test::RunningProgram;
+using dabir::test::StoredRows;
+using dabir::ui::bound::DatasetModel;
 using dabir::users::Right;
 using dabir::users::UsersWindow;
 
@@ -46,8 +46,9 @@ void typeAtFocus(const QString& text) {
 
 // One user_pas row; an empty right or password is stored as NULL.
 void addUser(RunningProgram& p, const QString& name, const QString& password, const QStringList& rights) {
-    dabir::test::ColumnValues row{{QStringLiteral("user name"), name},
-                                  {QStringLiteral("password"), password.isEmpty() ? QVariant() : QVariant(password)}};
+    dabir::test::ColumnValues row{
+        {QStringLiteral("user name"), name},
+        {QStringLiteral("password"), password.isEmpty() ? QVariant() : QVariant(password)}};
     for (int i = 0; i < kRightColumns.size(); ++i)
         row.append({kRightColumns[i], rights.value(i).isEmpty() ? QVariant() : QVariant(rights.value(i))});
     StoredRows(p.site.db().connect(), QStringLiteral("user_pas")).insert(row);
@@ -55,8 +56,9 @@ void addUser(RunningProgram& p, const QString& name, const QString& password, co
 
 // The stored values of `columns` of the user's row; {"<no row>"} when there is none.
 QStringList stored(RunningProgram& p, const QString& name, const QStringList& columns) {
-    const QList<QVariantList> rows =
-        StoredRows(p.site.db().connect(), QStringLiteral("user_pas")).where({{QStringLiteral("user name"), name}}).rows(columns);
+    const QList<QVariantList> rows = StoredRows(p.site.db().connect(), QStringLiteral("user_pas"))
+                                         .where({{QStringLiteral("user name"), name}})
+                                         .rows(columns);
     if (rows.isEmpty())
         return {QStringLiteral("<no row>")};
     QStringList values;
@@ -122,8 +124,9 @@ QStringList everythingTheGridShows(UsersWindow* w) {
     const DatasetModel* model = w->grid()->datasetModel();
     for (int r = 0; r < model->rowCount(); ++r)
         for (int c = 0; c < model->columnCount(); ++c)
-            for (const int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole),
-                                   int(Qt::AccessibleTextRole), int(Qt::StatusTipRole), int(Qt::WhatsThisRole)})
+            for (const int role :
+                 {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole),
+                  int(Qt::StatusTipRole), int(Qt::WhatsThisRole)})
                 texts << model->index(r, c).data(role).toString();
     return texts;
 }
@@ -158,8 +161,8 @@ void UsersWindowTest::rightsRules_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QStringList>("before");  // insert, read, delet, all
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QStringList>("after");   // as stored afterwards
-    QTest::addColumn<QStringList>("enabled"); // right buttons enabled afterwards
+    QTest::addColumn<QStringList>("after");    // as stored afterwards
+    QTest::addColumn<QStringList>("enabled");  // right buttons enabled afterwards
 
     const QString t = QStringLiteral("true"), f = QStringLiteral("false"), T = QStringLiteral("True");
     const QStringList everything = kRightColumns;
@@ -171,13 +174,15 @@ void UsersWindowTest::rightsRules_data() {
         // write is lower case; a right already reading as true keeps its text.
         row("save, all true") << QStringList{f, f, f, t} << "save" << QStringList{t, t, t, t} << everything;
         row("save, all True") << QStringList{f, f, f, T} << "save" << QStringList{t, t, t, T} << everything;
-        row("save, read already TRUE") << QStringList{t, QStringLiteral("TRUE"), f, f} << "save"
-                                       << QStringList{t, QStringLiteral("TRUE"), f, f}
-                                       << QStringList{"insert", "read"};
+        row("save, read already TRUE")
+            << QStringList{t, QStringLiteral("TRUE"), f, f} << "save"
+            << QStringList{t, QStringLiteral("TRUE"), f, f} << QStringList{"insert", "read"};
         row("save, rights empty") << QStringList{"", "", "", ""} << "save" << QStringList{"", t, "", ""}
                                   << QStringList{"read"};
-        row("exit, all True") << QStringList{f, f, f, T} << "exit" << QStringList{t, t, t, T} << QStringList{};
-        row("exit, all false") << QStringList{t, f, t, f} << "exit" << QStringList{t, t, t, f} << QStringList{};
+        row("exit, all True") << QStringList{f, f, f, T} << "exit" << QStringList{t, t, t, T}
+                              << QStringList{};
+        row("exit, all false") << QStringList{t, f, t, f} << "exit" << QStringList{t, t, t, f}
+                               << QStringList{};
         // A right button takes its right away and posts; nothing else changes.
         row("flip insert") << QStringList{t, t, t, t} << "flip insert" << QStringList{f, t, t, t}
                            << QStringList{"read", "delet", "all"};
@@ -186,10 +191,10 @@ void UsersWindowTest::rightsRules_data() {
         row("flip insert, rights True") << QStringList{T, T, T, T} << "flip insert" << QStringList{f, T, T, T}
                                         << QStringList{"read", "delet", "all"};
         // "true" chosen in the grid keeps the button enabled (the row is posted only by a save).
-        row("choose true in the grid") << QStringList{f, T, f, f} << "choose read true" << QStringList{f, T, f, f}
-                                       << QStringList{"read"};
-        row("choose true, then F2") << QStringList{f, T, f, f} << "choose read true, F2" << QStringList{f, t, f, f}
-                                    << QStringList{"read"};
+        row("choose true in the grid") << QStringList{f, T, f, f} << "choose read true"
+                                       << QStringList{f, T, f, f} << QStringList{"read"};
+        row("choose true, then F2") << QStringList{f, T, f, f} << "choose read true, F2"
+                                    << QStringList{f, t, f, f} << QStringList{"read"};
     }
 }
 
@@ -202,8 +207,9 @@ void UsersWindowTest::rightsRules() {
 
     RunningProgram p(engine);
     p.seedSettings();
-    addUser(p, QStringLiteral("دیگری"), QString(), {QStringLiteral("false"), QStringLiteral("false"),
-                                                    QStringLiteral("false"), QStringLiteral("true")});
+    addUser(
+        p, QStringLiteral("دیگری"), QString(),
+        {QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("true")});
     addUser(p, kUser, QString(), before);
     QVERIFY(p.start());
     UsersWindow* w = openOn(p, kUser);
@@ -244,21 +250,23 @@ void UsersWindowTest::rightsRules() {
 
 void UsersWindowTest::rightTextsInAnyLetterCase_data() {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("text");    // every right of the user's row; empty is NULL
-    QTest::addColumn<bool>("granted");    // the right buttons are enabled
+    QTest::addColumn<QString>("text");  // every right of the user's row; empty is NULL
+    QTest::addColumn<bool>("granted");  // the right buttons are enabled
     for (const QString& engine : dabir::test::engines()) {
-        for (const auto& [text, granted] : {std::pair{"true", true}, std::pair{"True", true}, std::pair{"TRUE", true},
-                                            std::pair{"false", false}, std::pair{"False", false},
-                                            std::pair{"FALSE", false}, std::pair{"", false}}) {
-            QTest::newRow(qPrintable(engine + QLatin1Char('/') + (*text ? QLatin1String(text) : QLatin1String("empty"))))
+        for (const auto& [text, granted] :
+             {std::pair{"true", true}, std::pair{"True", true}, std::pair{"TRUE", true},
+              std::pair{"false", false}, std::pair{"False", false}, std::pair{"FALSE", false},
+              std::pair{"", false}}) {
+            QTest::newRow(qPrintable(engine + QLatin1Char('/') +
+                                     (*text ? QLatin1String(text) : QLatin1String("empty"))))
                 << engine << QString::fromLatin1(text) << granted;
         }
     }
 }
 
-// The right buttons follow a right read in any letter case; the insert button takes the right away as "false",
-// which the main window's insert gate reads at the user's next login: an insert right that reads as false in
-// any letter case makes the gated table read-only, an empty one leaves it writable.
+// The right buttons follow a right read in any letter case; the insert button takes the right away as
+// "false", which the main window's insert gate reads at the user's next login: an insert right that reads as
+// false in any letter case makes the gated table read-only, an empty one leaves it writable.
 void UsersWindowTest::rightTextsInAnyLetterCase() {
     QFETCH(QString, engine);
     QFETCH(QString, text);
@@ -287,7 +295,8 @@ void UsersWindowTest::rightTextsInAnyLetterCase() {
     typeInto(login->passwordBox(), QStringLiteral("pw"));
     QTest::mouseClick(RunningProgram::button(login, QStringLiteral("Enter قبول")), Qt::LeftButton);
     QTRY_COMPARE(login->state(), dabir::app::LoginWindow::State::Hidden);
-    Dataset* gated = p.forms->window(QStringLiteral("TForm11"))->findChild<Dataset*>(QStringLiteral("ADOTable1"));
+    Dataset* gated =
+        p.forms->window(QStringLiteral("TForm11"))->findChild<Dataset*>(QStringLiteral("ADOTable1"));
     QVERIFY(gated);
     p.forms->mainWindow()->findChild<QAction*>(QStringLiteral("a_fosol"))->trigger();
     QCOMPARE(p.opened.last(), QStringLiteral("TForm11 modeless"));
@@ -351,8 +360,8 @@ void UsersWindowTest::passwordCell_data() {
     QTest::addColumn<QString>("storedBefore");  // "hash:x" for the hash of x
     QTest::addColumn<QString>("shownBefore");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("error");         // the error box's text, empty for none
-    QTest::addColumn<QString>("verifies");      // the password the stored text then verifies; empty: unchanged
+    QTest::addColumn<QString>("error");     // the error box's text, empty for none
+    QTest::addColumn<QString>("verifies");  // the password the stored text then verifies; empty: unchanged
 
     const QString mask = DatasetModel::kSecretMask;
     const QString tooLong(51, QLatin1Char('k'));
@@ -360,15 +369,29 @@ void UsersWindowTest::passwordCell_data() {
         auto row = [&](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
         };
-        row("hash replaced") << "hash:old" << mask << "new 1" << "" << "new 1";
-        row("plain text of an older site replaced") << "old" << mask << "تازه" << "" << "تازه";
-        row("no password yet") << "" << "" << "pw" << "" << "pw";
+        row("hash replaced") << "hash:old" << mask << "new 1"
+                             << ""
+                             << "new 1";
+        row("plain text of an older site replaced") << "old" << mask << "تازه"
+                                                    << ""
+                                                    << "تازه";
+        row("no password yet") << ""
+                               << ""
+                               << "pw"
+                               << ""
+                               << "pw";
         // The editor starts empty: leaving it empty keeps the password.
-        row("empty text keeps the hash") << "hash:old" << mask << "" << "" << "";
-        row("empty text keeps a plain password") << "old" << mask << "" << "" << "";
+        row("empty text keeps the hash") << "hash:old" << mask << ""
+                                         << ""
+                                         << "";
+        row("empty text keeps a plain password") << "old" << mask << ""
+                                                 << ""
+                                                 << "";
         row("longer than 50") << "hash:old" << mask << tooLong
-                              << "user_pas: the value of 'password' is longer than 50 characters" << "";
-        row("50 characters") << "hash:old" << mask << QString(50, QLatin1Char('k')) << "" << QString(50, QLatin1Char('k'));
+                              << "user_pas: the value of 'password' is longer than 50 characters"
+                              << "";
+        row("50 characters") << "hash:old" << mask << QString(50, QLatin1Char('k')) << ""
+                             << QString(50, QLatin1Char('k'));
     }
 }
 
@@ -385,8 +408,8 @@ void UsersWindowTest::passwordCell() {
     const QString before = storedBefore.startsWith(QLatin1String("hash:"))
                                ? dabir::security::hashPassword(storedBefore.mid(5))
                                : storedBefore;
-    addUser(p, kUser, before, {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true"),
-                               QStringLiteral("true")});
+    addUser(p, kUser, before,
+            {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true")});
     QVERIFY(p.start());
     UsersWindow* w = openOn(p, kUser);
     QVERIFY(w);
@@ -426,10 +449,12 @@ void UsersWindowTest::deletingAsksFirst_data() {
     QTest::addColumn<int>("answer");  // None: Enter on the question
     QTest::addColumn<bool>("yes");
     for (const QString& engine : dabir::test::engines()) {
-        QTest::newRow(qPrintable(engine + QStringLiteral("/yes deletes"))) << engine << int(Prompter::Button::Yes) << true;
-        QTest::newRow(qPrintable(engine + QStringLiteral("/no keeps"))) << engine << int(Prompter::Button::No) << false;
-        QTest::newRow(qPrintable(engine + QStringLiteral("/enter keeps"))) << engine << int(Prompter::Button::None)
-                                                                          << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/yes deletes")))
+            << engine << int(Prompter::Button::Yes) << true;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/no keeps")))
+            << engine << int(Prompter::Button::No) << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral("/enter keeps")))
+            << engine << int(Prompter::Button::None) << false;
     }
 }
 
@@ -458,7 +483,8 @@ void UsersWindowTest::deletingAsksFirst() {
     QCOMPARE(userCount(p), yes ? before - 1 : before);
     QCOMPARE(stored(p, kUser, {QStringLiteral("password")}),
              yes ? QStringList{QStringLiteral("<no row>")} : QStringList{QStringLiteral("x")});
-    QCOMPARE(stored(p, QStringLiteral("دیگری"), {QStringLiteral("password")}), QStringList{QStringLiteral("y")});
+    QCOMPARE(stored(p, QStringLiteral("دیگری"), {QStringLiteral("password")}),
+             QStringList{QStringLiteral("y")});
 }
 
 // A cell of a text column takes no more than the column holds: the post the grid's row then makes is never
@@ -532,10 +558,12 @@ void UsersWindowTest::mainWindowOpensTheList() {
 void UsersWindowTest::screenshot() {
     RunningProgram p(QStringLiteral("sqlite"));
     p.seedSettings();
-    addUser(p, QStringLiteral("مدير دبيرخانه"), dabir::security::hashPassword(QStringLiteral("x")),
-            {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("false")});
-    addUser(p, kUser, QString(), {QStringLiteral("false"), QStringLiteral("True"), QStringLiteral("false"),
-                                  QStringLiteral("false")});
+    addUser(
+        p, QStringLiteral("مدير دبيرخانه"), dabir::security::hashPassword(QStringLiteral("x")),
+        {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("false")});
+    addUser(
+        p, kUser, QString(),
+        {QStringLiteral("false"), QStringLiteral("True"), QStringLiteral("false"), QStringLiteral("false")});
     QVERIFY(p.start());
     UsersWindow* w = openOn(p, QStringLiteral("مدير دبيرخانه"));
     QVERIFY(w);

@@ -6,10 +6,10 @@
 #include "support/RunningProgram.h"
 
 #include "app/BackgroundWindow.h"
-#include "ui/PlaceholderWindow.h"
 #include "app/main/CategoryPanel.h"
 #include "letters/LetterKind.h"
 #include "letters/LetterWindow.h"
+#include "ui/PlaceholderWindow.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -31,7 +31,9 @@ using dabir::test::RunningProgram;
 
 namespace {
 
-QAccessibleInterface* accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+QAccessibleInterface* accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
 
 // What a screen reader announces a widget as: its accessible name, or when it has none the object name some
 // readers fall back on.
@@ -170,8 +172,9 @@ void AccessibilityTest::windowsAreWindowsNamedByCaption() {
     QVERIFY2(noneFound(wrong), qPrintable(wrong.value(0)));
 
     // The letter windows and the units editor by name.
-    for (const auto& [object, name] : {std::pair{"TForm5", "نامه هاي وارده"}, std::pair{"TForm12", "نامه هاي صادره"},
-                                       std::pair{"Tform2", "فرستنده / گیرنده"}}) {
+    for (const auto& [object, name] :
+         {std::pair{"TForm5", "نامه هاي وارده"}, std::pair{"TForm12", "نامه هاي صادره"},
+          std::pair{"Tform2", "فرستنده / گیرنده"}}) {
         QAccessibleInterface* face = accessible(p.forms->window(QLatin1String(object)));
         QCOMPARE(face->text(QAccessible::Name), QString::fromUtf8(name));
     }
@@ -194,7 +197,8 @@ void AccessibilityTest::gridsNamedAfterWhatTheyList() {
     }
     QVERIFY2(noneFound(wrong), qPrintable(wrong.value(0)));
     auto nameOf = [&](const char* window, const char* grid) {
-        auto* view = p.forms->window(QLatin1String(window))->findChild<QAbstractItemView*>(QLatin1String(grid));
+        auto* view =
+            p.forms->window(QLatin1String(window))->findChild<QAbstractItemView*>(QLatin1String(grid));
         return view ? accessible(view)->text(QAccessible::Name) : QStringLiteral("<no grid>");
     };
     QCOMPARE(nameOf("Tform2", "DBGrid1"), QStringLiteral("فرستنده / گیرنده"));
@@ -209,7 +213,8 @@ void AccessibilityTest::lookupBoxesNamedApart_data() {
     QTest::addColumn<QString>("titleName");
     for (const char* window : {"TForm5", "TForm12"}) {
         auto row = [&](const char* what) -> QTestData& {
-            return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(window), QLatin1String(what))))
+            return QTest::newRow(
+                       qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(window), QLatin1String(what))))
                    << QString::fromLatin1(window);
         };
         row("sender") << int(LetterField::SenderCode) << int(LetterField::SenderTitle)
@@ -260,7 +265,8 @@ void AccessibilityTest::panelOpensThroughItsAction() {
     QCOMPARE(header->text(QAccessible::Name), second->caption());
     QStringList actions = header->actionInterface()->actionNames();
     actions.removeAll(QAccessibleActionInterface::setFocusAction());
-    QVERIFY2(actions.contains(QAccessibleActionInterface::toggleAction()), qPrintable(actions.join(QLatin1Char(','))));
+    QVERIFY2(actions.contains(QAccessibleActionInterface::toggleAction()),
+             qPrintable(actions.join(QLatin1Char(','))));
     for (const QString& action : actions) {
         QTest::mouseClick(first->header(), Qt::LeftButton);
         QVERIFY(first->isExpanded());
@@ -285,7 +291,8 @@ void AccessibilityTest::signButtonsSayWhatTheyDo() {
     auto* main = p.forms->mainWindow();
     for (const auto& [object, name] :
          {std::pair{"MinimizeButton", "کوچک کردن پنجره"}, std::pair{"LeaveButton", "خروج از برنامه"},
-          std::pair{"PreviousPictureButton", "تصویر زمینه قبلی"}, std::pair{"NextPictureButton", "تصویر زمینه بعدی"}}) {
+          std::pair{"PreviousPictureButton", "تصویر زمینه قبلی"},
+          std::pair{"NextPictureButton", "تصویر زمینه بعدی"}}) {
         auto* button = main->findChild<QAbstractButton*>(QLatin1String(object));
         QVERIFY2(button, object);
         QAccessibleInterface* face = accessible(button);
@@ -293,7 +300,8 @@ void AccessibilityTest::signButtonsSayWhatTheyDo() {
         QCOMPARE(face->role(), QAccessible::Button);
     }
     // The background window's picture buttons show only a picture.
-    auto* picture = p.forms->backgroundWindow()->findChild<QAbstractButton*>(QStringLiteral("PictureButton7"));
+    auto* picture =
+        p.forms->backgroundWindow()->findChild<QAbstractButton*>(QStringLiteral("PictureButton7"));
     QVERIFY(picture);
     QCOMPARE(accessible(picture)->text(QAccessible::Name), QStringLiteral("تصویر زمینه 7"));
 }

@@ -16,9 +16,10 @@ SlidingNotice::SlidingNotice(QWidget* owner)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("dabir--app--login--SlidingNotice { background: #fffbe6; border: 1px solid #8a6d3b; }"
-                                 "QLabel#NoticeTitle { font-weight: bold; color: #5a3e00; }"
-                                 "QLabel#NoticeText { color: #800000; }"));
+    setStyleSheet(
+        QStringLiteral("dabir--app--login--SlidingNotice { background: #fffbe6; border: 1px solid #8a6d3b; }"
+                       "QLabel#NoticeTitle { font-weight: bold; color: #5a3e00; }"
+                       "QLabel#NoticeText { color: #800000; }"));
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("NoticeTitle"));
     text_ = new QLabel(this);

@@ -40,7 +40,9 @@ CategoryPanel::CategoryPanel(const QString& caption, QWidget* parent) : QWidget(
     setExpanded(false);
 }
 
-QString CategoryPanel::caption() const { return header_->text(); }
+QString CategoryPanel::caption() const {
+    return header_->text();
+}
 
 QPushButton* CategoryPanel::addEntry(const QString& caption) {
     auto* button = new QPushButton(caption, body_);
@@ -51,7 +53,9 @@ QPushButton* CategoryPanel::addEntry(const QString& caption) {
     return button;
 }
 
-bool CategoryPanel::isExpanded() const { return header_->isChecked(); }
+bool CategoryPanel::isExpanded() const {
+    return header_->isChecked();
+}
 
 void CategoryPanel::setExpanded(bool expanded) {
     header_->setChecked(expanded);

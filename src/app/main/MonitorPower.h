@@ -14,7 +14,7 @@ struct MonitorPowerResult {
 MonitorPowerResult turnMonitorOff();
 
 // What the clerk reads when the screen cannot be blanked.
-inline const QString kMonitorOffUnavailable =
-    QStringLiteral("خاموش کردن موقت صفحه نمایش در این رایانه ممکن نیست؛ صفحه را با دکمه خود نمایشگر خاموش کنید.");
+inline const QString kMonitorOffUnavailable = QStringLiteral(
+    "خاموش کردن موقت صفحه نمایش در این رایانه ممکن نیست؛ صفحه را با دکمه خود نمایشگر خاموش کنید.");
 
 }  // namespace dabir::app

@@ -14,8 +14,7 @@ QString formatAmount(double amount, const QLocale& locale) {
         return {};
     QString digits = QString::number(std::fabs(rounded), 'f', 0);
     const QString separator = locale.groupSeparator();
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, separator);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, separator);
     return rounded < 0 ? QLatin1Char('-') + digits : digits;
 }
 

@@ -21,9 +21,10 @@ QString indicatorCounterStatement(const Dialect& dialect) {
 
 qint64 allocateIndicatorNumber(Connection& connection, const QVariant& settingsRowId) {
     if (!settingsRowId.isValid() || settingsRowId.isNull()) {
-        connection.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                               .arg(connection.q(QStringLiteral("masolin")), connection.q(QStringLiteral("total"))),
-                           {1});
+        connection.execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                .arg(connection.q(QStringLiteral("masolin")), connection.q(QStringLiteral("total"))),
+            {1});
         return 1;
     }
     QSqlQuery query = connection.exec(indicatorCounterStatement(connection.dialect()), {settingsRowId});
@@ -41,11 +42,11 @@ qint64 nextIndicatorNumber(const QVariant& counter) {
 }
 
 std::optional<qint64> highestIndicatorNumber(const Connection& connection, const QString& year) {
-    QSqlQuery query = connection.exec(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
-                                          .arg(connection.q(QStringLiteral("shomare_andikator")),
-                                               connection.q(QStringLiteral("name_varede")),
-                                               connection.q(QStringLiteral("sal"))),
-                                      {year});
+    QSqlQuery query = connection.exec(
+        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
+            .arg(connection.q(QStringLiteral("shomare_andikator")),
+                 connection.q(QStringLiteral("name_varede")), connection.q(QStringLiteral("sal"))),
+        {year});
     if (!query.next() || query.value(0).isNull())
         return std::nullopt;
     return query.value(0).toLongLong();

@@ -7,7 +7,7 @@
 namespace dabir {
 class Connection;
 class Dialect;
-}
+}  // namespace dabir
 
 namespace dabir::entry {
 

@@ -24,12 +24,11 @@ void deleteCurrentLetter(Dataset& letters) {
             const QString sal = connection.q(QStringLiteral("sal"));
             const QString indicator = connection.q(QStringLiteral("shomare_andikator"));
             // The pair names the pictures; only when no other letter carries it do they go with this one.
-            connection.execute(
-                QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND NOT EXISTS "
-                               "(SELECT 1 FROM %4 WHERE %2 = ? AND %3 = ? AND %5 <> ?)")
-                    .arg(connection.q(QStringLiteral("pic_list")), sal, indicator, letterTable,
-                         connection.q(QStringLiteral("ID"))),
-                {year, number, year, number, id});
+            connection.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND NOT EXISTS "
+                                              "(SELECT 1 FROM %4 WHERE %2 = ? AND %3 = ? AND %5 <> ?)")
+                                   .arg(connection.q(QStringLiteral("pic_list")), sal, indicator, letterTable,
+                                        connection.q(QStringLiteral("ID"))),
+                               {year, number, year, number, id});
         }
         letters.remove();
     });

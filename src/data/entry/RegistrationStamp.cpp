@@ -1,8 +1,8 @@
 #include "RegistrationStamp.h"
 
 #include "data/DataError.h"
-#include "data/ErrorTexts.h"
 #include "data/Dataset.h"
+#include "data/ErrorTexts.h"
 
 namespace dabir::entry {
 

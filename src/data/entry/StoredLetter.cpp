@@ -20,11 +20,11 @@ std::optional<QVariant> storedLetterKey(const Connection& connection, const Data
             binds << letters.value(column);
         }
     }
-    QSqlQuery found = connection.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                          .arg(connection.q(QStringLiteral("ID")),
-                                               connection.q(QStringLiteral("name_varede")),
-                                               conditions.join(QStringLiteral(" AND "))),
-                                      binds);
+    QSqlQuery found = connection.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+            .arg(connection.q(QStringLiteral("ID")), connection.q(QStringLiteral("name_varede")),
+                 conditions.join(QStringLiteral(" AND "))),
+        binds);
     if (!found.next())
         return std::nullopt;
     return found.value(0);

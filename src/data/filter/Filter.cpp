@@ -1,10 +1,10 @@
 #include "data/filter/Filter.h"
 
-#include "data/filter/FilterLexer.h"
-#include "data/filter/FilterNode.h"
 #include "data/DataError.h"
 #include "data/ErrorTexts.h"
 #include "data/entry/Digits.h"
+#include "data/filter/FilterLexer.h"
+#include "data/filter/FilterNode.h"
 
 #include <QRegularExpression>
 
@@ -34,7 +34,8 @@ public:
         NodePtr root = condition();
         const Token& t = peek();
         if (t.type == TokenType::RParen)
-            fail(Fault::UnbalancedClose, {}, QStringLiteral("unbalanced parentheses: ')' without a matching '('"), t);
+            fail(Fault::UnbalancedClose, {},
+                 QStringLiteral("unbalanced parentheses: ')' without a matching '('"), t);
         if (t.type != TokenType::End)
             fail(Fault::UnexpectedAfterCondition, source(t),
                  QStringLiteral("unexpected %1 after a complete condition").arg(describe(t)), t);
@@ -45,7 +46,8 @@ private:
     const Token& peek() const { return tokens_.at(at_); }
     const Token& take() { return tokens_.at(at_++); }
 
-    [[noreturn]] void fail(Fault fault, const QString& subject, const QString& what, const Token& where) const {
+    [[noreturn]] void fail(Fault fault, const QString& subject, const QString& what,
+                           const Token& where) const {
         detail::fail(fault, subject, what, where.pos, text_);
     }
 
@@ -80,8 +82,8 @@ private:
             return clause();
         const Token& open = take();
         if (++depth_ > Filter::kMaxDepth)
-            fail(Fault::NestedTooDeep, {}, QStringLiteral("parentheses nested more than %1 deep").arg(Filter::kMaxDepth),
-                 open);
+            fail(Fault::NestedTooDeep, {},
+                 QStringLiteral("parentheses nested more than %1 deep").arg(Filter::kMaxDepth), open);
         NodePtr inner = condition();
         const Token& t = peek();
         if (t.type == TokenType::End)
@@ -115,8 +117,8 @@ private:
                  name);
         }
         if (name.type != TokenType::Name)
-            fail(Fault::ExpectedColumn, source(name), QStringLiteral("expected a column name, found %1").arg(describe(name)),
-                 name);
+            fail(Fault::ExpectedColumn, source(name),
+                 QStringLiteral("expected a column name, found %1").arg(describe(name)), name);
         take();
         const qsizetype index = columnIndex(name);
         const FilterColumn& column = columns_[index];
@@ -124,7 +126,8 @@ private:
         const Token& opToken = peek();
         if (opToken.type != TokenType::Op)
             fail(Fault::MissingOperator, column.name,
-                 QStringLiteral("missing operator after column '%1', found %2").arg(column.name, describe(opToken)),
+                 QStringLiteral("missing operator after column '%1', found %2")
+                     .arg(column.name, describe(opToken)),
                  opToken);
         take();
         const CompareOp op = opToken.op;
@@ -139,14 +142,16 @@ private:
             case TokenType::Null:
                 take();
                 if (op != CompareOp::Eq && op != CompareOp::Ne)
-                    fail(Fault::NullNeedsEquality, {}, QStringLiteral("null can only be compared with = or <>"), value);
+                    fail(Fault::NullNeedsEquality, {},
+                         QStringLiteral("null can only be compared with = or <>"), value);
                 return detail::makeNullTest(index, column.name, op == CompareOp::Eq);
             case TokenType::Name:
                 fail(Fault::NotAValue, source(value),
-                     QStringLiteral("%1 is not a value: text goes between apostrophes").arg(describe(value)), value);
-            default:
-                fail(Fault::MissingValue, source(opToken), QStringLiteral("missing value after %1").arg(describe(opToken)),
+                     QStringLiteral("%1 is not a value: text goes between apostrophes").arg(describe(value)),
                      value);
+            default:
+                fail(Fault::MissingValue, source(opToken),
+                     QStringLiteral("missing value after %1").arg(describe(opToken)), value);
         }
 
         if (op == CompareOp::Like) {
@@ -154,10 +159,13 @@ private:
             // there is taken as a mistake rather than guessed at.
             if (column.kind == ValueKind::Number || column.kind == ValueKind::DateTime)
                 fail(Fault::LikeNeedsText, column.name,
-                     QStringLiteral("like needs a text column, and '%1' is not one").arg(column.name), opToken);
+                     QStringLiteral("like needs a text column, and '%1' is not one").arg(column.name),
+                     opToken);
             if (value.type != TokenType::String)
-                fail(Fault::LikeNeedsPattern, source(value),
-                     QStringLiteral("like needs a pattern between apostrophes, found %1").arg(describe(value)), value);
+                fail(
+                    Fault::LikeNeedsPattern, source(value),
+                    QStringLiteral("like needs a pattern between apostrophes, found %1").arg(describe(value)),
+                    value);
             return detail::makeLike(index, column.name, value.text);
         }
 
@@ -187,7 +195,8 @@ private:
                 // A number typed against a text column compares as the text it was typed as.
                 if (value.type == TokenType::Date)
                     fail(Fault::DateAgainstText, column.name,
-                         QStringLiteral("a date does not compare with text column '%1'").arg(column.name), value);
+                         QStringLiteral("a date does not compare with text column '%1'").arg(column.name),
+                         value);
                 return detail::makeTextCompare(index, column.name, op, value.text);
         }
         return nullptr;

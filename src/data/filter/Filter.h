@@ -50,20 +50,23 @@ public:
     Filter(Filter&&) noexcept;
     Filter& operator=(Filter&&) noexcept;
 
-    // `columns` lists the row's columns in order; a row given to matches() has its values at the same indexes.
+    // `columns` lists the row's columns in order; a row given to matches() has its values at the same
+    // indexes.
     static Filter parse(const QString& text, const QList<FilterColumn>& columns);
 
     bool isEmpty() const;
     bool matches(const QVariantList& row) const;
 
     // The same condition as SQL for the engine, values bound, never pasted. `quote` quotes a column name.
-    // Like patterns become LIKE with %, both sides passed through `fold`, which wraps an SQL expression so that
-    // it folds as searches fold (TextFold.h; LOWER() when none is given). Other text comparisons fold case with
-    // LOWER(); text compared by order gets `orderingCollation` (PostgreSQL: "C", code-point order) if given.
+    // Like patterns become LIKE with %, both sides passed through `fold`, which wraps an SQL expression so
+    // that it folds as searches fold (TextFold.h; LOWER() when none is given). Other text comparisons fold
+    // case with LOWER(); text compared by order gets `orderingCollation` (PostgreSQL: "C", code-point order)
+    // if given.
     SqlWhere toSql(const std::function<QString(const QString&)>& quote, const QString& orderingCollation = {},
                    const std::function<QString(const QString&)>& fold = {}) const;
     // Whether the engine selects exactly the rows matches() accepts. Comparisons of dates and times never
-    // are; `columnAccepted` (a column's index) refuses columns whose stored form differs, such as padded text.
+    // are; `columnAccepted` (a column's index) refuses columns whose stored form differs, such as padded
+    // text.
     bool translatable(const std::function<bool(qsizetype)>& columnAccepted) const;
     // When the whole condition is one column equal to a number ("noe_name = 1"), that column and number.
     std::optional<NumberEquality> numberEquality() const;
@@ -78,7 +81,8 @@ int compareText(const QString& a, const QString& b);
 // A text as a literal of the language: in apostrophes, an apostrophe inside doubled. What windows put
 // around a typed value, so that it can only ever be compared, never read as part of the expression.
 inline QString quotedLiteral(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
 }
 
 // A value typed into a window that the window splices between apostrophes of a filter text. An apostrophe

@@ -96,12 +96,14 @@ QList<Token> tokenize(const QString& s) {
             const qsizetype end = s.indexOf(close, i + 1);
             if (end < 0)
                 fail(c == u'[' ? errors::FilterFault::UnclosedBracket : errors::FilterFault::UnclosedDate, {},
-                     c == u'[' ? QStringLiteral("unclosed bracket") : QStringLiteral("unclosed # of a date"), t.pos, s);
+                     c == u'[' ? QStringLiteral("unclosed bracket") : QStringLiteral("unclosed # of a date"),
+                     t.pos, s);
             t.type = c == u'[' ? TokenType::Name : TokenType::Date;
             t.text = s.mid(i + 1, end - i - 1);
             if (t.text.trimmed().isEmpty())
                 fail(c == u'[' ? errors::FilterFault::EmptyColumnName : errors::FilterFault::EmptyDate, {},
-                     c == u'[' ? QStringLiteral("empty column name") : QStringLiteral("empty date"), t.pos, s);
+                     c == u'[' ? QStringLiteral("empty column name") : QStringLiteral("empty date"), t.pos,
+                     s);
             i = end + 1;
         } else if (c == u'=' || c == u'<' || c == u'>') {
             t.type = TokenType::Op;

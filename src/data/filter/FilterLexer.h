@@ -35,8 +35,8 @@ struct Token {
 // cannot start a token, an unclosed apostrophe, bracket or # sign, and a number run into letters.
 QList<Token> tokenize(const QString& text);
 
-// Builds the error a malformed filter text raises: the kind of fault and the piece of text it is about for the
-// clerk, `what` in the developer's words, the 0-based position and the text.
+// Builds the error a malformed filter text raises: the kind of fault and the piece of text it is about for
+// the clerk, `what` in the developer's words, the 0-based position and the text.
 [[noreturn]] void fail(errors::FilterFault fault, const QString& subject, const QString& what, qsizetype pos,
                        const QString& text);
 

@@ -210,7 +210,8 @@ public:
     bool matches(const QVariantList& row) const override { return valueAt(row, index_).isNull() == isNull_; }
 
     void appendSql(SqlWhere& out, const SqlStyle& style) const override {
-        out.text += style.quote(column_) + (isNull_ ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+        out.text +=
+            style.quote(column_) + (isNull_ ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
     }
 
 private:
@@ -286,7 +287,8 @@ public:
         out.text += QStringLiteral("LOWER(") + style.quote(column_) + QStringLiteral(") ") + sqlOp(op_) +
                     QStringLiteral(" LOWER(?)");
         // Ordering follows code points, as compareText does, whatever the database's own collation.
-        if (op_ != detail::CompareOp::Eq && op_ != detail::CompareOp::Ne && !style.orderingCollation.isEmpty())
+        if (op_ != detail::CompareOp::Eq && op_ != detail::CompareOp::Ne &&
+            !style.orderingCollation.isEmpty())
             out.text += QStringLiteral(" COLLATE ") + style.orderingCollation;
         out.binds.append(value_);
     }
@@ -352,8 +354,8 @@ public:
     }
 
     void appendSql(SqlWhere& out, const SqlStyle& style) const override {
-        out.text += style.fold(style.quote(column_)) + QStringLiteral(" LIKE ") + style.fold(QStringLiteral("?")) +
-                    QStringLiteral(" ESCAPE '\\'");
+        out.text += style.fold(style.quote(column_)) + QStringLiteral(" LIKE ") +
+                    style.fold(QStringLiteral("?")) + QStringLiteral(" ESCAPE '\\'");
         out.binds.append(sql_);
     }
 

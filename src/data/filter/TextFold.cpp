@@ -13,9 +13,12 @@ constexpr char16_t kArabicIndicZero = 0x0660;
 
 char32_t beyondCase(char32_t c) {
     switch (c) {
-        case kArabicYeh: return kPersianYeh;
-        case kArabicKaf: return kPersianKaf;
-        default: break;
+        case kArabicYeh:
+            return kPersianYeh;
+        case kArabicKaf:
+            return kPersianKaf;
+        default:
+            break;
     }
     if (c >= kPersianZero && c < kPersianZero + 10u)
         return U'0' + (c - kPersianZero);

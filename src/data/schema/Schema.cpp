@@ -6,83 +6,95 @@ namespace dabir::schema {
 
 namespace {
 
-ColumnDef key(const char* name) { return {QString::fromUtf8(name), ColumnType::Key, 0}; }
-ColumnDef integer(const char* name) { return {QString::fromUtf8(name), ColumnType::Integer, 0}; }
-ColumnDef number(const char* name) { return {QString::fromUtf8(name), ColumnType::Number, 0}; }
-ColumnDef text(const char* name, int width) { return {QString::fromUtf8(name), ColumnType::Text, width}; }
-ColumnDef fixedText(const char* name, int width) { return {QString::fromUtf8(name), ColumnType::FixedText, width}; }
-ColumnDef dateTime(const char* name) { return {QString::fromUtf8(name), ColumnType::DateTime, 0}; }
-ColumnDef real(const char* name) { return {QString::fromUtf8(name), ColumnType::Real, 0}; }
-ColumnDef picture(const char* name) { return {QString::fromUtf8(name), ColumnType::Picture, 0}; }
+ColumnDef key(const char* name) {
+    return {QString::fromUtf8(name), ColumnType::Key, 0};
+}
+ColumnDef integer(const char* name) {
+    return {QString::fromUtf8(name), ColumnType::Integer, 0};
+}
+ColumnDef number(const char* name) {
+    return {QString::fromUtf8(name), ColumnType::Number, 0};
+}
+ColumnDef text(const char* name, int width) {
+    return {QString::fromUtf8(name), ColumnType::Text, width};
+}
+ColumnDef fixedText(const char* name, int width) {
+    return {QString::fromUtf8(name), ColumnType::FixedText, width};
+}
+ColumnDef dateTime(const char* name) {
+    return {QString::fromUtf8(name), ColumnType::DateTime, 0};
+}
+ColumnDef real(const char* name) {
+    return {QString::fromUtf8(name), ColumnType::Real, 0};
+}
+ColumnDef picture(const char* name) {
+    return {QString::fromUtf8(name), ColumnType::Picture, 0};
+}
 
 // "<table>_<col>_<col>_idx": index names are global to a schema on PostgreSQL and SQLite.
-IndexDef index(const QString& table, const QStringList& columns)
-{
+IndexDef index(const QString& table, const QStringList& columns) {
     QString name = table;
     for (const QString& column : columns)
         name += QLatin1Char('_') + QString(column).replace(QLatin1Char(' '), QLatin1Char('_'));
     return {(name + QStringLiteral("_idx")).toLower(), columns};
 }
 
-TableDef table(const char* name, QList<ColumnDef> columns, const QList<QStringList>& indexes = {})
-{
+TableDef table(const char* name, QList<ColumnDef> columns, const QList<QStringList>& indexes = {}) {
     TableDef def;
     def.name = QString::fromUtf8(name);
     def.columns = std::move(columns);
-    for (const QStringList& indexColumns : indexes)
-        def.indexes.append(index(def.name, indexColumns));
+    for (const QStringList& indexColumns : indexes) def.indexes.append(index(def.name, indexColumns));
     return def;
 }
 
 // The three coded reference lists share one shape: identity, the user's code, the title.
-TableDef referenceList(const char* name)
-{
+TableDef referenceList(const char* name) {
     return table(name, {key("ID"), integer("cod"), text("onvan", 200)}, {{QStringLiteral("cod")}});
 }
 
-QList<TableDef> buildRegisterTables()
-{
+QList<TableDef> buildRegisterTables() {
     QList<TableDef> tables;
 
-    tables.append(table("name_varede",
-                        {
-                            key("ID"),
-                            number("shomare_andikator"),
-                            text("shomare_name", 30),
-                            text("tarikh_name", 8),
-                            text("atf_sadere", 50),
-                            text("peyvast", 150),
-                            number("cod_vahed"),
-                            text("onvan_vahed", 150),
-                            text("mozoe", 150),
-                            text("shohrat_nam", 150),
-                            number("cod_goroh"),
-                            text("onvan_goroh", 150),
-                            number("mablagh"),
-                            text("user_sabt", 50),
-                            text("date_sabt", 50),
-                            dateTime("time_sabt"),
-                            number("noe_name"),
-                            number("cod_girande"),
-                            text("onvan_girande", 150),
-                            text("gharardad", 20),
-                            text("sal", 4),
-                            text("mostamar_baz", 10),
-                            text("agha_khanom", 10),
-                            text("ebtal_sodor", 10),
-                            text("sh_bime", 20),
-                            text("agha_khanom_2", 10),
-                            text("name_2", 30),
-                            text("elat", 50),
-                            text("bazgasht_name", 20),
-                            text("bazgasht_tarikh", 20),
-                            text("sh_name_2", 20),
-                            text("t_name", 20),
-                            text("bank_name", 150),
-                        },
-                        // With the key, so that the engine counts and pages one kind of letter from the index alone.
-                        {{QStringLiteral("noe_name"), QStringLiteral("ID")},
-                         {QStringLiteral("sal"), QStringLiteral("shomare_andikator")}}));
+    tables.append(
+        table("name_varede",
+              {
+                  key("ID"),
+                  number("shomare_andikator"),
+                  text("shomare_name", 30),
+                  text("tarikh_name", 8),
+                  text("atf_sadere", 50),
+                  text("peyvast", 150),
+                  number("cod_vahed"),
+                  text("onvan_vahed", 150),
+                  text("mozoe", 150),
+                  text("shohrat_nam", 150),
+                  number("cod_goroh"),
+                  text("onvan_goroh", 150),
+                  number("mablagh"),
+                  text("user_sabt", 50),
+                  text("date_sabt", 50),
+                  dateTime("time_sabt"),
+                  number("noe_name"),
+                  number("cod_girande"),
+                  text("onvan_girande", 150),
+                  text("gharardad", 20),
+                  text("sal", 4),
+                  text("mostamar_baz", 10),
+                  text("agha_khanom", 10),
+                  text("ebtal_sodor", 10),
+                  text("sh_bime", 20),
+                  text("agha_khanom_2", 10),
+                  text("name_2", 30),
+                  text("elat", 50),
+                  text("bazgasht_name", 20),
+                  text("bazgasht_tarikh", 20),
+                  text("sh_name_2", 20),
+                  text("t_name", 20),
+                  text("bank_name", 150),
+              },
+              // With the key, so that the engine counts and pages one kind of letter from the index alone.
+              {{QStringLiteral("noe_name"), QStringLiteral("ID")},
+               {QStringLiteral("sal"), QStringLiteral("shomare_andikator")}}));
     tables.last().searchedColumns = {QStringLiteral("shohrat_nam"), QStringLiteral("mozoe")};
     tables.last().countedColumn = QStringLiteral("noe_name");
 
@@ -176,21 +188,22 @@ QList<TableDef> buildRegisterTables()
                         {{QStringLiteral("user")}}));
 
     // Every workstation polls the waiting messages twice a second.
-    tables.append(table("Message",
-                        {
-                            text("user", 50),
-                            text("computer", 50),
-                            text("text", 50),
-                            text("data", 50),
-                            dateTime("time"),
-                            text("sendto_user", 50),
-                            text("sendto_comp", 50),
-                            text("alarm", 50),
-                            text("vahed", 50),
-                            key("ID"),
-                        },
-                        // The poll looks up one clerk's waiting messages among everyone's delivered ones.
-                        {{QStringLiteral("alarm")}, {QStringLiteral("sendto_user"), QStringLiteral("alarm")}}));
+    tables.append(
+        table("Message",
+              {
+                  text("user", 50),
+                  text("computer", 50),
+                  text("text", 50),
+                  text("data", 50),
+                  dateTime("time"),
+                  text("sendto_user", 50),
+                  text("sendto_comp", 50),
+                  text("alarm", 50),
+                  text("vahed", 50),
+                  key("ID"),
+              },
+              // The poll looks up one clerk's waiting messages among everyone's delivered ones.
+              {{QStringLiteral("alarm")}, {QStringLiteral("sendto_user"), QStringLiteral("alarm")}}));
 
     tables.append(table("tankha_varizi", {
                                              key("ID"),
@@ -252,8 +265,7 @@ QList<TableDef> buildRegisterTables()
     return tables;
 }
 
-TableDef buildContractsTable()
-{
+TableDef buildContractsTable() {
     return table("gharardadha", {
                                     key("ID"),
                                     text("barname", 50),
@@ -316,8 +328,7 @@ TableDef buildContractsTable()
 
 }  // namespace
 
-const ColumnDef* TableDef::column(const QString& name) const
-{
+const ColumnDef* TableDef::column(const QString& name) const {
     for (const ColumnDef& c : columns) {
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return &c;
@@ -325,8 +336,7 @@ const ColumnDef* TableDef::column(const QString& name) const
     return nullptr;
 }
 
-QString TableDef::keyColumn() const
-{
+QString TableDef::keyColumn() const {
     for (const ColumnDef& c : columns) {
         if (c.type == ColumnType::Key)
             return c.name;
@@ -334,20 +344,17 @@ QString TableDef::keyColumn() const
     return {};
 }
 
-const QList<TableDef>& registerTables()
-{
+const QList<TableDef>& registerTables() {
     static const QList<TableDef> tables = buildRegisterTables();
     return tables;
 }
 
-const TableDef& contractsTable()
-{
+const TableDef& contractsTable() {
     static const TableDef contracts = buildContractsTable();
     return contracts;
 }
 
-const TableDef* findTable(const QString& name)
-{
+const TableDef* findTable(const QString& name) {
     for (const TableDef& t : registerTables()) {
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
@@ -357,26 +364,40 @@ const TableDef* findTable(const QString& name)
     return nullptr;
 }
 
-QString columnTypeSql(Backend backend, const ColumnDef& column)
-{
+QString columnTypeSql(Backend backend, const ColumnDef& column) {
     const ColumnTypeNames& types = traitsOf(backend).types;
     const char* type = nullptr;
     switch (column.type) {
-    case ColumnType::Key: type = types.key; break;
-    case ColumnType::Integer: type = types.integer; break;
-    case ColumnType::Number: type = types.number; break;
-    case ColumnType::Text: type = types.text; break;
-    case ColumnType::FixedText: type = types.fixedText; break;
-    case ColumnType::DateTime: type = types.dateTime; break;
-    case ColumnType::Real: type = types.real; break;
-    case ColumnType::Picture: type = types.picture; break;
+        case ColumnType::Key:
+            type = types.key;
+            break;
+        case ColumnType::Integer:
+            type = types.integer;
+            break;
+        case ColumnType::Number:
+            type = types.number;
+            break;
+        case ColumnType::Text:
+            type = types.text;
+            break;
+        case ColumnType::FixedText:
+            type = types.fixedText;
+            break;
+        case ColumnType::DateTime:
+            type = types.dateTime;
+            break;
+        case ColumnType::Real:
+            type = types.real;
+            break;
+        case ColumnType::Picture:
+            type = types.picture;
+            break;
     }
     const QString name = QString::fromLatin1(type);
     return name.contains(QLatin1String("%1")) ? name.arg(column.width) : name;
 }
 
-QStringList createTableStatements(Backend backend, const TableDef& table)
-{
+QStringList createTableStatements(Backend backend, const TableDef& table) {
     const Dialect dialect(backend);
     QStringList columns;
     for (const ColumnDef& column : table.columns)
@@ -392,28 +413,23 @@ QStringList createTableStatements(Backend backend, const TableDef& table)
     return statements;
 }
 
-QStringList createCatalogStatements(Backend backend)
-{
+QStringList createCatalogStatements(Backend backend) {
     // Text columns carry their collation themselves (NOCASE on SQLite, Persian_100_CI_AS on SQL Server), so
     // the catalog needs no set-up of its own beyond its tables.
     QStringList statements;
-    for (const TableDef& table : registerTables())
-        statements += createTableStatements(backend, table);
+    for (const TableDef& table : registerTables()) statements += createTableStatements(backend, table);
     return statements;
 }
 
-QString createIndexStatement(Backend backend, const TableDef& table, const IndexDef& index)
-{
+QString createIndexStatement(Backend backend, const TableDef& table, const IndexDef& index) {
     const Dialect dialect(backend);
     QStringList quoted;
-    for (const QString& column : index.columns)
-        quoted.append(dialect.quote(column));
+    for (const QString& column : index.columns) quoted.append(dialect.quote(column));
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
         .arg(dialect.quote(index.name), dialect.quote(table.name), quoted.join(QStringLiteral(", ")));
 }
 
-QStringList searchIndexNames(Backend backend, const TableDef& table)
-{
+QStringList searchIndexNames(Backend backend, const TableDef& table) {
     QStringList names;
     if (traitsOf(backend).trigramSearchIndexes)
         for (const QString& column : table.searchedColumns)
@@ -421,8 +437,7 @@ QStringList searchIndexNames(Backend backend, const TableDef& table)
     return names;
 }
 
-QStringList searchIndexStatements(Backend backend, const TableDef& table)
-{
+QStringList searchIndexStatements(Backend backend, const TableDef& table) {
     const QStringList names = searchIndexNames(backend, table);
     if (names.isEmpty())
         return {};
@@ -440,39 +455,41 @@ QStringList searchIndexStatements(Backend backend, const TableDef& table)
                 .arg(body)};
 }
 
-QString keptCountsTable(const TableDef& table)
-{
+QString keptCountsTable(const TableDef& table) {
     return (table.name + QStringLiteral("_counts")).toLower();
 }
 
 namespace {
 
-QString keptCountFunction(const TableDef& table) { return keptCountsTable(table) + QStringLiteral("_keep"); }
+QString keptCountFunction(const TableDef& table) {
+    return keptCountsTable(table) + QStringLiteral("_keep");
+}
 
 // PostgreSQL adds each statement's tally by value: inserts and deletes once a statement (an import or a purge
 // of many rows costs one pass), updates per row whose value changed. Values are upserted in their order, so
 // that two writers of several values take the rows' locks in the same order.
-QStringList postgresKeptCounts(const TableDef& table, const ColumnDef& counted)
-{
+QStringList postgresKeptCounts(const TableDef& table, const ColumnDef& counted) {
     const Dialect dialect(Backend::PostgreSQL);
     const QString counts = dialect.quote(keptCountsTable(table));
     const QString source = dialect.quote(table.name);
     const QString value = dialect.quote(counted.name);
     const QString keep = dialect.quote(keptCountFunction(table));
-    const QString upsert = QStringLiteral("INSERT INTO %1 AS c (%2, n) %3 ON CONFLICT (%2) DO UPDATE SET n = c.n + EXCLUDED.n;")
-                               .arg(counts, value);
-    const QString tally = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY %1");
+    const QString upsert =
+        QStringLiteral("INSERT INTO %1 AS c (%2, n) %3 ON CONFLICT (%2) DO UPDATE SET n = c.n + EXCLUDED.n;")
+            .arg(counts, value);
+    const QString tally =
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY %1");
     const QString body =
-        QStringLiteral("BEGIN "
-                       "IF TG_OP = 'TRUNCATE' THEN DELETE FROM %1; "
-                       "ELSIF TG_OP = 'INSERT' THEN %2 "
-                       "ELSIF TG_OP = 'DELETE' THEN %3 "
-                       "ELSE %4 "
-                       "END IF; "
-                       "RETURN NULL; "
-                       "END")
-            .arg(counts,
-                 upsert.arg(tally.arg(value, QStringLiteral("COUNT(*)"), QStringLiteral("new_rows"))),
+        QStringLiteral(
+            "BEGIN "
+            "IF TG_OP = 'TRUNCATE' THEN DELETE FROM %1; "
+            "ELSIF TG_OP = 'INSERT' THEN %2 "
+            "ELSIF TG_OP = 'DELETE' THEN %3 "
+            "ELSE %4 "
+            "END IF; "
+            "RETURN NULL; "
+            "END")
+            .arg(counts, upsert.arg(tally.arg(value, QStringLiteral("COUNT(*)"), QStringLiteral("new_rows"))),
                  upsert.arg(tally.arg(value, QStringLiteral("-COUNT(*)"), QStringLiteral("old_rows"))),
                  upsert.arg(QStringLiteral("SELECT v, d FROM (VALUES (OLD.%1, -1), (NEW.%1, 1)) AS m (v, d) "
                                            "WHERE v IS NOT NULL ORDER BY v")
@@ -489,23 +506,24 @@ QStringList postgresKeptCounts(const TableDef& table, const ColumnDef& counted)
                     QStringLiteral("REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT"), keep),
         trigger.arg(dialect.quote(names[2]), QStringLiteral("UPDATE OF %1").arg(value), source,
                     QStringLiteral("FOR EACH ROW WHEN (OLD.%1 IS DISTINCT FROM NEW.%1)").arg(value), keep),
-        trigger.arg(dialect.quote(names[3]), QStringLiteral("TRUNCATE"), source, QStringLiteral("FOR EACH STATEMENT"),
-                    keep),
+        trigger.arg(dialect.quote(names[3]), QStringLiteral("TRUNCATE"), source,
+                    QStringLiteral("FOR EACH STATEMENT"), keep),
     };
 }
 
 // SQLite's triggers run for each row, inside the writer's own transaction (one writer at a time).
-QStringList sqliteKeptCounts(const TableDef& table, const ColumnDef& counted)
-{
+QStringList sqliteKeptCounts(const TableDef& table, const ColumnDef& counted) {
     const Dialect dialect(Backend::SQLite);
     const QString counts = dialect.quote(keptCountsTable(table));
     const QString source = dialect.quote(table.name);
     const QString value = dialect.quote(counted.name);
-    const QString add = QStringLiteral("INSERT INTO %1 (%2, n) SELECT NEW.%2, 1 WHERE NEW.%2 IS NOT NULL "
-                                       "ON CONFLICT (%2) DO UPDATE SET n = n + 1;")
+    const QString add = QStringLiteral(
+                            "INSERT INTO %1 (%2, n) SELECT NEW.%2, 1 WHERE NEW.%2 IS NOT NULL "
+                            "ON CONFLICT (%2) DO UPDATE SET n = n + 1;")
                             .arg(counts, value);
     const QString take = QStringLiteral("UPDATE %1 SET n = n - 1 WHERE %2 = OLD.%2;").arg(counts, value);
-    const QString trigger = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5 END");
+    const QString trigger =
+        QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5 END");
     const QStringList names = keptCountTriggers(Backend::SQLite, table);
     return {
         QStringLiteral("CREATE TABLE %1 (%2 %3 PRIMARY KEY, n INTEGER NOT NULL)")
@@ -521,23 +539,21 @@ QStringList sqliteKeptCounts(const TableDef& table, const ColumnDef& counted)
 
 }  // namespace
 
-bool keepsCounts(Backend backend, const TableDef& table)
-{
+bool keepsCounts(Backend backend, const TableDef& table) {
     return traitsOf(backend).countKeeping != CountKeeping::None && !table.countedColumn.isEmpty() &&
            table.column(table.countedColumn);
 }
 
-QStringList keptCountStatements(Backend backend, const TableDef& table)
-{
+QStringList keptCountStatements(Backend backend, const TableDef& table) {
     if (!keepsCounts(backend, table))
         return {};
     const ColumnDef& counted = *table.column(table.countedColumn);
-    return traitsOf(backend).countKeeping == CountKeeping::StatementTriggers ? postgresKeptCounts(table, counted)
-                                                                             : sqliteKeptCounts(table, counted);
+    return traitsOf(backend).countKeeping == CountKeeping::StatementTriggers
+               ? postgresKeptCounts(table, counted)
+               : sqliteKeptCounts(table, counted);
 }
 
-QStringList keptCountTriggers(Backend backend, const TableDef& table)
-{
+QStringList keptCountTriggers(Backend backend, const TableDef& table) {
     QStringList names;
     for (const char* event : {"insert", "delete", "update", "truncate"})
         names << keptCountsTable(table) + QLatin1Char('_') + QLatin1String(event);
@@ -546,8 +562,7 @@ QStringList keptCountTriggers(Backend backend, const TableDef& table)
     return names;
 }
 
-QStringList keptCountRebuildStatements(Backend backend, const TableDef& table)
-{
+QStringList keptCountRebuildStatements(Backend backend, const TableDef& table) {
     if (!keepsCounts(backend, table))
         return {};
     const Dialect dialect(backend);
@@ -557,7 +572,8 @@ QStringList keptCountRebuildStatements(Backend backend, const TableDef& table)
     QStringList statements;
     if (traitsOf(backend).countKeeping == CountKeeping::StatementTriggers) {
         statements << QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(source)
-                   << QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE").arg(dialect.quote(keptCountFunction(table)));
+                   << QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE")
+                          .arg(dialect.quote(keptCountFunction(table)));
     } else {
         // SQLite holds other writers off from the first change of the transaction on.
         for (const QString& trigger : keptCountTriggers(backend, table))
@@ -565,7 +581,8 @@ QStringList keptCountRebuildStatements(Backend backend, const TableDef& table)
     }
     statements << QStringLiteral("DROP TABLE IF EXISTS %1").arg(counts);
     statements += keptCountStatements(backend, table);
-    statements << QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, COUNT(*) FROM %3 WHERE %2 IS NOT NULL GROUP BY %2")
+    statements << QStringLiteral(
+                      "INSERT INTO %1 (%2, n) SELECT %2, COUNT(*) FROM %3 WHERE %2 IS NOT NULL GROUP BY %2")
                       .arg(counts, value, source);
     return statements;
 }

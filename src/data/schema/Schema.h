@@ -16,8 +16,8 @@ enum class ColumnType {
     Text,       // Unicode text of at most `width` characters
     FixedText,  // char(width), padded with blanks by the engine
     DateTime,
-    Real,       // float
-    Picture,    // bytes of a picture file
+    Real,     // float
+    Picture,  // bytes of a picture file
 };
 
 struct ColumnDef {
@@ -36,7 +36,8 @@ struct TableDef {
     QString name;
     QList<ColumnDef> columns;
     QList<IndexDef> indexes;
-    // Text columns searched for a part of their text (Like '*...*'); PostgreSQL keeps a trigram index on each.
+    // Text columns searched for a part of their text (Like '*...*'); PostgreSQL keeps a trigram index on
+    // each.
     QStringList searchedColumns;
     // A column whose rows the engine keeps counted by value as they are written (keptCountStatements), so
     // that the rows of one value are counted without reading them all: the letters' kind. Empty: none.
@@ -71,7 +72,8 @@ QString keptCountsTable(const TableDef& table);
 // Whether an engine made by this version keeps a table's rows counted: a table with a counted column, on
 // PostgreSQL or SQLite (SQL Server counts its index).
 bool keepsCounts(Backend backend, const TableDef& table);
-// The statements that create that table, empty, and the triggers that keep it (none where it keeps no counts).
+// The statements that create that table, empty, and the triggers that keep it (none where it keeps no
+// counts).
 QStringList keptCountStatements(Backend backend, const TableDef& table);
 // The names of the triggers that keep those counts.
 QStringList keptCountTriggers(Backend backend, const TableDef& table);

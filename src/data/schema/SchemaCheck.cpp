@@ -6,8 +6,8 @@
 #include "Schema.h"
 
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace dabir::schema {
@@ -15,8 +15,7 @@ namespace dabir::schema {
 namespace {
 
 // The database's own spelling of `name` among `names`, or empty.
-QString actualName(const QStringList& names, const QString& name, Qt::CaseSensitivity cs)
-{
+QString actualName(const QStringList& names, const QString& name, Qt::CaseSensitivity cs) {
     for (const QString& candidate : names) {
         if (candidate.compare(name, cs) == 0)
             return candidate;
@@ -27,15 +26,13 @@ QString actualName(const QStringList& names, const QString& name, Qt::CaseSensit
 // Table names as the data layer reaches them: it quotes the register's own spelling, which PostgreSQL takes
 // letter for letter, while SQLite and SQL Server match quoted names without regard to case. Column names
 // match without regard to case on every engine, because datasets look them up in the table's record.
-Qt::CaseSensitivity tableNameCase(const Connection& connection)
-{
+Qt::CaseSensitivity tableNameCase(const Connection& connection) {
     return connection.dialect().tableNameCase();
 }
 
 }  // namespace
 
-QStringList tablesOf(Connection& connection)
-{
+QStringList tablesOf(Connection& connection) {
     connection.ensureOpen();
     QSqlDatabase db = connection.database();
     const QStringList tables = db.tables(QSql::Tables);
@@ -44,8 +41,7 @@ QStringList tablesOf(Connection& connection)
     return tables;
 }
 
-QStringList existingRegisterTables(Connection& connection)
-{
+QStringList existingRegisterTables(Connection& connection) {
     const QStringList tables = tablesOf(connection);
     QStringList found;
     for (const TableDef& table : registerTables()) {
@@ -56,8 +52,7 @@ QStringList existingRegisterTables(Connection& connection)
     return found;
 }
 
-bool indexExists(Connection& connection, const QString& index)
-{
+bool indexExists(Connection& connection, const QString& index) {
     const BoundSql lookup = connection.dialect().countIndexesNamed(index);
     QSqlQuery found = connection.exec(lookup.sql, lookup.binds);
     if (!found.next())
@@ -65,8 +60,7 @@ bool indexExists(Connection& connection, const QString& index)
     return found.value(0).toInt() > 0;
 }
 
-QStringList missingColumns(Connection& connection)
-{
+QStringList missingColumns(Connection& connection) {
     const QStringList tables = tablesOf(connection);
     QSqlDatabase db = connection.database();
 
@@ -83,11 +77,9 @@ QStringList missingColumns(Connection& connection)
                                    .arg(table.name, otherCase, connection.dialect().name()));
             continue;
         }
-        const QSqlRecord record =
-            db.record(db.driver()->escapeIdentifier(name, QSqlDriver::TableName));
+        const QSqlRecord record = db.record(db.driver()->escapeIdentifier(name, QSqlDriver::TableName));
         QStringList present;
-        for (int i = 0; i < record.count(); ++i)
-            present.append(record.fieldName(i));
+        for (int i = 0; i < record.count(); ++i) present.append(record.fieldName(i));
         if (present.isEmpty())
             throw DataError(errors::engineFailureText(errors::EngineFailure::SchemaMismatch),
                             QStringLiteral("Cannot read the columns of table %1").arg(name));

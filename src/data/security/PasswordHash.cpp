@@ -9,8 +9,7 @@ namespace dabir::security {
 
 namespace {
 
-void ensureSodium()
-{
+void ensureSodium() {
     // sodium_init is thread-safe and returns 1 when it already ran.
     static const int status = sodium_init();
     if (status < 0)
@@ -19,8 +18,7 @@ void ensureSodium()
 
 }  // namespace
 
-QString hashPassword(const QString& password)
-{
+QString hashPassword(const QString& password) {
     ensureSodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
@@ -30,8 +28,7 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
-bool verifyPassword(const QString& hash, const QString& typed)
-{
+bool verifyPassword(const QString& hash, const QString& typed) {
     if (!looksLikePasswordHash(hash))
         return false;
     ensureSodium();
@@ -41,10 +38,9 @@ bool verifyPassword(const QString& hash, const QString& typed)
                                     static_cast<unsigned long long>(utf8.size())) == 0;
 }
 
-bool looksLikePasswordHash(const QString& text)
-{
-    return text.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX))
-        && text.size() < static_cast<qsizetype>(crypto_pwhash_STRBYTES);
+bool looksLikePasswordHash(const QString& text) {
+    return text.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX)) &&
+           text.size() < static_cast<qsizetype>(crypto_pwhash_STRBYTES);
 }
 
 }  // namespace dabir::security

@@ -21,7 +21,7 @@ bool isYearText(const QString& text) {
 QStringList settingItems(const QSettings& settings, const QString& key) {
     const QVariant value = settings.value(key);
     QStringList raw = value.typeId() == QMetaType::QStringList ? value.toStringList()
-                                                              : value.toString().split(QLatin1Char(','));
+                                                               : value.toString().split(QLatin1Char(','));
     QStringList items;
     for (const QString& item : raw) {
         const QString t = entry::asciiDigits(item.trimmed());

@@ -71,8 +71,7 @@ FinanceSiteTexts readFinanceSiteTexts(const QString& siteFolder) {
 
 void writeFinanceSiteTexts(const QString& siteFolder, const FinanceSiteTexts& texts) {
     QSettings settings(settingsPath(siteFolder), QSettings::IniFormat);
-    for (const TextKey& k : kTextKeys)
-        settings.setValue(key(kFinanceSection, k.name), texts.*k.member);
+    for (const TextKey& k : kTextKeys) settings.setValue(key(kFinanceSection, k.name), texts.*k.member);
     settings.sync();
 }
 
@@ -102,11 +101,11 @@ QString contractsConnectionString(const QString& siteFolder) {
         throw errors::contractsCatalogMissing(
             QStringLiteral("The site settings name no contracts catalog: section [%1] of %2 has no provider")
                 .arg(QLatin1String(kContractsSection), QLatin1String(kSettingsFile)));
-    ConnectionSettings settings = ConnectionSettings::parse(
-        QStringLiteral("Provider=%1;").arg(connection.provider.trimmed()));
+    ConnectionSettings settings =
+        ConnectionSettings::parse(QStringLiteral("Provider=%1;").arg(connection.provider.trimmed()));
     settings.dataSource = connection.server;
-    if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty()
-        && QDir::isRelativePath(settings.dataSource))
+    if (settings.backend == Backend::SQLite && !settings.dataSource.isEmpty() &&
+        QDir::isRelativePath(settings.dataSource))
         settings.dataSource = QDir::cleanPath(QDir(siteFolder).absoluteFilePath(settings.dataSource));
     settings.catalog = connection.catalog;
     settings.user = connection.user;

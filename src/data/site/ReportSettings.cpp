@@ -14,7 +14,8 @@ ReportSettings readReportSettings(const QString& siteFolder) {
     if (!QFileInfo(path).isFile())
         return result;
     const QSettings settings(path, QSettings::IniFormat);
-    const QString key = QStringLiteral("%1/%2").arg(QLatin1String(kReportsSection), QLatin1String(kDigitsKey));
+    const QString key =
+        QStringLiteral("%1/%2").arg(QLatin1String(kReportsSection), QLatin1String(kDigitsKey));
     result.latinDigits =
         settings.value(key).toString().trimmed().compare(QLatin1String("latin"), Qt::CaseInsensitive) == 0;
     return result;

@@ -23,7 +23,8 @@ SiteKind kindOfMarker(const QString& marker) {
 namespace {
 
 [[noreturn]] void throwCannotOpen(const QString& path, const QString& reason) {
-    throw errors::cannotOpenFile(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())), reason);
+    throw errors::cannotOpenFile(
+        QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())), reason);
 }
 
 QString decode(const QByteArray& bytes) {
@@ -52,10 +53,11 @@ QByteArray readBounded(QFile& file, qint64 limit) {
     if (file.error() != QFileDevice::NoError)
         throwCannotOpen(file.fileName(), file.errorString());
     if (bytes.size() > limit)
-        throw DataError(QStringLiteral("پرونده «%1» بیش از %2 کیلوبایت دارد و خوانده نشد؛ این پرونده باید "
-                                       "فقط چند سطر تنظیمات داشته باشد.")
-                            .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath())))
-                            .arg(limit / 1024));
+        throw DataError(
+            QStringLiteral("پرونده «%1» بیش از %2 کیلوبایت دارد و خوانده نشد؛ این پرونده باید "
+                           "فقط چند سطر تنظیمات داشته باشد.")
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath())))
+                .arg(limit / 1024));
     return bytes;
 }
 
@@ -141,7 +143,8 @@ ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) 
     ConnectionPrefix prefix;
     prefix.provider = settingText(settings, QLatin1String(kProviderKey), {}).trimmed();
     if (prefix.provider.isEmpty())
-        throw errors::settingsFileWithoutProvider(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), section);
+        throw errors::settingsFileWithoutProvider(
+            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), section);
     prefix.user = settingText(settings, QLatin1String(kUserKey), {});
     prefix.password = settingText(settings, QLatin1String(kPasswordKey), {});
     prefix.catalog = settingText(settings, QLatin1String(kCatalogKey), QStringLiteral("dabirkhane"));
@@ -150,7 +153,8 @@ ConnectionPrefix readConnectionPrefix(const QString& siteFolder, SiteKind kind) 
         const QString text = settingText(settings, QLatin1String(kConnectTimeoutKey), {}).trimmed();
         bool ok = false;
         prefix.connectTimeout = text.toInt(&ok);
-        if (!ok || prefix.connectTimeout < 1 || prefix.connectTimeout > ConnectionSettings::kLongestConnectTimeout)
+        if (!ok || prefix.connectTimeout < 1 ||
+            prefix.connectTimeout > ConnectionSettings::kLongestConnectTimeout)
             throw errors::settingsTimeoutInvalid(
                 QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
                 QStringLiteral("The settings file \"%1\" gives %2 in its [%3] section, not a whole "

@@ -16,7 +16,8 @@ namespace dabir::table {
 // key's order, as StoredRows whose values as read are the values read.
 class RowReader {
 public:
-    RowReader(const Connection& connection, const TableShape& shape) : connection_(connection), shape_(shape) {}
+    RowReader(const Connection& connection, const TableShape& shape)
+        : connection_(connection), shape_(shape) {}
 
     // The rows the condition selects.
     QVector<StoredRow> readWhere(const QString& where, const QVariantList& binds) const;

@@ -19,7 +19,10 @@ public:
     TableShape() = default;
     // A shape given whole, every column asked for; keyIndex -1 for a table without a key.
     TableShape(QString table, QVector<TableColumn> columns, int keyIndex)
-        : table_(std::move(table)), columns_(std::move(columns)), visible_(int(columns_.size())), key_(keyIndex) {}
+        : table_(std::move(table)),
+          columns_(std::move(columns)),
+          visible_(int(columns_.size())),
+          key_(keyIndex) {}
     // The columns asked for (every column when empty) read from the engine; a key the window did not ask for
     // is read after them, only for finding rows. Throws the data layer's error for a missing column.
     static TableShape read(const Connection& connection, const QString& table, const QStringList& declared);
@@ -35,10 +38,11 @@ public:
     bool hasKey() const { return key_ >= 0; }
     const TableColumn& key() const { return columns_[key_]; }
 
-    int indexOf(const QString& name) const;         // -1 when unknown, letter case aside
-    int indexOrThrow(const QString& name) const;    // the data layer's error when unknown
+    int indexOf(const QString& name) const;       // -1 when unknown, letter case aside
+    int indexOrThrow(const QString& name) const;  // the data layer's error when unknown
 
-    // Whether the engine keeps the rows counted per value of this column, and the table that holds the counts.
+    // Whether the engine keeps the rows counted per value of this column, and the table that holds the
+    // counts.
     bool keepsCountsOf(const Connection& connection, int column) const;
     QString keptCountsTable() const;
     QString countedColumn() const;

@@ -56,6 +56,8 @@ public:
     static schema::ColumnType typeOfField(const QSqlField& field);
 };
 
-inline bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+inline bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 }  // namespace dabir::table

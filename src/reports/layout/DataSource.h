@@ -42,7 +42,8 @@ private:
 class RowsSource : public DataSource {
 public:
     using Row = QMap<QString, QVariant>;
-    explicit RowsSource(QVector<Row> rows = {}, int current = 0) : rows_(std::move(rows)), current_(current) {}
+    explicit RowsSource(QVector<Row> rows = {}, int current = 0)
+        : rows_(std::move(rows)), current_(current) {}
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int currentRow() const override { return rows_.isEmpty() ? -1 : current_; }
     QVariant value(int row, const QString& column) const override;

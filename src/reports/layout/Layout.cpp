@@ -46,8 +46,7 @@ QString grouped(qint64 value, QChar separator) {
 QString trimmedDecimals(double d, int decimals) {
     QString text = QString::number(d, 'f', decimals);
     if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
         if (text.endsWith(QLatin1Char('.')))
             text.chop(1);
     }
@@ -56,25 +55,25 @@ QString trimmedDecimals(double d, int decimals) {
 
 QString numberText(double d, NumberFormat format, const NumberMarks& marks) {
     switch (format) {
-    case NumberFormat::Grouped: {
-        const qint64 whole = qRound64(d);
-        return whole == 0 ? QString() : grouped(whole, marks.group);
-    }
-    case NumberFormat::UpToTwoDecimals: {
-        if (qRound64(d * 100) == 0)
-            return {};
-        QString text = trimmedDecimals(d, 2);
-        // "##.##" has no required digit before the point: 0.5 prints ".5".
-        if (text.startsWith(QLatin1String("0.")))
-            text.remove(0, 1);
-        else if (text.startsWith(QLatin1String("-0.")))
-            text.remove(1, 1);
-        return text.replace(QLatin1Char('.'), marks.decimal);
-    }
-    case NumberFormat::Plain:
-    case NumberFormat::AsStored:
-    case NumberFormat::Time:
-        break;
+        case NumberFormat::Grouped: {
+            const qint64 whole = qRound64(d);
+            return whole == 0 ? QString() : grouped(whole, marks.group);
+        }
+        case NumberFormat::UpToTwoDecimals: {
+            if (qRound64(d * 100) == 0)
+                return {};
+            QString text = trimmedDecimals(d, 2);
+            // "##.##" has no required digit before the point: 0.5 prints ".5".
+            if (text.startsWith(QLatin1String("0.")))
+                text.remove(0, 1);
+            else if (text.startsWith(QLatin1String("-0.")))
+                text.remove(1, 1);
+            return text.replace(QLatin1Char('.'), marks.decimal);
+        }
+        case NumberFormat::Plain:
+        case NumberFormat::AsStored:
+        case NumberFormat::Time:
+            break;
     }
     if (d == std::floor(d) && std::abs(d) < 9e15)
         return QString::number(static_cast<qint64>(d));
@@ -108,11 +107,14 @@ QString formatRaw(const QVariant& value, NumberFormat format, const NumberMarks&
     if (isNull(value))
         return {};
     switch (format) {
-    case NumberFormat::AsStored: return value.toString();
-    case NumberFormat::Time: return formatTime(value);
-    case NumberFormat::Plain:
-    case NumberFormat::Grouped:
-    case NumberFormat::UpToTwoDecimals: break;
+        case NumberFormat::AsStored:
+            return value.toString();
+        case NumberFormat::Time:
+            return formatTime(value);
+        case NumberFormat::Plain:
+        case NumberFormat::Grouped:
+        case NumberFormat::UpToTwoDecimals:
+            break;
     }
     const std::optional<double> d = numberOf(value);
     if (!d)
@@ -140,17 +142,31 @@ public:
         area_ = report.page.printableMillimetres();
         for (const Band& band : report.bands) {
             switch (band.kind) {
-            case BandKind::ReportTitle: title_ = &band; break;
-            case BandKind::PageHeader: pageHeader_ = &band; break;
-            case BandKind::ColumnFooter: columnFooter_ = &band; break;
-            case BandKind::Header: header_ = &band; break;
-            case BandKind::Data:
-                if (!data_)
-                    data_ = &band;
-                break;
-            case BandKind::GroupHeader: groupHeader_ = &band; break;
-            case BandKind::GroupFooter: groupFooter_ = &band; break;
-            case BandKind::Summary: summary_ = &band; break;
+                case BandKind::ReportTitle:
+                    title_ = &band;
+                    break;
+                case BandKind::PageHeader:
+                    pageHeader_ = &band;
+                    break;
+                case BandKind::ColumnFooter:
+                    columnFooter_ = &band;
+                    break;
+                case BandKind::Header:
+                    header_ = &band;
+                    break;
+                case BandKind::Data:
+                    if (!data_)
+                        data_ = &band;
+                    break;
+                case BandKind::GroupHeader:
+                    groupHeader_ = &band;
+                    break;
+                case BandKind::GroupFooter:
+                    groupFooter_ = &band;
+                    break;
+                case BandKind::Summary:
+                    summary_ = &band;
+                    break;
             }
         }
         if (data_)
@@ -245,13 +261,9 @@ private:
         return source(name).currentRow();
     }
 
-    double bottomLimit() const {
-        return area_.bottom() - (columnFooter_ ? columnFooter_->height : 0);
-    }
+    double bottomLimit() const { return area_.bottom() - (columnFooter_ ? columnFooter_->height : 0); }
 
-    bool fitsOnPage(double height) const {
-        return pageFresh_ || y_ + height <= bottomLimit() + 1e-6;
-    }
+    bool fitsOnPage(double height) const { return pageFresh_ || y_ + height <= bottomLimit() + 1e-6; }
 
     void startPage(bool reportStart) {
         if (!doc_.pages.isEmpty() && !reportStart)
@@ -289,8 +301,7 @@ private:
     using Sums = QHash<QPair<QString, QString>, double>;
 
     static void clear(Sums& sums) {
-        for (auto it = sums.begin(); it != sums.end(); ++it)
-            it.value() = 0;
+        for (auto it = sums.begin(); it != sums.end(); ++it) it.value() = 0;
     }
 
     // Adds the data row's values to every sum the template takes.
@@ -310,48 +321,48 @@ private:
         for (const ReportObject& object : band.objects) {
             PageItem item;
             switch (object.kind) {
-            case ReportObject::Kind::Text: {
-                const TextObject& t = object.text;
-                item.kind = PageItem::Kind::Text;
-                item.rect = t.rect.translated(origin);
-                item.text = printedDigits(textOf(t), context_.digits);
-                item.align = t.align;
-                item.rightToLeft = t.rightToLeft;
-                item.font = t.font;
-                item.wordWrap = t.wordWrap;
-                item.lineSpacing = t.lineSpacing;
-                item.frame = t.frame;
-                item.fill = t.fill;
-                break;
-            }
-            case ReportObject::Kind::Line:
-                item.kind = PageItem::Kind::Line;
-                item.line = object.line.line.translated(origin);
-                item.penWidth = object.line.width;
-                break;
-            case ReportObject::Kind::Rect:
-                item.kind = PageItem::Kind::Rect;
-                item.rect = object.rect.rect.translated(origin);
-                item.fill = object.rect.fill;
-                item.frame = object.rect.frame;
-                item.radius = object.rect.radius;
-                item.frameColor = object.rect.frameColor;
-                break;
-            case ReportObject::Kind::Picture: {
-                const PictureObject& p = object.picture;
-                item.kind = PageItem::Kind::Picture;
-                item.rect = p.rect.translated(origin);
-                item.keepAspect = p.keepAspect;
-                item.centre = p.centre;
-                if (!p.bytes.isEmpty()) {
-                    item.picture = p.bytes;
-                } else if (!p.source.isEmpty()) {
-                    const QVariant v = source(p.source).value(rowOf(p.source), p.column);
-                    if (!isNull(v))
-                        item.picture = v.toByteArray();
+                case ReportObject::Kind::Text: {
+                    const TextObject& t = object.text;
+                    item.kind = PageItem::Kind::Text;
+                    item.rect = t.rect.translated(origin);
+                    item.text = printedDigits(textOf(t), context_.digits);
+                    item.align = t.align;
+                    item.rightToLeft = t.rightToLeft;
+                    item.font = t.font;
+                    item.wordWrap = t.wordWrap;
+                    item.lineSpacing = t.lineSpacing;
+                    item.frame = t.frame;
+                    item.fill = t.fill;
+                    break;
                 }
-                break;
-            }
+                case ReportObject::Kind::Line:
+                    item.kind = PageItem::Kind::Line;
+                    item.line = object.line.line.translated(origin);
+                    item.penWidth = object.line.width;
+                    break;
+                case ReportObject::Kind::Rect:
+                    item.kind = PageItem::Kind::Rect;
+                    item.rect = object.rect.rect.translated(origin);
+                    item.fill = object.rect.fill;
+                    item.frame = object.rect.frame;
+                    item.radius = object.rect.radius;
+                    item.frameColor = object.rect.frameColor;
+                    break;
+                case ReportObject::Kind::Picture: {
+                    const PictureObject& p = object.picture;
+                    item.kind = PageItem::Kind::Picture;
+                    item.rect = p.rect.translated(origin);
+                    item.keepAspect = p.keepAspect;
+                    item.centre = p.centre;
+                    if (!p.bytes.isEmpty()) {
+                        item.picture = p.bytes;
+                    } else if (!p.source.isEmpty()) {
+                        const QVariant v = source(p.source).value(rowOf(p.source), p.column);
+                        if (!isNull(v))
+                            item.picture = v.toByteArray();
+                    }
+                    break;
+                }
             }
             page.items.append(std::move(item));
         }
@@ -361,20 +372,26 @@ private:
 
     QString textOf(const TextObject& object) const {
         QString out;
-        for (const Piece& piece : object.pieces)
-            out += textOf(piece);
+        for (const Piece& piece : object.pieces) out += textOf(piece);
         return out;
     }
 
     QString textOf(const Piece& piece) const {
         switch (piece.kind) {
-        case Piece::Kind::Fixed: return piece.text;
-        case Piece::Kind::PageNumber: return QString::number(pageNumber_);
-        case Piece::Kind::TotalPages: return QString::number(totalPages_);
-        case Piece::Kind::RowNumber: return QString::number(rowNumber_);
-        case Piece::Kind::TimeNow: return context_.now.toString(QStringLiteral("hh:mm:ss"));
-        case Piece::Kind::DialogField: return context_.dialog.value(piece.text);
-        case Piece::Kind::Value: break;
+            case Piece::Kind::Fixed:
+                return piece.text;
+            case Piece::Kind::PageNumber:
+                return QString::number(pageNumber_);
+            case Piece::Kind::TotalPages:
+                return QString::number(totalPages_);
+            case Piece::Kind::RowNumber:
+                return QString::number(rowNumber_);
+            case Piece::Kind::TimeNow:
+                return context_.now.toString(QStringLiteral("hh:mm:ss"));
+            case Piece::Kind::DialogField:
+                return context_.dialog.value(piece.text);
+            case Piece::Kind::Value:
+                break;
         }
         if (piece.terms.size() == 1 && piece.terms.first().kind == Term::Kind::Column) {
             const Term& term = piece.terms.first();
@@ -389,9 +406,15 @@ private:
         for (const Term& term : piece.terms) {
             std::optional<double> d;
             switch (term.kind) {
-            case Term::Kind::Constant: d = term.constant; break;
-            case Term::Kind::Column: d = numberOf(source(term.source).value(rowOf(term.source), term.column)); break;
-            case Term::Kind::Sum: d = sumOf(term); break;
+                case Term::Kind::Constant:
+                    d = term.constant;
+                    break;
+                case Term::Kind::Column:
+                    d = numberOf(source(term.source).value(rowOf(term.source), term.column));
+                    break;
+                case Term::Kind::Sum:
+                    d = sumOf(term);
+                    break;
             }
             if (d) {
                 any = true;
@@ -400,8 +423,8 @@ private:
         }
         if (!any)
             return {};
-        return formatNumber(total, piece.format == NumberFormat::AsStored ? NumberFormat::Plain : piece.format,
-                            marks_);
+        return formatNumber(
+            total, piece.format == NumberFormat::AsStored ? NumberFormat::Plain : piece.format, marks_);
     }
 
     // A sum over the band's scope: the page in a column footer, the group in a group footer, the report

@@ -13,8 +13,8 @@
 namespace dabir::reports {
 
 struct LayoutContext {
-    QTime now;                          // the current time of day, for TimeNow pieces
-    QMap<QString, QString> dialog;      // the input dialog's values by field name
+    QTime now;                                // the current time of day, for TimeNow pieces
+    QMap<QString, QString> dialog;            // the input dialog's values by field name
     Digits digits = Digits::Persian;          // what every digit placed on a page prints as
     QChar groupSeparator = QLatin1Char(',');  // the workstation's thousands separator, beside Latin digits
 };

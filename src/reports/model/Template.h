@@ -19,8 +19,9 @@ namespace dabir::reports {
 enum class Align { Right, Center, Left };
 
 // How a number (or a time) is printed. Grouped is "#," and "###,###,###": thousands grouped with the
-// separator that goes with the page's digits, no decimals, zero printed as nothing. UpToTwoDecimals is "##.##". Plain prints the
-// number as it is (no grouping, no added zeros). AsStored prints a column's text exactly as it is kept.
+// separator that goes with the page's digits, no decimals, zero printed as nothing. UpToTwoDecimals is
+// "##.##". Plain prints the number as it is (no grouping, no added zeros). AsStored prints a column's text
+// exactly as it is kept.
 enum class NumberFormat { AsStored, Plain, Grouped, UpToTwoDecimals, Time };
 
 // One term of an arithmetic value: a column of a source's current row, a SUM of a column over the band's
@@ -39,8 +40,8 @@ struct Term {
 struct Piece {
     enum class Kind { Fixed, Value, PageNumber, TotalPages, RowNumber, TimeNow, DialogField };
     Kind kind = Kind::Fixed;
-    QString text;            // fixed text, or the dialog field's name
-    QVector<Term> terms;     // Value: one column printed as stored, or terms added up
+    QString text;         // fixed text, or the dialog field's name
+    QVector<Term> terms;  // Value: one column printed as stored, or terms added up
     NumberFormat format = NumberFormat::AsStored;
 
     static Piece fixed(const QString& text) { return {Kind::Fixed, text, {}, NumberFormat::AsStored}; }
@@ -48,7 +49,8 @@ struct Piece {
                         NumberFormat format = NumberFormat::AsStored) {
         return {Kind::Value, {}, {Term{Term::Kind::Column, source, column, 0, +1}}, format};
     }
-    static Piece sum(const QString& source, const QString& column, NumberFormat format = NumberFormat::Grouped) {
+    static Piece sum(const QString& source, const QString& column,
+                     NumberFormat format = NumberFormat::Grouped) {
         return {Kind::Value, {}, {Term{Term::Kind::Sum, source, column, 0, +1}}, format};
     }
     static Piece arithmetic(QVector<Term> terms, NumberFormat format) {
@@ -58,7 +60,9 @@ struct Piece {
     static Piece totalPages() { return {Kind::TotalPages, {}, {}, NumberFormat::AsStored}; }
     static Piece rowNumber() { return {Kind::RowNumber, {}, {}, NumberFormat::AsStored}; }
     static Piece timeNow() { return {Kind::TimeNow, {}, {}, NumberFormat::Time}; }
-    static Piece dialogField(const QString& name) { return {Kind::DialogField, name, {}, NumberFormat::AsStored}; }
+    static Piece dialogField(const QString& name) {
+        return {Kind::DialogField, name, {}, NumberFormat::AsStored};
+    }
 };
 
 struct Font {
@@ -111,13 +115,42 @@ struct ReportObject {
     RectObject rect;
     PictureObject picture;
 
-    static ReportObject of(TextObject t) { ReportObject o; o.kind = Kind::Text; o.text = std::move(t); return o; }
-    static ReportObject of(LineObject l) { ReportObject o; o.kind = Kind::Line; o.line = l; return o; }
-    static ReportObject of(RectObject r) { ReportObject o; o.kind = Kind::Rect; o.rect = r; return o; }
-    static ReportObject of(PictureObject p) { ReportObject o; o.kind = Kind::Picture; o.picture = std::move(p); return o; }
+    static ReportObject of(TextObject t) {
+        ReportObject o;
+        o.kind = Kind::Text;
+        o.text = std::move(t);
+        return o;
+    }
+    static ReportObject of(LineObject l) {
+        ReportObject o;
+        o.kind = Kind::Line;
+        o.line = l;
+        return o;
+    }
+    static ReportObject of(RectObject r) {
+        ReportObject o;
+        o.kind = Kind::Rect;
+        o.rect = r;
+        return o;
+    }
+    static ReportObject of(PictureObject p) {
+        ReportObject o;
+        o.kind = Kind::Picture;
+        o.picture = std::move(p);
+        return o;
+    }
 };
 
-enum class BandKind { ReportTitle, PageHeader, Header, Data, GroupHeader, GroupFooter, ColumnFooter, Summary };
+enum class BandKind {
+    ReportTitle,
+    PageHeader,
+    Header,
+    Data,
+    GroupHeader,
+    GroupFooter,
+    ColumnFooter,
+    Summary
+};
 
 struct Band {
     BandKind kind = BandKind::Data;
@@ -140,7 +173,7 @@ struct PageSetup {
 // A dialog page shown before the report is built; its fields are printed by DialogField pieces.
 struct DialogField {
     enum class Kind { Edit, MonthList };
-    QString name;   // as the pieces name it
+    QString name;  // as the pieces name it
     QString label;
     Kind kind = Kind::Edit;
 };

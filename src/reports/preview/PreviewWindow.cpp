@@ -59,9 +59,9 @@ QString folded(const QString& text) {
     // The page prints Persian digits and their separators where the clerk may type ASCII ones, and keeps a
     // negative number apart with direction marks that nobody types.
     QString out = entry::asciiDigits(text.toCaseFolded());
-    out.replace(QChar(0x064A), QChar(0x06CC));  // Arabic yeh
-    out.replace(QChar(0x0649), QChar(0x06CC));  // alef maksura
-    out.replace(QChar(0x0643), QChar(0x06A9));  // Arabic kaf
+    out.replace(QChar(0x064A), QChar(0x06CC));     // Arabic yeh
+    out.replace(QChar(0x0649), QChar(0x06CC));     // alef maksura
+    out.replace(QChar(0x0643), QChar(0x06A9));     // Arabic kaf
     out.replace(QChar(0x066C), QLatin1Char(','));  // Arabic thousands separator
     out.replace(QChar(0x066B), QLatin1Char('.'));  // Arabic decimal separator
     static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{2066}-\\x{2069}]"));
@@ -395,7 +395,8 @@ void PreviewWindow::exportPdf() {
         path += QStringLiteral(".pdf");
     QString reason;
     if (!writePdf(document_, path, &reason))
-        prompter_.error(QStringLiteral("فایل PDF ساخته نشد:\n%1\n%2").arg(QDir::toNativeSeparators(path), reason));
+        prompter_.error(
+            QStringLiteral("فایل PDF ساخته نشد:\n%1\n%2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 QPrinter& PreviewWindow::printer() {

@@ -18,8 +18,8 @@
 #include <QTextOption>
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -95,8 +95,7 @@ QList<QTextLayout::FormatRange> digitRuns(const QString& paragraph, const QFont&
         }
         QTextLayout::FormatRange run;
         run.start = static_cast<int>(i);
-        while (i < paragraph.size() && isPrintedDigit(paragraph.at(i)))
-            ++i;
+        while (i < paragraph.size() && isPrintedDigit(paragraph.at(i))) ++i;
         run.length = static_cast<int>(i) - run.start;
         run.format.setFont(digits);
         runs.append(run);

@@ -28,7 +28,8 @@ Template referenceList(const QString& heading) {
     header.height = 21;
     Font big = font;
     big.pointSize = 14;
-    header.objects.append(ReportObject::of(textAt(QRectF(width - 110, 0, 110, 10), {Piece::fixed(heading)}, big)));
+    header.objects.append(
+        ReportObject::of(textAt(QRectF(width - 110, 0, 110, 10), {Piece::fixed(heading)}, big)));
     header.objects += labelled(QStringLiteral(": صفحه"), {Piece::pageNumber()}, QRectF(14, 0, 20, 10),
                                QRectF(0, 0, 14, 10), font);
     header.objects += tableRow(width, 12, 9,
@@ -40,10 +41,11 @@ Template referenceList(const QString& heading) {
     rows.kind = BandKind::Data;
     rows.source = list;
     rows.height = 8;
-    rows.objects = tableRow(width, 0, 8,
-                            {{kCodeWidth, {Piece::column(list, QStringLiteral("cod"), NumberFormat::AsStored)}},
-                             {width - kCodeWidth, {Piece::column(list, QStringLiteral("onvan"))}, Align::Right}},
-                            Font{font.family, 10, true}, false);
+    rows.objects =
+        tableRow(width, 0, 8,
+                 {{kCodeWidth, {Piece::column(list, QStringLiteral("cod"), NumberFormat::AsStored)}},
+                  {width - kCodeWidth, {Piece::column(list, QStringLiteral("onvan"))}, Align::Right}},
+                 Font{font.family, 10, true}, false);
 
     Band summary;
     summary.kind = BandKind::Summary;

@@ -113,7 +113,8 @@ Template townshipRefundList(const FinanceLetterhead& letterhead) {
 }
 
 Template townshipPettyCashList(const FinanceLetterhead& letterhead) {
-    Template report = townshipList(letterhead, {QStringLiteral("nam_shahrestan"), QStringLiteral("tankha_varizi"), {}});
+    Template report =
+        townshipList(letterhead, {QStringLiteral("nam_shahrestan"), QStringLiteral("tankha_varizi"), {}});
     report.dialog->owner = QStringLiteral("township-petty-cash-list");
     return report;
 }

@@ -2,8 +2,8 @@
 
 #include "DatasetModel.h"
 
-#include "ui/entry/DigitInput.h"
 #include "data/Dataset.h"
+#include "ui/entry/DigitInput.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,8 +66,7 @@ void ChoiceDelegate::dressLineEditor(QLineEdit& line, const QModelIndex& index) 
         QPainter painter(&dots);
         painter.setPen(Qt::NoPen);
         painter.setBrush(line.palette().color(QPalette::Text));
-        for (int x : {3, 7, 11})
-            painter.drawEllipse(QPointF(x + 0.5, 11.5), 1.3, 1.3);
+        for (int x : {3, 7, 11}) painter.drawEllipse(QPointF(x + 0.5, 11.5), 1.3, 1.3);
         painter.end();
         QAction* action = line.addAction(QIcon(dots), QLineEdit::TrailingPosition);
         action->setObjectName(QStringLiteral("EllipsisButton"));
@@ -117,12 +116,13 @@ QString ChoiceDelegate::textOf(const QWidget* editor) {
         return {};
     if (line->inputMask().isEmpty())
         return line->text();
-    const bool typed = std::any_of(line->text().cbegin(), line->text().cend(),
-                                   [](QChar c) { return c.isLetterOrNumber(); });
+    const bool typed =
+        std::any_of(line->text().cbegin(), line->text().cend(), [](QChar c) { return c.isLetterOrNumber(); });
     return typed ? line->text() : QString();
 }
 
-void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
     const auto* line = qobject_cast<const QLineEdit*>(editor);
     if (qobject_cast<QComboBox*>(editor) || (line && !line->inputMask().isEmpty())) {
         model->setData(index, textOf(editor), Qt::EditRole);

@@ -2,17 +2,18 @@
 
 #include "ChoiceDelegate.h"
 
-#include "ui/AppContext.h"
 #include "data/Dataset.h"
+#include "ui/AppContext.h"
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace dabir::ui::bound {
 
-DatasetGrid::DatasetGrid(const AppContext& context, Dataset& table, QVector<GridColumn> columns, QWidget* parent)
+DatasetGrid::DatasetGrid(const AppContext& context, Dataset& table, QVector<GridColumn> columns,
+                         QWidget* parent)
     : QTableView(parent),
       context_(context),
       model_(new DatasetModel(context, table, std::move(columns), this)),
@@ -54,7 +55,8 @@ bool DatasetGrid::hasUncommittedEdit() const {
     if (!qobject_cast<QComboBox*>(editor) && !qobject_cast<QLineEdit*>(editor))
         return false;
     const QModelIndex cell = currentIndex();
-    return ChoiceDelegate::textOf(editor) != (cell.isValid() ? cell.data(Qt::EditRole).toString() : QString());
+    return ChoiceDelegate::textOf(editor) !=
+           (cell.isValid() ? cell.data(Qt::EditRole).toString() : QString());
 }
 
 void DatasetGrid::discardEdit() {

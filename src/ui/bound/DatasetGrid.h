@@ -15,7 +15,8 @@ class ChoiceDelegate;
 class DatasetGrid : public QTableView {
     Q_OBJECT
 public:
-    DatasetGrid(const AppContext& context, Dataset& table, QVector<GridColumn> columns, QWidget* parent = nullptr);
+    DatasetGrid(const AppContext& context, Dataset& table, QVector<GridColumn> columns,
+                QWidget* parent = nullptr);
 
     DatasetModel* datasetModel() const { return model_; }
     Dataset& table() const { return model_->table(); }

@@ -1,9 +1,9 @@
 #include "DatasetModel.h"
 
-#include "ui/AppContext.h"
 #include "data/Dataset.h"
 #include "data/entry/Digits.h"
 #include "data/entry/DisplayFormats.h"
+#include "ui/AppContext.h"
 
 namespace dabir::ui::bound {
 
@@ -24,7 +24,8 @@ int rowsSoFar(const Dataset& table) {
 
 }  // namespace
 
-DatasetModel::DatasetModel(const AppContext& context, Dataset& table, QVector<GridColumn> columns, QObject* parent)
+DatasetModel::DatasetModel(const AppContext& context, Dataset& table, QVector<GridColumn> columns,
+                           QObject* parent)
     : QAbstractTableModel(parent), context_(context), table_(table), columns_(std::move(columns)) {
     rows_ = rowsSoFar(table_);
     connect(&table_, &Dataset::viewChanged, this, &DatasetModel::rowsReset);
@@ -59,7 +60,9 @@ void DatasetModel::currentValueChanged() {
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && table_.isOpen() && (!table_.isCounted() || rows_ < visibleRows(table_));
@@ -92,9 +95,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DisplayRole) {
         switch (c.format) {
-            case DisplayFormat::Amount: return entry::formatAmount(table_.valueAt(index.row(), c.column));
-            case DisplayFormat::TimeOfDay: return entry::formatTimeOfDay(table_.valueAt(index.row(), c.column));
-            case DisplayFormat::Plain: return table_.textAt(index.row(), c.column);
+            case DisplayFormat::Amount:
+                return entry::formatAmount(table_.valueAt(index.row(), c.column));
+            case DisplayFormat::TimeOfDay:
+                return entry::formatTimeOfDay(table_.valueAt(index.row(), c.column));
+            case DisplayFormat::Plain:
+                return table_.textAt(index.row(), c.column);
         }
     }
     if (role == Qt::EditRole)

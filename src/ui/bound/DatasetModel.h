@@ -42,7 +42,8 @@ public:
     // What a secret column's cell shows for a stored value, whatever its length.
     static inline const QString kSecretMask = QStringLiteral("********");
 
-    DatasetModel(const AppContext& context, Dataset& table, QVector<GridColumn> columns, QObject* parent = nullptr);
+    DatasetModel(const AppContext& context, Dataset& table, QVector<GridColumn> columns,
+                 QObject* parent = nullptr);
 
     void setEditable(bool on);
     bool editable() const { return editable_; }

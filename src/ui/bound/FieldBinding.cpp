@@ -1,11 +1,11 @@
 #include "FieldBinding.h"
 
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/ErrorTexts.h"
+#include "data/entry/DisplayFormats.h"
 #include "ui/AppContext.h"
 #include "ui/entry/DateField.h"
-#include "data/DataError.h"
-#include "data/ErrorTexts.h"
-#include "data/Dataset.h"
-#include "data/entry/DisplayFormats.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -78,7 +78,9 @@ void FieldBinding::bind(QComboBox* box, const QString& column) {
     });
 }
 
-void FieldBinding::bind(QLabel* label, const QString& column, DisplayFormat format) { add(label, column, format); }
+void FieldBinding::bind(QLabel* label, const QString& column, DisplayFormat format) {
+    add(label, column, format);
+}
 
 QString FieldBinding::columnOf(const QWidget* box) const {
     const auto it = byBox_.constFind(box);
@@ -130,7 +132,8 @@ void FieldBinding::commit() {
     }
 }
 
-FieldBinding::Hold::Hold(FieldBinding& binding) : binding_(binding), exceptionsAtStart_(std::uncaught_exceptions()) {
+FieldBinding::Hold::Hold(FieldBinding& binding)
+    : binding_(binding), exceptionsAtStart_(std::uncaught_exceptions()) {
     ++binding_.holds_;
 }
 
@@ -181,8 +184,10 @@ QString FieldBinding::textFor(const Link& link) const {
             if (link.box && link.box->hasFocus() && qobject_cast<QLineEdit*>(link.box))
                 return table_.text(link.column);
             return dabir::entry::formatAmount(table_.value(link.column));
-        case DisplayFormat::TimeOfDay: return dabir::entry::formatTimeOfDay(table_.value(link.column));
-        case DisplayFormat::Plain: break;
+        case DisplayFormat::TimeOfDay:
+            return dabir::entry::formatTimeOfDay(table_.value(link.column));
+        case DisplayFormat::Plain:
+            break;
     }
     return table_.text(link.column);
 }

@@ -9,7 +9,11 @@ namespace dabir::ui::entry {
 
 DateField::DateField(const AppContext& context, QLineEdit* field, QWidget* next, QString highestYear,
                      TodayText today)
-    : QObject(field), context_(context), field_(field), next_(next), highestYear_(std::move(highestYear)),
+    : QObject(field),
+      context_(context),
+      field_(field),
+      next_(next),
+      highestYear_(std::move(highestYear)),
       today_(std::move(today)) {
     if (!today_) {
         const AppContext* ctx = &context_;
@@ -29,8 +33,8 @@ dabir::entry::YearRange yearsAt(const AppContext& context, const QString& highes
 
 void DateField::show(const QStringList& messages) const {
     for (const QString& message : messages)
-        context_.prompter().show({platform::Prompter::Icon::None, platform::Prompter::applicationTitle(), message,
-                                  platform::Prompter::Buttons::Ok});
+        context_.prompter().show({platform::Prompter::Icon::None, platform::Prompter::applicationTitle(),
+                                  message, platform::Prompter::Buttons::Ok});
 }
 
 void DateField::enter() {
@@ -45,12 +49,15 @@ void DateField::enter() {
     judge();
 }
 
-bool DateField::check() { return !field_ || judge(); }
+bool DateField::check() {
+    return !field_ || judge();
+}
 
 // A failing check shows its message over the date it judged, then empties the field and puts the focus in
 // it; the checks after it report on the emptied field. True when the date passed.
 bool DateField::judge() {
-    const dabir::entry::DateOutcome checked = dabir::entry::checkDate(field_->text(), yearsAt(context_, highestYear_));
+    const dabir::entry::DateOutcome checked =
+        dabir::entry::checkDate(field_->text(), yearsAt(context_, highestYear_));
     if (!checked.messages.isEmpty())
         show(checked.messages.mid(0, 1));
     if (field_->text() != checked.text)

@@ -8,8 +8,7 @@ namespace dabir::ui::entry {
 
 KeyTable::KeyTable(const AppContext& context, QWidget* window, std::initializer_list<KeyRow> rows)
     : QObject(window), context_(context) {
-    for (const KeyRow& row : rows)
-        add(row);
+    for (const KeyRow& row : rows) add(row);
 }
 
 void KeyTable::add(const KeyRow& row) {
@@ -49,11 +48,20 @@ bool KeyTable::eventFilter(QObject* watched, QEvent* event) {
     const KeyTarget* target = nullptr;
     switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: target = &row.enter; break;
-        case Qt::Key_Up: target = &row.up; break;
-        case Qt::Key_Down: target = &row.down; break;
-        case Qt::Key_F1: target = &row.f1; break;
-        default: break;
+        case Qt::Key_Enter:
+            target = &row.enter;
+            break;
+        case Qt::Key_Up:
+            target = &row.up;
+            break;
+        case Qt::Key_Down:
+            target = &row.down;
+            break;
+        case Qt::Key_F1:
+            target = &row.f1;
+            break;
+        default:
+            break;
     }
     if (!target || !target->isSet())
         return QObject::eventFilter(watched, event);

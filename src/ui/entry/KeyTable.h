@@ -32,7 +32,11 @@ struct KeyTarget {
 // the field itself.
 struct KeyRow {
     KeyRow(QWidget* field, KeyTarget enter = {}, KeyTarget up = {}, KeyTarget down = {}, KeyTarget f1 = {})
-        : field(field), enter(std::move(enter)), up(std::move(up)), down(std::move(down)), f1(std::move(f1)) {}
+        : field(field),
+          enter(std::move(enter)),
+          up(std::move(up)),
+          down(std::move(down)),
+          f1(std::move(f1)) {}
 
     QWidget* field = nullptr;
     KeyTarget enter;
