@@ -1,6 +1,7 @@
 // The main window after a login: the insert gate of the action list, the password change, the picture
 // buttons and a show whose background picture cannot be loaded.
 
+#include "support/ProgramShell.h"
 #include "support/SiteFolder.h"
 #include "support/StoredRows.h"
 
@@ -99,32 +100,17 @@ std::unique_ptr<QWidget> makeGatedWindows(const QString& objectName, dabir::ui::
     return nullptr;
 }
 
-// One run of the program up to the login window, with the windows it opens recorded instead of shown.
-struct Program {
-    Program()
-        : clock(QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21), QTime(10, 30))) {}
-    ScriptedPrompter prompter;
-    dabir::platform::FixedClock clock;
-    dabir::ui::AppContext context{prompter, clock};
-    dabir::app::ShellForms forms{context, makeGatedWindows};
-    QStringList opened;  // "TForm21 modal", ...
-    bool quit = false;
+// One run of the program up to the login window, the shell with stand-ins for the gated windows.
+struct Program : dabir::test::ProgramShell {
+    Program() { buildRegistry(makeGatedWindows); }
 
-    MainWindow* main() const { return forms.mainWindow(); }
-
-    bool start() {
-        main()->setOpener([this](QWidget* w, bool modal) {
-            opened << w->objectName() + (modal ? QStringLiteral(" modal") : QStringLiteral(" modeless"));
-        });
-        main()->setQuitter([this] { quit = true; });
-        forms.startWindow()->show();
-        return QTest::qWaitFor([this] { return forms.loginWindow()->isVisible(); }, 10000);
-    }
+    MainWindow* main() const { return forms->mainWindow(); }
+    bool start() { return reachLogin(); }
 
     // The current user as an accepted login leaves it: the two boxes filled, the users table on the row of
     // `rowName`; then the main window is shown.
     bool logIn(const QString& name, const QString& typedPassword, const QString& rowName) {
-        auto* login = forms.loginWindow();
+        auto* login = forms->loginWindow();
         login->userNameBox()->setText(name);
         login->passwordBox()->setText(typedPassword);
         Dataset* users = login->usersTable();
@@ -140,7 +126,7 @@ struct Program {
     // A login as a person makes it at the login window: the name and password typed, then Enter; true once
     // the main window has taken over.
     bool logInAtTheWindow(const QString& name, const QString& password) {
-        auto* login = forms.loginWindow();
+        auto* login = forms->loginWindow();
         if (!QTest::qWaitForWindowActive(login))
             return false;
         typeInto(login->userNameBox(), name);
@@ -269,7 +255,7 @@ void MainWindowTest::insertGate() {
                    {"v_tozie", "TForm23", "modal"}};
     for (const auto& t : targets) {
         auto* target =
-            dynamic_cast<dabir::ui::InsertGated*>(program.forms.window(QString::fromLatin1(t.window)));
+            dynamic_cast<dabir::ui::InsertGated*>(program.forms->window(QString::fromLatin1(t.window)));
         QVERIFY(target);
         Dataset* table = target->gatedTable();
         table->setReadOnly(!readOnly);
@@ -397,7 +383,7 @@ void MainWindowTest::passwordChange() {
     QCOMPARE(program.prompter.boxTexts(), boxes);
     QCOMPARE(program.opened, opened);
     // The password box keeps what was typed at login whatever happened.
-    QCOMPARE(program.forms.loginWindow()->currentPassword(), typed);
+    QCOMPARE(program.forms->loginWindow()->currentPassword(), typed);
 
     const QString now = storedColumn(site, QStringLiteral("ali"), QStringLiteral("password"));
     if (newPassword.isEmpty()) {
@@ -459,7 +445,7 @@ void MainWindowTest::pictureButtons() {
     QVERIFY(program.start());
     if (builtin) {
         QVERIFY(program.logInAtTheWindow(SiteFolder::kBuiltinUser, SiteFolder::kBuiltinPassword));
-        QCOMPARE(program.forms.loginWindow()->usersTable()->text(QStringLiteral("user name")),
+        QCOMPARE(program.forms->loginWindow()->usersTable()->text(QStringLiteral("user name")),
                  QStringLiteral("ali"));
     } else {
         QVERIFY(program.logIn(QStringLiteral("ali"), QStringLiteral("pw"), QStringLiteral("ali")));
@@ -539,7 +525,7 @@ void MainWindowTest::unreadableBackgroundStillShowsEverything() {
     QCOMPARE(main->statusText(0), QStringLiteral("F1  : راهنما"));
     QCOMPARE(main->statusText(1), QStringLiteral(" واحد : ") + unit);
     QCOMPARE(main->statusText(2), QStringLiteral(" ساعت :  10:30:00"));
-    QCOMPARE(main->statusText(3), QStringLiteral(" تاريخ :  ") + program.forms.startWindow()->workDate());
+    QCOMPARE(main->statusText(3), QStringLiteral(" تاريخ :  ") + program.forms->startWindow()->workDate());
     QCOMPARE(main->statusText(4), QStringLiteral(" نام کاربر :  ") + name);
 
     program.clock.advance(2000);
@@ -616,9 +602,9 @@ void MainWindowTest::accordionAndLeave() {
     QTest::mouseClick(panels[4]->header(), Qt::LeftButton);
     QVERIFY(program.click(QStringLiteral("كاربر جديد")));
     QVERIFY(!main->isVisible());
-    QVERIFY(program.forms.loginWindow()->isVisible());
-    QVERIFY(program.forms.loginWindow()->userNameBox()->text().isEmpty());
-    QVERIFY(program.forms.loginWindow()->passwordBox()->text().isEmpty());
+    QVERIFY(program.forms->loginWindow()->isVisible());
+    QVERIFY(program.forms->loginWindow()->userNameBox()->text().isEmpty());
+    QVERIFY(program.forms->loginWindow()->passwordBox()->text().isEmpty());
 
     if (!shots.isEmpty()) {
         main->show();
@@ -701,7 +687,7 @@ void MainWindowTest::aboutBoxNamesTheEngine() {
     QTest::mouseClick(program.main()->categoryPanels().at(3)->header(), Qt::LeftButton);
     QVERIFY(program.click(QStringLiteral("درباره برنامه")));
     QCOMPARE(program.opened, QStringList{QStringLiteral("TForm25 modal")});
-    auto* about = program.forms.aboutWindow();
+    auto* about = program.forms->aboutWindow();
     about->show();
     QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label3"))->text(), line);
     const QString shots = qEnvironmentVariable("DABIR_SCREENSHOT_DIR");

@@ -4,6 +4,7 @@
 // of the catalog in the registry: what the window-room tests drive. Header only: it needs the window
 // libraries, which the test support library does not link.
 
+#include "support/ProgramShell.h"
 #include "support/RecordingViewer.h"
 #include "support/SiteFolder.h"
 
@@ -31,25 +32,18 @@
 
 namespace dabir::test {
 
-class RunningProgram {
+class RunningProgram : public ProgramShell {
 public:
     // The work date is 1405/09/21 at 10:30 unless the test gives another moment.
-    explicit RunningProgram(
-        const QString& engine,
-        QDateTime now = QDateTime(QCalendar(QCalendar::System::Jalali).dateFromParts(1405, 9, 21),
-                                  QTime(10, 30)))
-        : site(engine), clock(now) {
+    explicit RunningProgram(const QString& engine, QDateTime now = testMoment())
+        : ProgramShell(now), site(engine) {
         context.setReportViewer(printed);
         site.makeOffice();
         site.writeAccounts();
     }
 
     SiteFolder site;
-    platform::ScriptedPrompter prompter;
-    platform::FixedClock clock;
-    ui::AppContext context{prompter, clock};
     RecordingViewer printed;  // what the windows printed
-    std::unique_ptr<app::ShellForms> forms;
 
     // Inserts the settings row (working year `sal`, letter counter `total`) before the program starts.
     void seedSettings(const QString& sal = QStringLiteral("05"), const QVariant& total = QVariant()) {
@@ -64,13 +58,8 @@ public:
     // login window leaves things: its name typed, the users table on its row (the row is added when
     // missing, with every right "true"). The main window is not shown, so tests open windows themselves.
     bool start(const QString& user = QStringLiteral("کاربر نمونه")) {
-        forms = std::make_unique<app::ShellForms>(context, windows::makeWindow);
-        forms->mainWindow()->setOpener([this](QWidget* w, bool modal) {
-            opened << w->objectName() + (modal ? QStringLiteral(" modal") : QStringLiteral(" modeless"));
-        });
-        forms->mainWindow()->setQuitter([] {});
-        forms->startWindow()->show();
-        if (!QTest::qWaitFor([this] { return forms->loginWindow()->isVisible(); }, 10000))
+        buildRegistry(windows::makeWindow);
+        if (!reachLogin())
             return false;
         auto* login = forms->loginWindow();
         Dataset* users = login->usersTable();
@@ -125,8 +114,6 @@ public:
                 return b;
         return nullptr;
     }
-
-    QStringList opened;  // windows the main window opened: "TForm21 modal", ...
 };
 
 }  // namespace dabir::test
