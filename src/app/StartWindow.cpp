@@ -187,7 +187,7 @@ void StartWindow::buildMenu() {
 }
 
 QString StartWindow::workDate() const {
-    return settings_->isOpen() ? settings_->text(QStringLiteral("date")) : QString();
+    return context_.session().workDate();
 }
 
 bool StartWindow::serverPanelShown() const {

@@ -8,6 +8,7 @@
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/schema/Schema.h"
+#include "support/StoredRows.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -132,8 +133,7 @@ inline QString siteFor(const TestDatabase& db, const QString& name = QStringLite
 }
 
 inline qint64 rowCount(const Connection& connection, const QString& table) {
-    QSqlQuery query = connection.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(connection.q(table)));
-    return query.next() ? query.value(0).toLongLong() : -1;
+    return StoredRows(connection, table).count();
 }
 
 // One value as its column compares across engines: numbers as numbers, times as times, fixed-width text
