@@ -168,6 +168,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const 
     QSqlDatabase db = database();
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    ++statementsSent_;
     if (binds.isEmpty()) {
         if (!query.exec(sql))
             fail(query);

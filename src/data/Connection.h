@@ -45,6 +45,9 @@ public:
     // Same, returning the number of rows changed.
     int execute(const QString& sql, const QVariantList& binds = {}) const;
 
+    // The statements this connection sent so far, that what an action costs can be counted.
+    qint64 statementsSent() const { return statementsSent_; }
+
     // Quoted identifier shorthand.
     QString q(const QString& identifier) const { return dialect_.quote(identifier); }
 
@@ -65,6 +68,7 @@ private:
     Dialect dialect_;
     QString qtName_;
     mutable QHash<QString, bool> keepsCounts_;
+    mutable qint64 statementsSent_ = 0;
 };
 
 // Builds a DataError from a Qt SQL error: a Persian text for the kind of failure, the driver's own text as

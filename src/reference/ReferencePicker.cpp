@@ -5,6 +5,7 @@
 #include "data/entry/Digits.h"
 #include "data/filter/Filter.h"
 
+#include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/ErrorTexts.h"
@@ -130,37 +131,38 @@ void ReferencePicker::centreOnScreen() {
     }
 }
 
+// The search boxes are emptied and the untitled rows deleted while the list is closed, and the sort is given
+// before it opens: the list is read once for the show. The deletion's connection is the one the list opens
+// on.
 void ReferencePicker::showSequence() {
     list_->close();
-    list_->setConnectionString(context_.session().connectionString());
+    const QString connectionString = context_.session().connectionString();
+    list_->setConnectionString(connectionString);
+    if (layout_.hasSearch()) {
+        codeSearch_->clear();
+        nameSearch_->clear();
+    }
+    const std::shared_ptr<Connection> connection = Connection::shared(connectionString);
+    if (layout_.companies)
+        deleteUntitledRows(*connection);
     openList();
     grid_->setFocus(Qt::OtherFocusReason);
-    if (!layout_.hasSearch())
-        return;
-    codeSearch_->clear();
-    nameSearch_->clear();
     if (layout_.companies) {
-        deleteUntitledRows();
         list_->last();
         nameSearch_->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void ReferencePicker::openList() {
-    list_->open();
     if (!layout_.sort.isEmpty())
         list_->setSort(layout_.sort);
+    list_->open();
 }
 
 // Entries saved without a title are of no use to a letter; they go on every show.
-void ReferencePicker::deleteUntitledRows() {
-    const QString previous = list_->filter();
-    list_->setFilter(QStringLiteral("onvan = null"));
-    while (!list_->isEmpty()) {
-        list_->first();
-        list_->remove();
-    }
-    list_->setFilter(previous);
+void ReferencePicker::deleteUntitledRows(const Connection& connection) {
+    connection.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL")
+                           .arg(connection.q(layout_.table), connection.q(QStringLiteral("onvan"))));
 }
 
 QString ReferencePicker::searchFilter(const QString& code, const QString& name) {

@@ -11,8 +11,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace dabir {
+class Connection;
 class Dataset;
-}
+}  // namespace dabir
 
 namespace dabir::ui {
 class AppContext;
@@ -86,7 +87,7 @@ private:
     void buildContent();
     void showSequence();
     void openList();
-    void deleteUntitledRows();
+    void deleteUntitledRows(const Connection& connection);
     void applySearchFilter();
     bool writeChoice();  // false when the choice does not fit the caller's row
     void closeSteps();

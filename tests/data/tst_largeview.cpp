@@ -1,5 +1,6 @@
 // A view larger than the table object reads whole: the engine counts and tests it, keys and rows are read as
 // they are reached. What a window sees must be exactly what it would see with every row read.
+#include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/filter/Filter.h"
@@ -183,6 +184,30 @@ private slots:
 
         // The whole view, row by row, is the engine's rows in key order.
         QCOMPARE(viewKeys(ds), incoming);
+    }
+
+    // The keys read while a view is built place the rows among them: standing on one of them again after the
+    // view is built again, and asking its position, counts no rows.
+    void keysReadAtBuildingPlaceRows_data() { dabir::test::addEngineRows(); }
+    void keysReadAtBuildingPlaceRows() {
+        if (qEnvironmentVariableIsSet("DABIR_WHOLE_VIEW_LIMIT"))
+            QSKIP("the keys a view reads while building depend on the whole-view limit");
+        QFETCH(QString, engine);
+        TestDatabase db(engine);
+        addLetters(db);
+        const QList<Letter> letters = allLetters(db);
+        Dataset ds(QStringLiteral("name_varede"));
+        openLetters(ds, db);
+        const dabir::Connection& connection = *ds.connection();
+        for (int recNo : {1, 1500}) {
+            ds.setRecNo(recNo);
+            QCOMPARE(ds.value("ID").toLongLong(), letters[recNo - 1].id);
+            ds.refresh();
+            const qint64 sent = connection.statementsSent();
+            QCOMPARE(ds.recNo(), recNo);
+            QCOMPARE(ds.value("ID").toLongLong(), letters[recNo - 1].id);
+            QCOMPARE(connection.statementsSent(), sent);
+        }
     }
 
     // A sort led by the key going up is the order a view has anyway: a large view so sorted stays with the

@@ -25,7 +25,12 @@ KeyedStore::KeyedStore(const RowReader& reader, Bounds bounds)
     : reader_(reader),
       bounds_(std::move(bounds)),
       countKnown_(bounds_.knownRows == 0),  // every row removed since its keys were read: an empty view
-      knownRows_(bounds_.knownRows) {}
+      knownRows_(bounds_.knownRows) {
+    // The keys read while building are whole blocks already: finding a row among them counts nothing.
+    for (int block = 0; (block + 1) * kBlock <= bounds_.firstKeys.size(); ++block)
+        blocks_.emplace(block, bounds_.firstKeys.mid(block * kBlock, kBlock));
+    bounds_.firstKeys.clear();
+}
 
 QString KeyedStore::q(const QString& name) const {
     return reader_.connection().q(name);
@@ -150,15 +155,15 @@ void KeyedStore::keep(qint64 key, StoredRow row) {
     rows_[key] = std::move(row);
 }
 
-// The row at a position, reading the rows of its page when it is not yet read. The first row, known by its
-// key from the building, is read alone until its block is read, so that reading it counts nothing.
+// The row at a position, reading the rows of its page when it is not yet read. The first row, where a view
+// built again stands, is read alone: a window that moves on at once reads no page it never shows.
 const StoredRow* KeyedStore::rowAt(int position) {
     const std::optional<qint64> key = keyAt(position);
     if (!key)
         return nullptr;
     if (auto found = rows_.find(*key); found != rows_.end())
         return &found->second;
-    if (position == 0 && bounds_.firstKey && blocks_.find(0) == blocks_.end())
+    if (position == 0)
         return rowOfKey(*key);
     QVariantList wanted;
     if (!inServerPart(position)) {

@@ -18,6 +18,7 @@ public:
         qint64 highestKey = 0;           // the engine's rows up to this key belong to the view
         int knownRows = 0;               // rows the view holds at least, from the keys read when it was built
         std::optional<qint64> firstKey;  // the key at position 0, when any
+        QVector<qint64> firstKeys;       // the keys at positions 0 onwards read while building, when any
         QVariant keptCountValue;  // the value whose rows the engine keeps counted, when that is the condition
     };
     KeyedStore(const RowReader& reader, Bounds bounds);

@@ -79,6 +79,7 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
         bounds.highestKey = highest.value(0).toLongLong();
         bounds.knownRows = static_cast<int>(keys.size());
         bounds.firstKey = keys.front();
+        bounds.firstKeys = std::move(keys);
     }
     if (query->equality && shape.keepsCountsOf(connection, int(query->equality->column)))
         bounds.keptCountValue = query->equality->value;
