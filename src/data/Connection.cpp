@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "history/HistoryActor.h"
+
 #include "DataError.h"
 #include "ErrorTexts.h"
 #include "SqliteFunctions.h"
@@ -142,6 +144,7 @@ void Connection::openDatabase() const {
     }
     if (dialect_.callsOwnFunctions())
         addSqliteFunctions(db);
+    actorTaken_ = 0;  // a new session is told who makes its changes before its first statement
 }
 
 void Connection::ensureOpen() const {
@@ -165,6 +168,19 @@ void Connection::fail(const QSqlQuery& query) const {
 
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const {
     ensureOpen();
+    if (actorTaken_ != history::actorGeneration() && !takingActor_) {
+        // The statements that tell the session run through here too; a failure leaves it to be told again.
+        const int generation = history::actorGeneration();
+        takingActor_ = true;
+        try {
+            history::applyActor(*this);
+        } catch (...) {
+            takingActor_ = false;
+            throw;
+        }
+        takingActor_ = false;
+        actorTaken_ = generation;
+    }
     QSqlDatabase db = database();
     QSqlQuery query(db);
     query.setForwardOnly(true);

@@ -69,6 +69,8 @@ private:
     QString qtName_;
     mutable QHash<QString, bool> keepsCounts_;
     mutable qint64 statementsSent_ = 0;
+    mutable int actorTaken_ = 0;  // the history actor's generation this session was told of
+    mutable bool takingActor_ = false;
 };
 
 // Builds a DataError from a Qt SQL error: a Persian text for the kind of failure, the driver's own text as

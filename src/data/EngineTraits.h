@@ -43,6 +43,7 @@ struct ColumnTypeNames {
     const char* integer;
     const char* number;
     const char* text;
+    const char* longText;  // text of no set width (a text column of width 0)
     const char* fixedText;
     const char* dateTime;
     const char* real;

@@ -378,7 +378,7 @@ QString columnTypeSql(Backend backend, const ColumnDef& column) {
             type = types.number;
             break;
         case ColumnType::Text:
-            type = types.text;
+            type = column.width > 0 ? types.text : types.longText;
             break;
         case ColumnType::FixedText:
             type = types.fixedText;
