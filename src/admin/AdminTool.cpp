@@ -1,5 +1,7 @@
 #include "AdminTool.h"
 
+#include "HistoryCommands.h"
+
 #include "ContractsCatalog.h"
 #include "CsvLoad.h"
 #include "DatabaseHealth.h"
@@ -14,6 +16,7 @@
 #include "SiteSetup.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/history/HistoryActor.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 #include "data/site/FinanceSettings.h"
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QMap>
 #include <QSet>
+#include <QSysInfo>
 
 #include <stdexcept>
 
@@ -285,6 +289,27 @@ QString databasePassword(const Arguments& args, const QString& siteFolder, const
     return found ? found->value : options.password;
 }
 
+int commandVerifyHistory(const QStringList& arguments, const QString& siteFolder, QTextStream& out) {
+    const Arguments args = parseArguments(arguments, {}, {});
+    if (!args.positional.isEmpty())
+        throw UsageError(
+            QStringLiteral("verify-history takes no argument \"%1\"").arg(args.positional.first()));
+    const auto connection = Connection::open(siteConnectionString(siteFolder));
+    return verifyHistory(*connection, out) == 0 ? kExitOk : kExitFailed;
+}
+
+int commandHistory(const QStringList& arguments, const QString& siteFolder, QTextStream& out) {
+    const Arguments args = parseArguments(arguments, {QStringLiteral("letter"), QStringLiteral("since")}, {});
+    if (!args.positional.isEmpty() || args.has(QStringLiteral("letter")) == args.has(QStringLiteral("since")))
+        throw UsageError(QStringLiteral("history needs either --letter YEAR/NUMBER or --since YYYY/MM/DD"));
+    const auto connection = Connection::open(siteConnectionString(siteFolder));
+    if (args.has(QStringLiteral("letter")))
+        printLetterHistory(*connection, args.value(QStringLiteral("letter")), out);
+    else
+        printHistorySince(*connection, args.value(QStringLiteral("since")), out);
+    return kExitOk;
+}
+
 int commandPrepareSite(const QStringList& arguments, const QString& siteFolder, QTextStream& out,
                        SecretPrompt* prompt) {
     const Arguments args = parseArguments(
@@ -482,6 +507,15 @@ QString usageText() {
         "      SQL Server) and on PostgreSQL the trigram indexes of the searches. What is there is\n"
         "      left; no row changes. Writers to a table wait while its index is made: run it out of\n"
         "      hours on a large register. Running it again adds nothing.\n"
+        "      It also adds the history of changes (tables tarikhche and tarikhche_mohr and the\n"
+        "      triggers that fill them) where it is missing or its triggers are off.\n"
+        "  verify-history\n"
+        "      Checks the chain of seals over the history from its first row: exit code 0 when every\n"
+        "      sealed row is as it was sealed, 1 naming the first row changed, removed or put in.\n"
+        "  history --letter YEAR/NUMBER | --since YYYY/MM/DD\n"
+        "      Prints a letter's changes (deleted letters included), or every change since a solar\n"
+        "      date, one a line, tab-separated: number, program time, engine time, user, station,\n"
+        "      program|outside, table, key, action (I, U, D), the changed columns as JSON.\n"
         "  prepare-site FOLDER --engine sqlite|pgsql|sqlserver [--server TEXT] [--catalog NAME]\n"
         "               [--user NAME] [--secrets-file FILE] [--integrated-security] [--development]\n"
         "               [--title TEXT] [--replace]\n"
@@ -558,6 +592,9 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
     }
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
+    // The history names the tool as the maker of what its commands change (demo rows, loaded files).
+    if (!history::hasActor())
+        history::setActor({QStringLiteral("dabirkhane-admin"), QSysInfo::machineHostName(), {}});
     try {
         if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
             command == QLatin1String("help")) {
@@ -573,6 +610,10 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
             return commandCheck(rest, siteFolder, out);
         if (command == QLatin1String("upgrade"))
             return commandUpgrade(rest, siteFolder, out);
+        if (command == QLatin1String("verify-history"))
+            return commandVerifyHistory(rest, siteFolder, out);
+        if (command == QLatin1String("history"))
+            return commandHistory(rest, siteFolder, out);
         if (command == QLatin1String("prepare-site"))
             return commandPrepareSite(rest, siteFolder, out, prompt);
         if (command == QLatin1String("set-secret"))

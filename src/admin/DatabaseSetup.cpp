@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 
@@ -198,6 +199,8 @@ InitReport initDatabase(const QString& connectionString, const InitOptions& opti
         const QByteArray logo = options.logo.isEmpty() ? drawnLogo() : options.logo;
         inTransaction(*connection, [&] {
             for (const QString& statement : schema::createCatalogStatements(settings.backend))
+                connection->exec(statement);
+            for (const QString& statement : history::createStatements(settings.backend))
                 connection->exec(statement);
             insertSettingsRow(
                 *connection,

@@ -2,10 +2,40 @@
 
 #include "data/Connection.h"
 #include "data/Transaction.h"
+#include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 
 namespace dabir::admin {
+
+namespace {
+
+// The history's tables where they are missing, and its triggers where any is missing or off (made again, all
+// of them, in one transaction).
+void addHistory(Connection& connection, const QStringList& present, UpgradeReport& report) {
+    const Backend backend = connection.settings().backend;
+    if (!history::enginesKeepHistory(backend) || history::keepsHistory(connection))
+        return;
+    for (const history::TrackedTable& tracked : history::trackedTables())
+        if (!present.contains(tracked.name, Qt::CaseInsensitive))
+            return;  // an incomplete register: check says what it lacks
+    const QStringList tables = schema::tablesOf(connection);
+    const bool hasTables = tables.contains(history::kHistoryTable, Qt::CaseInsensitive);
+    inTransaction(connection, [&] {
+        const QStringList statements =
+            hasTables ? history::dropTriggerStatements(backend) + history::triggerStatements(backend)
+                      : history::createStatements(backend);
+        for (const QString& statement : statements) connection.exec(statement);
+    });
+    report.added
+        << (hasTables
+                ? QStringLiteral("the triggers that record the history in %1").arg(history::kHistoryTable)
+                : QStringLiteral("the history of changes %1 with its seals %2 and the triggers that "
+                                 "record it")
+                      .arg(history::kHistoryTable, history::kSealTable));
+}
+
+}  // namespace
 
 UpgradeReport upgradeRegister(Connection& connection) {
     const Backend backend = connection.settings().backend;
@@ -49,6 +79,7 @@ UpgradeReport upgradeRegister(Connection& connection) {
                                 .arg(table.name, table.countedColumn, schema::keptCountsTable(table));
         }
     }
+    addHistory(connection, present, report);
     return report;
 }
 

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 #include "data/security/PasswordHash.h"
@@ -270,19 +271,31 @@ public:
 
     // Inside the target's transaction: the tables made or emptied as planned, then every row copied.
     void copy(bool replace, ProgressBar& progress, ImportReport& report) {
+        const Backend backend = target_->settings().backend;
         if (createTables_) {
-            const Backend backend = target_->settings().backend;
             const QStringList statements =
                 isRegister_ ? schema::createCatalogStatements(backend)
                             : schema::createTableStatements(backend, schema::contractsTable());
             for (const QString& statement : statements) target_->exec(statement);
         }
+        // The copied rows are carried over, not changed here: the history's triggers are off while they go
+        // in, and on afterwards (with the history's tables, where the target had none).
+        const bool recordsHistory = isRegister_ && history::enginesKeepHistory(backend);
+        if (recordsHistory && !createTables_)
+            for (const QString& statement : history::dropTriggerStatements(backend)) target_->exec(statement);
         for (const TableCopy& copy : copies_) {
             if (replace && !createTables_)
                 target_->exec(QStringLiteral("DELETE FROM %1").arg(target_->q(copy.table->name)));
             copyTable(copy, progress, report);
             if (copy.keyIndex >= 0)
                 moveIdentityPastKeys(*copy.table);
+        }
+        if (recordsHistory) {
+            const bool hasTables =
+                schema::tablesOf(*target_).contains(history::kHistoryTable, Qt::CaseInsensitive);
+            const QStringList statements =
+                hasTables ? history::triggerStatements(backend) : history::createStatements(backend);
+            for (const QString& statement : statements) target_->exec(statement);
         }
     }
 

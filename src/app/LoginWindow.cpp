@@ -9,6 +9,7 @@
 #include "data/filter/Filter.h"
 #include "data/security/PasswordHash.h"
 #include "login/SlidingNotice.h"
+#include "main/ChangeMaker.h"
 #include "platform/ComputerName.h"
 #include "ui/AppContext.h"
 #include "ui/Forms.h"
@@ -512,6 +513,10 @@ void LoginWindow::acceptLogin() {
             showNotice(wait > 0 ? noticeText() + u'\n' + waitText(wait) : noticeText());
             return;
         }
+    }
+    // From here on the changes are the user's, in the register's history.
+    nameChangeMaker(context_, builtin ? administratorName() : name);
+    if (!builtin) {
         // A password kept as plain text by an older site: now that it has been typed, keep only its hash.
         if (!security::looksLikePasswordHash(users_->text(kPassword))) {
             const QString hash = security::hashPassword(typed);

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "main/HistorySealer.h"
+
 #include "LoginWindow.h"
 #include "ShellForms.h"
 #include "StartWindow.h"
@@ -106,6 +108,7 @@ MainWindow::MainWindow(ui::AppContext& context, ui::Forms& forms, QWidget* paren
     pollTimer_->setObjectName(QStringLiteral("Timer70"));
     pollTimer_->setInterval(500);
     connect(pollTimer_, &QTimer::timeout, this, &MainWindow::messagePollDue);
+    sealer_ = new HistorySealer(context_, this);
 
     buildContent();
     buildActions();
@@ -410,6 +413,7 @@ void MainWindow::runShowSequence() {
         yearLabel_->setText(QStringLiteral(" سال ") + settings_->text(QStringLiteral("sal")));
         clockTimer_->start();
         pollTimer_->start();
+        sealer_->start();
         tick();
 
         QString unit = isAdministrator() ? QStringLiteral("واحد مركزي") : QString();

@@ -120,6 +120,7 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     QTimer* pollTimer_ = nullptr;
+    class HistorySealer* sealer_ = nullptr;
     Dataset* messages_ = nullptr;
     Dataset* presence_ = nullptr;
     Dataset* settings_ = nullptr;

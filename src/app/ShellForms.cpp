@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "SavingNotice.h"
 #include "StartWindow.h"
+#include "main/ChangeMaker.h"
 #include "ui/AppContext.h"
 #include "ui/WindowNames.h"
 
@@ -36,6 +37,7 @@ ShellForms::ShellForms(ui::AppContext& context, WindowMaker rooms)
               return window;
           return rooms ? rooms(objectName, forms) : std::unique_ptr<QWidget>();
       }) {
+    nameChangeMaker(context, QString());
     // The background window puts its pictures through the main window's own functions.
     MainWindow* main = mainWindow();
     backgroundWindow()->setPictureTarget({[main](const QString& path) { return main->loadPicture(path); },

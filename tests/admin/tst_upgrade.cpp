@@ -1,6 +1,8 @@
 // `upgrade` gives a register made by an earlier version the indexes and kept counts that a new one has, from
 // the rows already there, and adds nothing the second time.
 #include "AdminSites.h"
+#include "data/history/HistoryChain.h"
+#include "data/history/HistoryTables.h"
 #include "data/schema/SchemaCheck.h"
 #include "support/LetterKinds.h"
 
@@ -24,6 +26,8 @@ QStringList expectedAdditions(Backend backend) {
     }
     if (backend != Backend::SqlServer)
         names << schema::keptCountsTable(letters());
+    if (history::enginesKeepHistory(backend))
+        names << history::kHistoryTable;
     return names;
 }
 
@@ -68,7 +72,7 @@ private slots:
             QVERIFY2(upgrade.out.contains(QLatin1Char(' ') + name), qPrintable(name + ": " + upgrade.out));
 
         const auto c = db.connect();
-        for (const QString& name : expected.mid(0, expected.size() - 1))
+        for (const QString& name : expected.mid(0, expected.size() - 2))
             QVERIFY2(schema::indexExists(*c, name), qPrintable(name));
         QCOMPARE(runTool(site, {QStringLiteral("check")}).code, admin::kExitOk);
 
@@ -92,6 +96,59 @@ private slots:
 
         const test::ToolRun last = runTool(site, {QStringLiteral("upgrade")});
         QCOMPARE(last.out, QStringLiteral("nothing to add: the register has every index and count\n"));
+    }
+
+    // The history upgrade adds records the changes from then on; the tool prints a letter's changes, checks
+    // the chain of seals and names the first row tampered with.
+    void historyAddedThenReadAndChecked_data() { test::addEngineRows(); }
+    void historyAddedThenReadAndChecked() {
+        QFETCH(QString, engine);
+        test::TestDatabase db(engine);
+        const QString site = test::siteFor(db);
+        QCOMPARE(runTool(site, {QStringLiteral("verify-history")}).code, admin::kExitFailed);
+        QCOMPARE(runTool(site, {QStringLiteral("upgrade")}).code, admin::kExitOk);
+        const auto c = db.connect();
+        QVERIFY(history::keepsHistory(*c));
+        c->execute(
+            QStringLiteral("INSERT INTO name_varede (sal, shomare_andikator, mozoe) VALUES ('05', 12, 'a')"));
+        c->execute(QStringLiteral("UPDATE name_varede SET mozoe = 'b\tc' WHERE shomare_andikator = 12"));
+        c->execute(
+            QStringLiteral("INSERT INTO name_varede (sal, shomare_andikator, mozoe) VALUES ('05', 13, 'x')"));
+        c->execute(QStringLiteral("DELETE FROM name_varede WHERE shomare_andikator = 13"));
+
+        for (const QString& name : {QStringLiteral("1405/12"), QStringLiteral("05/12")}) {
+            const test::ToolRun letter =
+                runTool(site, {QStringLiteral("history"), QStringLiteral("--letter"), name});
+            QVERIFY2(letter.code == admin::kExitOk, qPrintable(letter.err));
+            const QStringList lines = letter.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 3);  // the header, the insert, the update
+            QVERIFY(lines[0].startsWith(QLatin1Char('#')));
+            const QStringList update = lines[2].split(QLatin1Char('\t'));
+            QCOMPARE(update.size(), 10);
+            QCOMPARE(update[5], QStringLiteral("program"));
+            QCOMPARE(update[6], QStringLiteral("name_varede"));
+            QCOMPARE(update[8], QStringLiteral("U"));
+            QVERIFY2(update[9].contains(QStringLiteral("mozoe")), qPrintable(update[9]));
+        }
+        const test::ToolRun deleted =
+            runTool(site, {QStringLiteral("history"), QStringLiteral("--letter"), QStringLiteral("1405/13")});
+        QVERIFY2(deleted.out.contains(QStringLiteral("\tD\t")), qPrintable(deleted.out));
+        const test::ToolRun since = runTool(
+            site, {QStringLiteral("history"), QStringLiteral("--since"), QStringLiteral("1300/01/01")});
+        QCOMPARE(since.out.count(QLatin1Char('\n')), 5);
+        QCOMPARE(
+            runTool(site, {QStringLiteral("history"), QStringLiteral("--letter"), QStringLiteral("12")}).code,
+            admin::kExitFailed);
+        QCOMPARE(runTool(site, {QStringLiteral("history")}).code, admin::kExitUsage);
+
+        QCOMPARE(history::sealPending(*c), 4);
+        const test::ToolRun intact = runTool(site, {QStringLiteral("verify-history")});
+        QCOMPARE(intact.code, admin::kExitOk);
+        QCOMPARE(intact.out, QStringLiteral("history intact: 4 rows, 4 sealed, 0 not sealed yet\n"));
+        c->execute(QStringLiteral("UPDATE tarikhche SET karbar = 'x' WHERE %1 = 2").arg(c->q("ID")));
+        const test::ToolRun broken = runTool(site, {QStringLiteral("verify-history")});
+        QCOMPARE(broken.code, admin::kExitFailed);
+        QVERIFY2(broken.out.startsWith(QStringLiteral("history broken at row 2:")), qPrintable(broken.out));
     }
 };
 
