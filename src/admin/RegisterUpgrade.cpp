@@ -16,9 +16,19 @@ void addHistory(Connection& connection, const QStringList& present, UpgradeRepor
     const Backend backend = connection.settings().backend;
     if (!history::enginesKeepHistory(backend) || history::keepsHistory(connection))
         return;
+    // Its triggers name every column of the tracked tables: an incomplete register gets none (check says what
+    // it lacks).
     for (const history::TrackedTable& tracked : history::trackedTables())
         if (!present.contains(tracked.name, Qt::CaseInsensitive))
-            return;  // an incomplete register: check says what it lacks
+            return;
+    for (const QString& missing : schema::missingColumns(connection)) {
+        for (const history::TrackedTable& tracked : history::trackedTables()) {
+            if (missing.startsWith(QStringLiteral("table %1:").arg(tracked.name))) {
+                report.notes << QStringLiteral("the history of changes was not added: %1").arg(missing);
+                return;
+            }
+        }
+    }
     const QStringList tables = schema::tablesOf(connection);
     const bool hasTables = tables.contains(history::kHistoryTable, Qt::CaseInsensitive);
     inTransaction(connection, [&] {

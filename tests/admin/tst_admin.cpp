@@ -8,6 +8,7 @@
 #include "admin/SqliteCopy.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
 #include "data/security/PasswordHash.h"
@@ -330,7 +331,10 @@ void TestAdmin::checkReportsWhatIsMissing() {
     const QString site = siteFor(db);
     QCOMPARE(runTool(site, {QStringLiteral("init")}).code, admin::kExitOk);
     {
+        // The history's triggers name every column; a register that lost one has lost them too.
         const auto c = db.connect();
+        if (!statements.isEmpty())
+            for (const QString& statement : history::dropTriggerStatements(db.backend())) c->exec(statement);
         for (const QString& statement : statements) c->exec(statement);
     }
 
