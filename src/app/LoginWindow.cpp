@@ -261,6 +261,7 @@ QString LoginWindow::currentPassword() const {
 void LoginWindow::setBuiltinSignedIn(bool builtin) {
     builtinSignedIn_ = builtin;
     context_.session().setUserRow(currentUserRow());
+    context_.session().setAdministrator(false);
 }
 
 bool LoginWindow::currentUserIsAdministrator() const {
@@ -571,6 +572,7 @@ void LoginWindow::acceptLogin() {
     ownPresence_ = PresenceRow{userName_->text(), computerName_, workDate, time};
 
     setBuiltinSignedIn(builtin);
+    context_.session().setAdministrator(currentUserIsAdministrator());
     state_ = State::Accepted;
     progressTimer_->start();
 }

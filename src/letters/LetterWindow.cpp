@@ -1,5 +1,8 @@
 #include "LetterWindow.h"
 
+#include "HistoryTexts.h"
+#include "LetterHistoryWindow.h"
+
 #include "LetterImagesWindow.h"
 
 #include "LetterFormPanels.h"
@@ -40,6 +43,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -258,6 +262,14 @@ void LetterWindow::buildContent() {
     add(texts::kFirst, [this] { move(&Dataset::first, true); });
     add(texts::kLast, [this] { move(&Dataset::last, true); });
     add(texts::kSearch, [this] { openSearch(); });
+    QPushButton* history = add(history_texts::kHistoryButton, [this] { showHistory(); });
+    history->setObjectName(QStringLiteral("HistoryButton"));
+    browseOnly_ << history;
+    auto* historyKey = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(historyKey, &QShortcut::activated, this, context_.guard([this] {
+        if (mode_ == Mode::Browse)
+            showHistory();
+    }));
     add(texts::kConvert, [this] { convert(); });
     add(kind_.imagesCaption, [this] { openImages(); });
     if (kind_.hasLetterForms) {
@@ -826,6 +838,19 @@ void LetterWindow::openImages() {
     images->askFor(letters_->text(QStringLiteral("sal")),
                    letters_->text(QStringLiteral("shomare_andikator")));
     ui::showModal(images);
+}
+
+// The current letter's recorded changes, in a small read-only window.
+LetterHistoryWindow* LetterWindow::historyWindow() {
+    if (!historyWindow_)
+        historyWindow_ = new LetterHistoryWindow(context_, this);
+    return historyWindow_;
+}
+
+void LetterWindow::showHistory() {
+    const bool onLetter =
+        letters_->isOpen() && !letters_->isEmpty() && letters_->state() != Dataset::State::Insert;
+    historyWindow()->showFor(onLetter ? letters_->value(QStringLiteral("ID")).toString() : QString());
 }
 
 void LetterWindow::openSearch() {

@@ -56,6 +56,8 @@ public:
     // Table objects: ADOTable1 the letters, ADOTable2 the units, ADOTable3 the subject groups, ADOTable4 the
     // settings row.
     Dataset* lettersTable() const { return letters_; }
+    // The window that shows the current letter's recorded changes (made at the first asking).
+    class LetterHistoryWindow* historyWindow();
     Dataset* unitsTable() const { return units_; }
     Dataset* groupsTable() const { return groups_; }
     Dataset* settingsTable() const { return settings_; }
@@ -123,6 +125,7 @@ private:
     void pickContract();
     void printLetterForm(int form);  // the certificate letter of a form panel, over the current letter
     void openSearch();
+    void showHistory();
     void setLetterValue(const QString& column, const QVariant& value);  // into edit first
     bool locateCode(Dataset& list, const QString& codeColumn);
     bool takeTitle(const QString& codeColumn, const QString& titleColumn, const QVariant& title);
@@ -137,6 +140,7 @@ private:
     Dataset* groups_;
     Dataset* settings_;
     ui::WindowConnection connection_;
+    class LetterHistoryWindow* historyWindow_ = nullptr;
     ui::bound::FieldBinding* binding_ = nullptr;
     ui::entry::KeyTable* keys_ = nullptr;
     ui::entry::DateField* dateField_ = nullptr;

@@ -1,5 +1,8 @@
 #include "RecordSearchWindow.h"
 
+#include "DeletedLettersWindow.h"
+#include "HistoryTexts.h"
+
 #include "LetterTexts.h"
 #include "LetterWindow.h"
 #include "RecordSearchTexts.h"
@@ -112,11 +115,15 @@ RecordSearchWindow::RecordSearchWindow(ui::AppContext& context, ui::Forms& forms
     search->setDefault(true);  // Enter in a box searches
     auto* show = new QPushButton(t::kShowLetter, this);
     auto* cancel = new QPushButton(t::kCancel, this);
-    for (QPushButton* b : {search, show, cancel}) buttons->addWidget(b);
+    auto* deleted = new QPushButton(history_texts::kDeletedButton, this);
+    deleted->setObjectName(QStringLiteral("DeletedLettersButton"));
+    deleted->setAutoDefault(false);
+    for (QPushButton* b : {search, show, cancel, deleted}) buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(search, &QPushButton::clicked, this, context_.guard([this] { rebuildFilter(); }));
     connect(show, &QPushButton::clicked, this, context_.guard([this] { showLetter(); }));
+    connect(deleted, &QPushButton::clicked, this, context_.guard([this] { showDeletedLetters(); }));
     connect(grid_, &ui::bound::DatasetGrid::rowActivated, this, context_.guard([this] { showLetter(); }));
     connect(cancel, &QPushButton::clicked, this, context_.guard([this] { closeWindow(); }));
     // Enter in a search box presses the default button, as in a dialog.
@@ -251,6 +258,19 @@ void RecordSearchWindow::askForCode() {
     letters_->setReadOnly(true);
     context_.prompter().show(
         {platform::Prompter::Icon::None, {}, t::kWrongCode, platform::Prompter::Buttons::Ok});
+}
+
+// The letters deleted in the working year; one the administrator puts back shows in the search at once.
+DeletedLettersWindow* RecordSearchWindow::deletedLettersWindow() {
+    if (!deletedWindow_)
+        deletedWindow_ = new DeletedLettersWindow(context_, this);
+    return deletedWindow_;
+}
+
+void RecordSearchWindow::showDeletedLetters() {
+    deletedLettersWindow()->showDeleted();
+    if (letters_->isOpen())
+        letters_->refresh();
 }
 
 void RecordSearchWindow::deleteLetter() {

@@ -33,6 +33,8 @@ public:
     RecordSearchWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
 
     Dataset* table() const { return letters_; }
+    // The window of the letters deleted in the working year (made at the first asking).
+    class DeletedLettersWindow* deletedLettersWindow();
     ui::bound::DatasetGrid* grid() const { return grid_; }
     QLineEdit* box(Box b) const { return boxes_[b]; }
     QMenu* gridMenu() const { return menu_; }
@@ -46,6 +48,7 @@ public:
     void showLetter();
     void askForCode();
     void deleteLetter();
+    void showDeletedLetters();
     void closeWindow();
 
 protected:
@@ -66,6 +69,7 @@ private:
     QTimer* refilter_ = nullptr;
     bool showing_ = false;
     bool columnsSized_ = false;
+    class DeletedLettersWindow* deletedWindow_ = nullptr;
 };
 
 }  // namespace dabir::letters

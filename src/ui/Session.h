@@ -35,6 +35,11 @@ public:
     Dataset* userRow() const;
     void setUserRow(Dataset* row);
 
+    // Whether the user signed in is the administrator (the administrator's name with the built-in password),
+    // as the login window found when it accepted the login.
+    bool administrator() const { return administrator_; }
+    void setAdministrator(bool administrator) { administrator_ = administrator; }
+
     // The site's account secrets as the login window read them at its last showing; the defaults (nothing
     // matches) before that.
     const AccountSettings& accounts() const;
@@ -46,6 +51,7 @@ private:
     QString userName_;
     QPointer<Dataset> userRow_;
     const AccountSettings* accounts_ = nullptr;
+    bool administrator_ = false;
 };
 
 }  // namespace dabir::ui

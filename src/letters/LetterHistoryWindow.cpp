@@ -1,0 +1,126 @@
+#include "LetterHistoryWindow.h"
+
+#include "HistoryTexts.h"
+
+#include "data/Connection.h"
+#include "data/ErrorTexts.h"
+#include "data/history/HistoryLog.h"
+#include "data/history/HistoryTables.h"
+#include "data/history/SolarTime.h"
+#include "ui/AppContext.h"
+#include "ui/Session.h"
+#include "ui/WindowShow.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace dabir::letters {
+
+namespace t = history_texts;
+
+namespace {
+
+const QString kLetters = QStringLiteral("name_varede");
+
+QString actionText(const QString& action) {
+    if (action == QLatin1String("I"))
+        return t::kInserted;
+    if (action == QLatin1String("D"))
+        return t::kDeleted;
+    return t::kUpdated;
+}
+
+QString fieldText(const QString& column) {
+    const QString caption = errors::columnCaption(kLetters, column);
+    return caption.isEmpty() ? column : caption;
+}
+
+QString valueText(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+QTableWidgetItem* cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+}  // namespace
+
+LetterHistoryWindow::LetterHistoryWindow(ui::AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
+    setObjectName(QStringLiteral("LetterHistoryWindow"));
+    setWindowTitle(t::kHistoryTitle);
+    setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(this);
+    heading_ = new QLabel(this);
+    layout->addWidget(heading_);
+    table_ = new QTableWidget(0, 7, this);
+    table_->setObjectName(QStringLiteral("ChangesTable"));
+    table_->setHorizontalHeaderLabels(
+        {t::kWhen, t::kWho, t::kStation, t::kAction, t::kField, t::kBefore, t::kAfter});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setAccessibleName(t::kHistoryTitle);
+    layout->addWidget(table_, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* close = new QPushButton(t::kClose, this);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    resize(860, 420);
+}
+
+void LetterHistoryWindow::showFor(const QString& letterKey) {
+    if (letterKey.isEmpty()) {
+        context_.prompter().information(t::kNoLetter);
+        return;
+    }
+    if (load(letterKey))
+        ui::showModal(this);
+}
+
+bool LetterHistoryWindow::load(const QString& letterKey) {
+    const std::shared_ptr<Connection> connection = Connection::shared(context_.session().connectionString());
+    if (!history::keepsHistory(*connection)) {
+        context_.prompter().information(t::kNotKept);
+        return false;
+    }
+    const QList<history::HistoryEntry> entries = history::entriesOf(*connection, kLetters, letterKey);
+    if (entries.isEmpty()) {
+        context_.prompter().information(t::kNoHistory);
+        return false;
+    }
+    table_->setRowCount(0);
+    for (const history::HistoryEntry& e : entries) {
+        const QString when = history::solarTime(e.outside ? e.engineTime : e.programTime);
+        const QString who = e.outside ? QStringLiteral("%1 (%2)").arg(e.user, t::kOutside) : e.user;
+        QList<history::ColumnChange> columns = e.columns;
+        if (columns.isEmpty())
+            columns << history::ColumnChange{};
+        for (const history::ColumnChange& change : columns) {
+            const int row = table_->rowCount();
+            table_->insertRow(row);
+            table_->setItem(row, 0, cell(when));
+            table_->setItem(row, 1, cell(who));
+            table_->setItem(row, 2, cell(e.station));
+            table_->setItem(row, 3, cell(actionText(e.action)));
+            table_->setItem(row, 4, cell(change.column.isEmpty() ? QString() : fieldText(change.column)));
+            table_->setItem(row, 5, cell(valueText(change.before)));
+            table_->setItem(row, 6, cell(valueText(change.after)));
+        }
+    }
+    table_->resizeColumnsToContents();
+    heading_->setText(t::kHistoryTitle);
+    return true;
+}
+
+}  // namespace dabir::letters
