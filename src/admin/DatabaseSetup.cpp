@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "data/history/HistoryActor.h"
 #include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
@@ -202,6 +203,7 @@ InitReport initDatabase(const QString& connectionString, const InitOptions& opti
                 connection->exec(statement);
             for (const QString& statement : history::createStatements(settings.backend))
                 connection->exec(statement);
+            history::retellActor();
             insertSettingsRow(
                 *connection,
                 {

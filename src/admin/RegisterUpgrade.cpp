@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Transaction.h"
+#include "data/history/HistoryActor.h"
 #include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
@@ -37,6 +38,7 @@ void addHistory(Connection& connection, const QStringList& present, UpgradeRepor
                       : history::createStatements(backend);
         for (const QString& statement : statements) connection.exec(statement);
     });
+    history::retellActor();
     report.added
         << (hasTables
                 ? QStringLiteral("the triggers that record the history in %1").arg(history::kHistoryTable)

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "data/history/HistoryActor.h"
 #include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
@@ -296,6 +297,7 @@ public:
             const QStringList statements =
                 hasTables ? history::triggerStatements(backend) : history::createStatements(backend);
             for (const QString& statement : statements) target_->exec(statement);
+            history::retellActor();
         }
     }
 

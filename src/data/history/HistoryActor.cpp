@@ -69,6 +69,11 @@ void setActor(Actor actor) {
     ++generation;
 }
 
+void retellActor() {
+    if (hasActor())
+        ++generation;
+}
+
 bool hasActor() {
     return generation.load() > 0;
 }

@@ -25,6 +25,10 @@ void setActor(Actor actor);
 bool hasActor();
 int actorGeneration();
 
+// Has every connection tell the engine again before its next statement: after the history's tables were
+// made, a SQLite connection that found none can now mark its rows.
+void retellActor();
+
 // Tells the engine, on one connection, who makes its changes (on SQLite, only where the register keeps its
 // history). Run by Connection when it opens and when the actor changed.
 void applyActor(const Connection& connection);
