@@ -20,6 +20,8 @@
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
 #include "data/Dataset.h"
+#include "data/history/HistoryActor.h"
+#include "data/history/HistoryTables.h"
 #include "letters/LetterKind.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
@@ -215,7 +217,7 @@ public:
     void run() {
         prepare();
         openIncoming();
-        newLetterAndSave();
+        const double saveMs = newLetterAndSave();
         searchKeystroke();
         picker(QStringLiteral("TForm26"), QStringLiteral("list_vahed"), QStringLiteral("units"),
                bench::kUnits[3].left(1));
@@ -224,6 +226,7 @@ public:
         messagePoll();
         startUp();
         peakMemory();
+        newLetterAndSaveWithHistory(saveMs);
     }
 
 private:
@@ -318,7 +321,23 @@ private:
     }
 
     // 2. A new letter under the next number, its letter number typed (not timed), saved.
-    void newLetterAndSave() {
+    // 2b. The same with the register keeping its history: the triggers write a history row a change; the
+    // ratio is what keeping it costs a save.
+    void newLetterAndSaveWithHistory(double withoutMs) {
+        const Connection& c = sql();
+        for (const QString& statement : history::createStatements(c.settings().backend)) c.execute(statement);
+        history::retellActor();
+        const qint64 before = scalar(c, QStringLiteral("SELECT COUNT(*) FROM tarikhche")).toLongLong();
+        const double ms = timeNewLetters();
+        const qint64 recorded =
+            scalar(c, QStringLiteral("SELECT COUNT(*) FROM tarikhche")).toLongLong() - before;
+        require(recorded >= kRuns, QStringLiteral("the saves wrote %1 history rows").arg(recorded));
+        report(label_, QStringLiteral("new letter and save, history kept (floor: the save without it)"), ms,
+               withoutMs);
+    }
+
+    // New letters started and saved in the incoming window; the median ms of one.
+    double timeNewLetters() {
         LetterWindow* w = incomingWindow();
         showIncoming(w, incoming_);
         QPushButton* newLetter = w->button(texts::kNewLetter);
@@ -346,6 +365,11 @@ private:
             times << started + saved;
         }
         w->closeWindow();
+        return median(times);
+    }
+
+    double newLetterAndSave() {
+        const double ms = timeNewLetters();
         const Connection& c = sql();
         require(scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
                               .arg(c.q(QStringLiteral("name_varede")), c.q(QStringLiteral("noe_name"))))
@@ -384,7 +408,8 @@ private:
         c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                       .arg(c.q(QStringLiteral("name_varede")), c.q(QStringLiteral("shomare_name"))),
                   {floorMark});
-        report(label_, QStringLiteral("new letter and save"), median(times), floorMs);
+        report(label_, QStringLiteral("new letter and save"), ms, floorMs);
+        return ms;
     }
 
     // 3. One key in the record search's name box, until the grid has its first rows; then the grid scrolled

@@ -22,6 +22,8 @@ inline const QString kNoHistory = QStringLiteral("برای این نامه تغ�
 inline const QString kNotKept = QStringLiteral(
     "این دفتر تاریخچه تغییرات را نگه نمی‌دارد. مدیر سامانه باید دفتر را به‌روز کند.");
 inline const QString kNoLetter = QStringLiteral("نامه‌ای انتخاب نشده است.");
+inline const QString kKeyCaption = QStringLiteral("شناسه ردیف");
+inline const QString kKindCaption = QStringLiteral("نوع نامه");
 inline const QString kClose = QStringLiteral("بستن Esc");
 
 inline const QString kDeletedButton = QStringLiteral("نامه‌های حذف‌شده");

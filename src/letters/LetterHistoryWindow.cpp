@@ -34,7 +34,12 @@ QString actionText(const QString& action) {
     return t::kUpdated;
 }
 
+// The caption the letter window gives the column; the two no box shows have words of their own here.
 QString fieldText(const QString& column) {
+    if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+        return history_texts::kKeyCaption;
+    if (column == QLatin1String("noe_name"))
+        return history_texts::kKindCaption;
     const QString caption = errors::columnCaption(kLetters, column);
     return caption.isEmpty() ? column : caption;
 }
