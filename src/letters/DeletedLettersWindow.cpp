@@ -1,5 +1,6 @@
 #include "DeletedLettersWindow.h"
 
+#include "HistoryCells.h"
 #include "HistoryTexts.h"
 
 #include "data/Connection.h"
@@ -7,7 +8,6 @@
 #include "data/ErrorTexts.h"
 #include "data/history/HistoryTables.h"
 #include "data/history/LetterRestore.h"
-#include "data/history/SolarTime.h"
 #include "ui/AppContext.h"
 #include "ui/Session.h"
 #include "ui/WindowShow.h"
@@ -22,20 +22,6 @@
 namespace dabir::letters {
 
 namespace t = history_texts;
-
-namespace {
-
-QTableWidgetItem* cell(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
-
-QString text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
-
-}  // namespace
 
 DeletedLettersWindow::DeletedLettersWindow(ui::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
@@ -88,12 +74,16 @@ bool DeletedLettersWindow::load() {
     for (const history::HistoryEntry& e : std::as_const(deletions_)) {
         const int row = table_->rowCount();
         table_->insertRow(row);
-        table_->setItem(row, 0, cell(text(e.before(QStringLiteral("shomare_andikator")))));
-        table_->setItem(row, 1, cell(text(e.before(QStringLiteral("tarikh_name")))));
-        table_->setItem(row, 2, cell(text(e.before(QStringLiteral("mozoe")))));
-        table_->setItem(row, 3,
-                        cell(e.outside ? QStringLiteral("%1 (%2)").arg(e.user, t::kOutside) : e.user));
-        table_->setItem(row, 4, cell(history::solarTime(e.outside ? e.engineTime : e.programTime)));
+        table_->setItem(
+            row, 0,
+            history_cells::readOnly(history_cells::valueText(e.before(QStringLiteral("shomare_andikator")))));
+        table_->setItem(
+            row, 1,
+            history_cells::readOnly(history_cells::valueText(e.before(QStringLiteral("tarikh_name")))));
+        table_->setItem(row, 2,
+                        history_cells::readOnly(history_cells::valueText(e.before(QStringLiteral("mozoe")))));
+        table_->setItem(row, 3, history_cells::readOnly(history_cells::whoText(e)));
+        table_->setItem(row, 4, history_cells::readOnly(history_cells::whenText(e)));
     }
     table_->resizeColumnsToContents();
     if (!deletions_.isEmpty())
@@ -116,7 +106,7 @@ bool DeletedLettersWindow::restoreRow(int row) {
         return false;
     }
     const history::HistoryEntry& deletion = deletions_[row];
-    const QString number = text(deletion.before(QStringLiteral("shomare_andikator")));
+    const QString number = history_cells::valueText(deletion.before(QStringLiteral("shomare_andikator")));
     if (!context_.prompter().confirmDelete(t::kRestoreQuestion.arg(number)))
         return false;
     const std::shared_ptr<Connection> connection = Connection::shared(context_.session().connectionString());

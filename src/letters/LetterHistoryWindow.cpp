@@ -1,12 +1,12 @@
 #include "LetterHistoryWindow.h"
 
+#include "HistoryCells.h"
 #include "HistoryTexts.h"
 
 #include "data/Connection.h"
 #include "data/ErrorTexts.h"
 #include "data/history/HistoryLog.h"
 #include "data/history/HistoryTables.h"
-#include "data/history/SolarTime.h"
 #include "ui/AppContext.h"
 #include "ui/Session.h"
 #include "ui/WindowShow.h"
@@ -42,16 +42,6 @@ QString fieldText(const QString& column) {
         return history_texts::kKindCaption;
     const QString caption = errors::columnCaption(kLetters, column);
     return caption.isEmpty() ? column : caption;
-}
-
-QString valueText(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
-
-QTableWidgetItem* cell(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
 }
 
 }  // namespace
@@ -106,21 +96,23 @@ bool LetterHistoryWindow::load(const QString& letterKey) {
     }
     table_->setRowCount(0);
     for (const history::HistoryEntry& e : entries) {
-        const QString when = history::solarTime(e.outside ? e.engineTime : e.programTime);
-        const QString who = e.outside ? QStringLiteral("%1 (%2)").arg(e.user, t::kOutside) : e.user;
+        const QString when = history_cells::whenText(e);
+        const QString who = history_cells::whoText(e);
         QList<history::ColumnChange> columns = e.columns;
         if (columns.isEmpty())
             columns << history::ColumnChange{};
         for (const history::ColumnChange& change : columns) {
             const int row = table_->rowCount();
             table_->insertRow(row);
-            table_->setItem(row, 0, cell(when));
-            table_->setItem(row, 1, cell(who));
-            table_->setItem(row, 2, cell(e.station));
-            table_->setItem(row, 3, cell(actionText(e.action)));
-            table_->setItem(row, 4, cell(change.column.isEmpty() ? QString() : fieldText(change.column)));
-            table_->setItem(row, 5, cell(valueText(change.before)));
-            table_->setItem(row, 6, cell(valueText(change.after)));
+            table_->setItem(row, 0, history_cells::readOnly(when));
+            table_->setItem(row, 1, history_cells::readOnly(who));
+            table_->setItem(row, 2, history_cells::readOnly(e.station));
+            table_->setItem(row, 3, history_cells::readOnly(actionText(e.action)));
+            table_->setItem(
+                row, 4,
+                history_cells::readOnly(change.column.isEmpty() ? QString() : fieldText(change.column)));
+            table_->setItem(row, 5, history_cells::readOnly(history_cells::valueText(change.before)));
+            table_->setItem(row, 6, history_cells::readOnly(history_cells::valueText(change.after)));
         }
     }
     table_->resizeColumnsToContents();

@@ -20,13 +20,9 @@ constexpr int kSlice = 5000;
 constexpr int kSealsPerStatement = 100;
 constexpr size_t kHashBytes = crypto_generichash_BYTES;  // 32
 
-// The columns a seal covers, in this order.
-const char* const kContentColumns[] = {"ID",      "zaman",  "zaman_server", "karbar", "istgah",
-                                       "birooni", "jadval", "kelid",        "amal",   "taghirat"};
-
 QString selectRows(const Connection& connection) {
     QStringList columns;
-    for (const char* column : kContentColumns) columns << connection.q(QLatin1String(column));
+    for (const QString& column : historyColumns()) columns << connection.q(column);
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3")
                .arg(columns.join(QStringLiteral(", ")), connection.q(kHistoryTable),
                     connection.q(QStringLiteral("ID"))) +
@@ -35,8 +31,9 @@ QString selectRows(const Connection& connection) {
 
 // A row's content as bytes: each value marked as empty or given as its text, separated by a unit separator.
 QByteArray contentOf(const QSqlQuery& row) {
+    static const int kColumns = static_cast<int>(historyColumns().size());
     QByteArray content;
-    for (int i = 0; i < int(std::size(kContentColumns)); ++i) {
+    for (int i = 0; i < kColumns; ++i) {
         if (i > 0)
             content += '\x1f';
         const QVariant value = row.value(i);
@@ -102,7 +99,8 @@ int sealPending(const Connection& connection, int limit) {
     inTransaction(writer, [&] {
         if (connection.settings().backend == Backend::PostgreSQL) {
             // The writers' lock: every row numbered so far is committed, and none is numbered meanwhile.
-            QSqlQuery locked = connection.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(730846125)"));
+            QSqlQuery locked =
+                connection.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(kChainLock));
             if (!locked.next() || !locked.value(0).toBool())
                 return;
         }

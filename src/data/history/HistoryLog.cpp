@@ -17,9 +17,7 @@ namespace {
 
 QString selectEntries(const Connection& connection) {
     QStringList columns;
-    for (const char* column : {"ID", "zaman", "zaman_server", "karbar", "istgah", "birooni", "jadval",
-                               "kelid", "amal", "taghirat"})
-        columns << connection.q(QLatin1String(column));
+    for (const QString& column : historyColumns()) columns << connection.q(column);
     return QStringLiteral("SELECT %1 FROM %2 ")
         .arg(columns.join(QStringLiteral(", ")), connection.q(kHistoryTable));
 }

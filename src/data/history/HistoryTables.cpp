@@ -15,10 +15,6 @@ using schema::ColumnDef;
 using schema::ColumnType;
 using schema::TableDef;
 
-// Writers of the history on PostgreSQL take this transaction lock before their row gets its number, so that
-// rows are numbered in the order their transactions commit and the seals can follow the numbers.
-constexpr const char* kChainLock = "730846125";
-
 const TableDef& tableOf(const TrackedTable& tracked) {
     const TableDef* def = schema::findTable(tracked.name);
     Q_ASSERT(def);
@@ -32,6 +28,11 @@ QString triggerName(const QString& table, Change change) {
     return QStringLiteral("%1_%2_%3")
         .arg(kHistoryTable, QString(table).replace(QLatin1Char(' '), QLatin1Char('_')),
              QLatin1String(kEvents[int(change)]));
+}
+
+QLatin1String eventOf(Change change) {
+    static const char* const kEvents[] = {"INSERT", "UPDATE", "DELETE"};
+    return QLatin1String(kEvents[int(change)]);
 }
 
 QString functionName(const QString& table) {
@@ -134,17 +135,14 @@ QStringList postgresTriggers(const TrackedTable& tracked) {
             "RETURN NULL; "
             "END")
             .arg(branch(Change::Insert), branch(Change::Update), branch(Change::Delete),
-                 QLatin1String(kChainLock), dialect.quote(kHistoryTable));
+                 QString::number(kChainLock), dialect.quote(kHistoryTable));
     QStringList statements{
         QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ %2 $$")
             .arg(function, body)};
     for (Change change : {Change::Insert, Change::Update, Change::Delete})
         statements << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
-                          .arg(dialect.quote(triggerName(tracked.name, change)),
-                               QLatin1String(change == Change::Insert   ? "INSERT"
-                                             : change == Change::Update ? "UPDATE"
-                                                                        : "DELETE"),
-                               table, function);
+                          .arg(dialect.quote(triggerName(tracked.name, change)), eventOf(change), table,
+                               function);
     return statements;
 }
 
@@ -162,10 +160,7 @@ QStringList sqliteTriggers(const TrackedTable& tracked) {
                           "INSERT INTO %4 (zaman_server, birooni, jadval, kelid, amal, taghirat) "
                           "SELECT datetime('now', 'localtime'), 1, '%5', %6, '%7', t FROM (SELECT %8 AS t) "
                           "WHERE t <> '{}'; END")
-                          .arg(dialect.quote(triggerName(tracked.name, change)),
-                               QLatin1String(change == Change::Insert   ? "INSERT"
-                                             : change == Change::Update ? "UPDATE"
-                                                                        : "DELETE"),
+                          .arg(dialect.quote(triggerName(tracked.name, change)), eventOf(change),
                                dialect.quote(tracked.name), dialect.quote(kHistoryTable), table,
                                keyExpression(Backend::SQLite, tracked, row),
                                QLatin1String(kActions[int(change)]),
@@ -224,6 +219,12 @@ schema::TableDef sealTableDef() {
         {QStringLiteral("hash"), ColumnType::Text, 64},
     };
     return def;
+}
+
+QStringList historyColumns() {
+    QStringList names;
+    for (const ColumnDef& column : historyTableDef().columns) names << column.name;
+    return names;
 }
 
 bool enginesKeepHistory(Backend backend) {

@@ -20,6 +20,9 @@ namespace dabir::history {
 // triggers in the change's own transaction, and the seals that chain its rows.
 inline const QString kHistoryTable = QStringLiteral("tarikhche");
 inline const QString kSealTable = QStringLiteral("tarikhche_mohr");
+// PostgreSQL: the transaction lock the history's writers take before their row gets its number, so that rows
+// are numbered in the order their transactions commit; the sealer takes it too.
+inline constexpr qint64 kChainLock = 730846125;
 
 // The tables whose changes are recorded, with the column that names a row and the columns whose values are
 // never written into the history (only that they changed).
@@ -34,6 +37,8 @@ const TrackedTable* findTracked(const QString& table);
 // The definitions of the two tables (part of the register's catalog).
 schema::TableDef historyTableDef();
 schema::TableDef sealTableDef();
+// The history table's columns, in the order of its definition (the order the seals hash them in).
+QStringList historyColumns();
 
 // The statements that add the history to a register: its two tables and the triggers.
 QStringList createStatements(Backend backend);
