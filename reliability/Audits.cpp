@@ -4,6 +4,8 @@
 #include "WorkstationLog.h"
 
 #include "data/Connection.h"
+#include "data/history/HistoryChain.h"
+#include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 
 #include <QHash>
@@ -191,6 +193,69 @@ LetterFigures auditLetters(const Connection& connection, const QStringList& cler
             f.perSecondByThousand << (to - from) * 1000.0 / static_cast<double>(savedAt[to] - savedAt[from]);
     }
     f.kindsMiscounted = miscountedKinds(connection, f.details);
+    return f;
+}
+
+qint64 lastHistoryRow(const Connection& c) {
+    QSqlQuery q =
+        c.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(c.q("ID"), c.q(history::kHistoryTable)));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+HistoryFigures auditHistory(const Connection& c, qint64 historyBefore) {
+    HistoryFigures f;
+    QHash<QString, QString> letterUser;  // key -> the user who registered it
+    QSqlQuery letters =
+        c.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(c.q("ID"), c.q("user_sabt"), c.q("name_varede")));
+    while (letters.next()) letterUser.insert(letters.value(0).toString(), letters.value(1).toString());
+    QHash<QString, int> recorded;  // letter key -> insert rows
+    QSqlQuery rows = c.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %1 > ?")
+                                .arg(c.q("ID"), c.q("jadval"), c.q("kelid"), c.q("amal"), c.q("karbar"),
+                                     c.q("birooni"), c.q(history::kHistoryTable)),
+                            {historyBefore});
+    while (rows.next()) {
+        ++f.rows;
+        const QString table = rows.value(1).toString();
+        const QString key = rows.value(2).toString();
+        const QString kind = rows.value(3).toString();
+        const QString what = QStringLiteral("history row %1: %2 %3 of %4 by %5")
+                                 .arg(rows.value(0).toString(), kind, key, table, rows.value(4).toString());
+        if (rows.value(5).toInt() != 0) {
+            ++f.otherRows;
+            f.details << what + QStringLiteral(", marked outside");
+        } else if (table == QLatin1String("name_varede") && kind == QLatin1String("I")) {
+            ++f.letterRows;
+            ++recorded[key];
+            if (letterUser.value(key) != rows.value(4).toString()) {
+                ++f.wrongUser;
+                f.details << what + QStringLiteral(", the letter's user is ") + letterUser.value(key);
+            }
+        } else if (table == QLatin1String("masolin") && kind == QLatin1String("U")) {
+            ++f.counterRows;
+        } else if ((table == QLatin1String("list_vahed") || table == QLatin1String("goroh_havale")) &&
+                   kind == QLatin1String("U")) {
+            ++f.renameRows;
+        } else {
+            ++f.otherRows;
+            f.details << what;
+        }
+    }
+    for (auto it = letterUser.cbegin(); it != letterUser.cend(); ++it) {
+        if (recorded.value(it.key()) == 1)
+            continue;
+        ++f.lettersUnrecorded;
+        f.details
+            << QStringLiteral("letter ID %1: %2 insert rows").arg(it.key()).arg(recorded.value(it.key()));
+    }
+    while (history::sealPending(c) > 0) {
+    }
+    const history::ChainReport chain = history::verifyChain(c);
+    f.sealed = chain.sealed;
+    f.allRows = chain.rows;
+    if (chain.firstBreak)
+        f.chainBreak = QStringLiteral("row %1 %2")
+                           .arg(chain.firstBreak->row)
+                           .arg(history::describe(chain.firstBreak->kind));
     return f;
 }
 

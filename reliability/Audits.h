@@ -64,6 +64,26 @@ struct MessageFigures {
 MessageFigures auditMessages(const Connection& connection, const QStringList& writerLogs,
                              const QList<QPair<QString, QString>>& readers);
 
+// The history of the run against the changes made: one row for each letter in the register (by the user who
+// registered it), each counter value handed out and each title renamed, nothing else, none marked as made
+// outside the program; and, once every row is sealed, a chain of seals that checks out from its first row.
+struct HistoryFigures {
+    qint64 rows = 0;            // history rows written during the run
+    int letterRows = 0;         // rows of letters registered
+    int lettersUnrecorded = 0;  // letters in the register without exactly one such row
+    int wrongUser = 0;          // letter rows naming another user than the letter's
+    int counterRows = 0;        // rows of the counter moving on
+    int renameRows = 0;         // rows of titles renamed
+    int otherRows = 0;          // rows of any other change, or marked as made outside the program
+    qint64 sealed = 0;          // rows sealed at the end, of
+    qint64 allRows = 0;         // every row of the history, those before the run included
+    QString chainBreak;         // empty when the chain checks out
+    QStringList details;
+};
+// `historyBefore`: the highest history row before the run.
+HistoryFigures auditHistory(const Connection& connection, qint64 historyBefore);
+qint64 lastHistoryRow(const Connection& connection);
+
 // Boxes shown in these logs.
 int boxesIn(const QStringList& logs);
 

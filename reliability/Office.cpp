@@ -4,6 +4,7 @@
 
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/history/HistoryTables.h"
 #include "data/security/PasswordHash.h"
 
 #include <QDir>
@@ -24,9 +25,13 @@ QString serverOrThrow() {
 
 }  // namespace
 
-Office::Office(const QStringList& users) : site_(serverOrThrow()) {
+Office::Office(const QStringList& users, bool keepsHistory) : site_(serverOrThrow()) {
     site_.makeOffice();
     site_.writeAccounts();
+    if (keepsHistory) {
+        auto c = connect();
+        for (const QString& statement : history::createStatements(Backend::PostgreSQL)) c->execute(statement);
+    }
     QDir(site_.path()).mkpath(QStringLiteral("logs"));
     seed(users);
 }

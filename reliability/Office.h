@@ -15,7 +15,8 @@ namespace dabir::reliability {
 // An office on the PostgreSQL server that DABIR_TEST_PGHOST, DABIR_TEST_PGPORT and DABIR_TEST_PGUSER name:
 // a site folder and a fresh database, both removed when the object goes, with the settings row (working year
 // 05, letter counter empty), the two reference lists the clerks type codes of, and a users row for every
-// workstation's user, all with the password kPassword.
+// workstation's user, all with the password kPassword. The register records its history unless told not to
+// (to measure what recording costs).
 class Office {
 public:
     static constexpr int kUnits = 6;   // list_vahed, codes 1 .. kUnits
@@ -23,7 +24,7 @@ public:
     static inline const QString kPassword = QStringLiteral("1234");
 
     // Throws DataError when no server is named.
-    explicit Office(const QStringList& users);
+    explicit Office(const QStringList& users, bool keepsHistory = true);
 
     QString path() const { return site_.path(); }
     QString logPath(const QString& workstation) const;

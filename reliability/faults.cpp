@@ -202,6 +202,7 @@ public:
         const QStringList clerks{QStringLiteral("clerk1"), QStringLiteral("clerk2")};
         Office office(clerks);
         const qint64 counterBefore = office.counter();
+        const qint64 historyBefore = lastHistoryRow(*office.connect());
         WorkstationProcesses stations(office);
         for (int i = 0; i < clerks.size(); ++i)
             stations.start(
@@ -234,6 +235,16 @@ public:
         figures.show(QStringLiteral("gaps"), l.gaps);
         figures.require(QStringLiteral("unaccounted gaps"), l.unaccountedGaps, 0);
         figures.explain(l.details);
+        // A change the kill undid left no history row, and one it let through left exactly one.
+        const HistoryFigures h = auditHistory(*office.connect(), historyBefore);
+        figures.require(QStringLiteral("letters without exactly one history row"), h.lettersUnrecorded, 0);
+        figures.require(QStringLiteral("history rows of the counter moving on"), h.counterRows,
+                        l.counterValues);
+        figures.require(QStringLiteral("history rows of no change made"), h.otherRows, 0);
+        figures.require(QStringLiteral("history chain"),
+                        h.chainBreak.isEmpty() ? QStringLiteral("unbroken") : h.chainBreak,
+                        h.chainBreak.isEmpty(), QStringLiteral("expected an unbroken chain"));
+        figures.explain(h.details);
         figures.require(QStringLiteral("crashed processes"), stations.crashed(), 0);
         figures.require(QStringLiteral("processes that failed"), stations.failed(), 0);
         figures.require(QStringLiteral("processes that did not finish"), stations.unfinished(), 0);

@@ -4,7 +4,10 @@
 // register and the message table are checked against what each workstation logged, and the figures are
 // printed on lines of their own as "name: value". The exit code is 1 when a check failed.
 //
-//   reliability_harness [clerks] [letters]       default: 8 clerks of 500 letters
+//   reliability_harness [clerks] [letters] [--without-history]     default: 8 clerks of 500 letters
+//
+// --without-history leaves the register without its history (and its checks), to measure what keeping it
+// costs the letters per second.
 //
 // The server is the one DABIR_TEST_PGHOST, DABIR_TEST_PGPORT and DABIR_TEST_PGUSER name (scripts/reliability
 // starts one); the office gets a database of its own there.
@@ -37,14 +40,15 @@ QStringList numbered(const QString& name, int count) {
     return list;
 }
 
-int run(int clerkCount, int letters) {
+int run(int clerkCount, int letters, bool keepsHistory) {
     const QStringList clerks = numbered(QStringLiteral("clerk"), clerkCount);
     const QStringList searchers = numbered(QStringLiteral("searcher"), kSearchers);
     const QStringList keepers{QStringLiteral("keeper1"), QStringLiteral("keeper2")};
     const QStringList writers = numbered(QStringLiteral("writer"), kWriters);
     const QStringList readers = numbered(QStringLiteral("reader"), kReaders);
-    Office office(clerks + searchers + keepers + writers + readers);
+    Office office(clerks + searchers + keepers + writers + readers, keepsHistory);
     const qint64 counterBefore = office.counter();
+    const qint64 historyBefore = keepsHistory ? lastHistoryRow(*office.connect()) : 0;
     WorkstationProcesses stations(office);
 
     for (int i = 0; i < clerks.size(); ++i)
@@ -119,6 +123,23 @@ int run(int clerkCount, int letters) {
     figures.require(QStringLiteral("letters with a title out of step"), t.outOfStep, 0);
     figures.require(QStringLiteral("renames lost"), t.renamesLost, 0);
 
+    if (keepsHistory) {
+        const HistoryFigures h = auditHistory(*connection, historyBefore);
+        figures.show(QStringLiteral("history rows"), h.rows);
+        figures.require(QStringLiteral("history rows of letters registered"), h.letterRows, l.rows);
+        figures.require(QStringLiteral("letters without exactly one history row"), h.lettersUnrecorded, 0);
+        figures.require(QStringLiteral("letter history rows naming another user"), h.wrongUser, 0);
+        figures.require(QStringLiteral("history rows of the counter moving on"), h.counterRows,
+                        l.counterValues);
+        figures.require(QStringLiteral("history rows of titles renamed"), h.renameRows, t.renames);
+        figures.require(QStringLiteral("history rows of no change made"), h.otherRows, 0);
+        figures.require(QStringLiteral("history rows sealed"), h.sealed, h.allRows);
+        figures.require(QStringLiteral("history chain"),
+                        h.chainBreak.isEmpty() ? QStringLiteral("unbroken") : h.chainBreak,
+                        h.chainBreak.isEmpty(), QStringLiteral("expected an unbroken chain"));
+        figures.explain(h.details);
+    }
+
     QList<QPair<QString, QString>> readerLogs;
     for (const QString& r : readers) readerLogs.append({r, office.logPath(r)});
     const MessageFigures m = auditMessages(*connection, stations.logs(QStringLiteral("writer")), readerLogs);
@@ -144,15 +165,16 @@ int run(int clerkCount, int letters) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool keepsHistory = args.removeAll(QStringLiteral("--without-history")) == 0;
     const int clerks = args.size() > 1 ? args[1].toInt() : 8;
     const int letters = args.size() > 2 ? args[2].toInt() : 500;
     if (clerks < 1 || letters < 1) {
-        std::fprintf(stderr, "usage: %s [clerks] [letters]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [clerks] [letters] [--without-history]\n", argv[0]);
         return 2;
     }
     try {
-        return run(clerks, letters);
+        return run(clerks, letters, keepsHistory);
     } catch (const DataError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 2;

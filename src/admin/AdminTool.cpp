@@ -183,6 +183,7 @@ int commandInit(const QStringList& arguments, const QString& siteFolder, QTextSt
         << (report.createdCatalog ? " in a new database" : "") << Qt::endl;
     out << "settings row: working year " << report.workingYear << ", work date " << report.workDate
         << Qt::endl;
+    out << report.historyGuard << Qt::endl;
 
     QMap<QString, QString> values;
     for (auto chosen = secrets.cbegin(); chosen != secrets.cend(); ++chosen)
@@ -508,7 +509,11 @@ QString usageText() {
         "      left; no row changes. Writers to a table wait while its index is made: run it out of\n"
         "      hours on a large register. Running it again adds nothing.\n"
         "      It also adds the history of changes (tables tarikhche and tarikhche_mohr and the\n"
-        "      triggers that fill them) where it is missing or its triggers are off.\n"
+        "      triggers that fill them) where it is missing or its triggers are off. On PostgreSQL\n"
+        "      init, upgrade, import and restore hand the history's tables to the role\n"
+        "      dabir_tarikhche and leave the site's login only SELECT and INSERT on them (this takes\n"
+        "      a login that owns the database and may create roles; the report says when it could\n"
+        "      not). import copies the source's history and seals as they are.\n"
         "  verify-history\n"
         "      Checks the chain of seals over the history from its first row: exit code 0 when every\n"
         "      sealed row is as it was sealed, 1 naming the first row changed, removed or put in.\n"

@@ -7,6 +7,7 @@
 #include "data/DataError.h"
 #include "data/Transaction.h"
 #include "data/history/HistoryActor.h"
+#include "data/history/HistoryGuard.h"
 #include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
@@ -233,6 +234,7 @@ InitReport initDatabase(const QString& connectionString, const InitOptions& opti
                 report.demoPassword = demo.password;
                 report.finance = demo.finance;
             }
+            report.historyGuard = history::describe(history::guardHistory(*connection));
             // The contracts commit just before the register, so a failure of either leaves no contracts
             // table without a register.
             if (contracts) {

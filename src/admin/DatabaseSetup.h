@@ -28,6 +28,7 @@ struct InitReport {
     FinanceDemoSummary finance;            // the sample rows of the refund and treasury registers
     bool createdContractsCatalog = false;  // the contracts catalog (file or database) was made here
     int contracts = 0;                     // sample contracts
+    QString historyGuard;                  // who may change the history's rows
 };
 
 // Two-digit working year of the solar calendar: 1405 gives "05".

@@ -61,12 +61,8 @@ int verifyHistory(const Connection& connection, QTextStream& out) {
             << report.unsealed << " not sealed yet" << Qt::endl;
         return 0;
     }
-    const char* what = "was changed, or a row before it changed places";
-    if (report.firstBreak->kind == history::ChainBreak::Kind::Removed)
-        what = "was removed";
-    else if (report.firstBreak->kind == history::ChainBreak::Kind::Inserted)
-        what = "was put in among sealed rows";
-    out << "history broken at row " << report.firstBreak->row << ": the row " << what << " (" << report.sealed
+    out << "history broken at row " << report.firstBreak->row << ": the row "
+        << history::describe(report.firstBreak->kind) << " (" << report.sealed
         << " rows checked out before it)" << Qt::endl;
     return 1;
 }

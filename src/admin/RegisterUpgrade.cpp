@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Transaction.h"
 #include "data/history/HistoryActor.h"
+#include "data/history/HistoryGuard.h"
 #include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
@@ -45,6 +46,21 @@ void addHistory(Connection& connection, const QStringList& present, UpgradeRepor
                 : QStringLiteral("the history of changes %1 with its seals %2 and the triggers that "
                                  "record it")
                       .arg(history::kHistoryTable, history::kSealTable));
+}
+
+// On PostgreSQL, history tables that are not the guard role's yet go to it.
+void guardHistory(Connection& connection, UpgradeReport& report) {
+    if (connection.settings().backend != Backend::PostgreSQL ||
+        !schema::tablesOf(connection).contains(history::kHistoryTable, Qt::CaseInsensitive) ||
+        history::historyGuarded(connection))
+        return;
+    history::GuardReport guard;
+    inTransaction(connection, [&] { guard = history::guardHistory(connection); });
+    // A superuser may rewrite whatever the rights say, and is told so.
+    if (guard.state == history::GuardReport::State::Guarded && !guard.superuser)
+        report.added << history::describe(guard);
+    else
+        report.notes << history::describe(guard);
 }
 
 }  // namespace
@@ -92,6 +108,7 @@ UpgradeReport upgradeRegister(Connection& connection) {
         }
     }
     addHistory(connection, present, report);
+    guardHistory(connection, report);
     return report;
 }
 

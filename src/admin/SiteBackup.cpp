@@ -2,6 +2,7 @@
 
 #include "DatabaseHealth.h"
 #include "DatabaseSetup.h"
+#include "GuardRoleLoan.h"
 #include "PostgresTools.h"
 #include "PrivateFile.h"
 #include "SiteFiles.h"
@@ -550,6 +551,8 @@ RestoreReport restoreSite(const QString& siteFolder, const QString& file, const 
         contractsPart->keepSiteDatabase();
         contractsPart->replace();
     }
+    // pg_restore drops and makes the history's tables again: the login holds their role meanwhile.
+    GuardRoleLoan historyRole(registerCatalog.connectionString);
     try {
         registerPart.replace();
     } catch (const DataError& e) {
@@ -568,6 +571,8 @@ RestoreReport restoreSite(const QString& siteFolder, const QString& file, const 
     }
     report.contracts = contracts.has_value();
     report.restored = true;
+    if (const QString guard = historyRole.end(); !guard.isEmpty())
+        report.notes.append(guard);
 
     for (const Catalog& catalog : catalogs) {
         const auto connection = Connection::open(catalog.connectionString);

@@ -8,6 +8,8 @@
 #include "data/DataError.h"
 #include "data/Transaction.h"
 #include "data/history/HistoryActor.h"
+#include "data/history/HistoryChain.h"
+#include "data/history/HistoryGuard.h"
 #include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 #include "data/schema/SchemaCheck.h"
@@ -223,7 +225,8 @@ struct TableCopy {
     const schema::TableDef* table = nullptr;
     QString sourceName;
     QList<ColumnCopy> columns;
-    int keyIndex = -1;      // among `columns`; -1 for a table without a key
+    int keyIndex = -1;      // among `columns`: the key, read in its order; -1 for a table without one
+    bool numbered = false;  // the key is numbered by the engine (an identity), not only unique
     int sealedIndex = -1;   // user_pas.password: plain texts become hashes
     int droppedIndex = -1;  // user2.password: the presence rows keep no password
     bool hasPicture = false;
@@ -237,6 +240,32 @@ QStringList columnsOf(Connection& connection, const QString& table) {
     return names;
 }
 
+const schema::TableDef& historyDef() {
+    static const schema::TableDef def = history::historyTableDef();
+    return def;
+}
+
+const schema::TableDef& sealDef() {
+    static const schema::TableDef def = history::sealTableDef();
+    return def;
+}
+
+// The seals are read in the order of the rows they seal, a batch at a time.
+bool isSealRow(const schema::TableDef& table, const schema::ColumnDef& column) {
+    return &table == &sealDef() && column.name == QLatin1String("radif");
+}
+
+QString describeChain(const history::ChainReport& chain) {
+    QString text = QStringLiteral("the history copied: %1 rows, %2 sealed").arg(chain.rows).arg(chain.sealed);
+    if (!chain.firstBreak)
+        return text + QStringLiteral(", the chain of seals unbroken");
+    return text + QStringLiteral(
+                      "; the chain of seals was broken in the source already: row %1 %2 "
+                      "(dabirkhane-admin verify-history there names it too)")
+                      .arg(chain.firstBreak->row)
+                      .arg(history::describe(chain.firstBreak->kind));
+}
+
 // The tables of one catalog (the register or the contracts catalog) copied from one database to another.
 class CatalogCopy {
 public:
@@ -244,7 +273,21 @@ public:
                 const QList<const schema::TableDef*>& tables, bool isRegister)
         : source_(std::move(source)), target_(std::move(target)), isRegister_(isRegister) {
         for (const schema::TableDef* table : tables)
-            copies_.append(TableCopy{table, {}, {}, -1, -1, -1, false});
+            copies_.append(TableCopy{table, {}, {}, -1, false, -1, -1, false});
+    }
+
+    // The register's history and its seals go too, as they are, where the source keeps them and the target's
+    // engine records history: the chain then checks out in the target as it did in the source.
+    void copyHistoryToo() {
+        if (!isRegister_ || !history::enginesKeepHistory(target_->settings().backend))
+            return;
+        const QStringList sourceTables = schema::tablesOf(*source_);
+        if (spellingAmong(sourceTables, history::kHistoryTable).isEmpty() ||
+            spellingAmong(sourceTables, history::kSealTable).isEmpty())
+            return;
+        for (const schema::TableDef* table : {&historyDef(), &sealDef()})
+            copies_.append(TableCopy{table, {}, {}, -1, false, -1, -1, false});
+        copiesHistory_ = true;
     }
 
     Connection& target() { return *target_; }
@@ -280,25 +323,31 @@ public:
             for (const QString& statement : statements) target_->exec(statement);
         }
         // The copied rows are carried over, not changed here: the history's triggers are off while they go
-        // in, and on afterwards (with the history's tables, where the target had none).
+        // in, and on afterwards. The history's tables are made first where the target has none; where they
+        // are guarded, the login holds their role while it empties and fills them.
         const bool recordsHistory = isRegister_ && history::enginesKeepHistory(backend);
-        if (recordsHistory && !createTables_)
+        if (recordsHistory) {
+            if (!schema::tablesOf(*target_).contains(history::kHistoryTable, Qt::CaseInsensitive))
+                for (const QString& statement : history::createStatements(backend)) target_->exec(statement);
             for (const QString& statement : history::dropTriggerStatements(backend)) target_->exec(statement);
+            if (copiesHistory_)
+                history::lendGuardRole(*target_);
+        }
         for (const TableCopy& copy : copies_) {
             if (replace && !createTables_)
                 target_->exec(QStringLiteral("DELETE FROM %1").arg(target_->q(copy.table->name)));
             copyTable(copy, progress, report);
-            if (copy.keyIndex >= 0)
+            if (copy.numbered)
                 moveIdentityPastKeys(*copy.table);
         }
         if (recordsHistory) {
-            const bool hasTables =
-                schema::tablesOf(*target_).contains(history::kHistoryTable, Qt::CaseInsensitive);
-            const QStringList statements =
-                hasTables ? history::triggerStatements(backend) : history::createStatements(backend);
-            for (const QString& statement : statements) target_->exec(statement);
+            for (const QString& statement : history::triggerStatements(backend)) target_->exec(statement);
             history::retellActor();
         }
+        if (copiesHistory_)
+            report.notes.append(describeChain(history::verifyChain(*target_)));
+        if (recordsHistory && backend == Backend::PostgreSQL)
+            report.notes.append(history::describe(history::guardHistory(*target_)));
     }
 
     void tally(QList<TableTally>& tallies) const {
@@ -321,8 +370,10 @@ private:
                 continue;
             }
             const int index = static_cast<int>(copy.columns.size());
-            if (column.type == schema::ColumnType::Key)
+            if (column.type == schema::ColumnType::Key || isSealRow(*copy.table, column)) {
                 copy.keyIndex = index;
+                copy.numbered = column.type == schema::ColumnType::Key;
+            }
             if (column.type == schema::ColumnType::Picture)
                 copy.hasPicture = true;
             if (column.name == kPasswordColumn && copy.table->name == kUsersTable)
@@ -498,6 +549,7 @@ private:
     bool isRegister_;
     QList<TableCopy> copies_;
     bool createTables_ = false;
+    bool copiesHistory_ = false;
 };
 
 // ---- sites ------------------------------------------------------------------------------------------------
@@ -601,6 +653,8 @@ ImportReport importSite(const QString& sourceSite, const QString& targetSite, co
                               QList<const schema::TableDef*>{&contracts}, false);
     }
 
+    if (registerCopy && options.tables.isEmpty())
+        registerCopy->copyHistoryToo();
     if (registerCopy)
         registerCopy->plan(options.replace, report.notes);
     if (contractsCopy)

@@ -1,5 +1,7 @@
 #include "admin/AdminSites.h"
 #include "admin/ProgressBar.h"
+#include "data/history/HistoryChain.h"
+#include "data/history/HistoryTables.h"
 #include "data/security/PasswordHash.h"
 #include "data/site/FinanceSettings.h"
 #include "ui/AccountSettings.h"
@@ -47,6 +49,10 @@ QString olderSite(const test::TestDatabase& db) {
             QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
                 .arg(c->q("pic_list"), c->q("ID"), c->q("sal"), c->q("shomare_andikator"), c->q("pic")),
             {pictureKey(i), QStringLiteral("05"), i + 1, pictureBytes(i)});
+    // Its history sealed but for the last rows, which a workstation had not sealed yet.
+    c->execute(QStringLiteral("UPDATE %1 SET %2 = 'پیش از مهر'").arg(c->q("masolin"), c->q("masol1")));
+    history::sealPending(*c);
+    c->execute(QStringLiteral("UPDATE %1 SET %2 = 'پس از مهر'").arg(c->q("masolin"), c->q("masol1")));
     return site;
 }
 
@@ -133,6 +139,24 @@ void TestImport::importCopiesEveryRow() {
         QVERIFY2(!rows.isEmpty() || table.name == QLatin1String("Message"), qPrintable(table.name));
         QCOMPARE(test::tableRows(*t, table, skippedColumns(table.name)), rows);
     }
+    // The history and its seals as they were: the chain checks out in the target, and goes on there.
+    const QStringList history = test::tableRows(*s, history::historyTableDef());
+    QCOMPARE(test::tableRows(*t, history::historyTableDef()), history);
+    QCOMPARE(test::tableRows(*t, history::sealTableDef()), test::tableRows(*s, history::sealTableDef()));
+    const history::ChainReport chain = history::verifyChain(*t);
+    QVERIFY(!chain.firstBreak);
+    QCOMPARE(chain.rows, history.size());
+    QCOMPARE(chain.unsealed, 1);
+    QVERIFY2(run.out.contains(QStringLiteral("the history copied: %1 rows, %2 sealed, the chain of seals "
+                                             "unbroken")
+                                  .arg(chain.rows)
+                                  .arg(chain.sealed)),
+             qPrintable(run.out));
+    t->execute(QStringLiteral("UPDATE %1 SET %2 = 'پس از ورود'").arg(t->q("masolin"), t->q("masol1")));
+    QCOMPARE(history::sealPending(*t), 2);
+    QCOMPARE(history::verifyChain(*t).sealed, chain.rows + 1);
+    tallied << history::kHistoryTable << history::kSealTable;
+
     // A site without init names no contracts catalog, so only a target made by init gets the contracts.
     if (!initTarget) {
         QCOMPARE(tallyTables(run.out), tallied);
@@ -198,7 +222,7 @@ void TestImport::importRefuses_data() {
     for (const QString& engine : test::engines()) {
         QTest::addRow("%s/rows already there", qPrintable(engine))
             << engine << int(ImportFault::RowsAlreadyThere)
-            << "the target already holds rows in masolin (1 row); import --replace empties";
+            << "the target already holds rows in masolin (1 row), tarikhche (1 row); import --replace empties";
         QTest::addRow("%s/value that fits no column", qPrintable(engine))
             << engine << int(ImportFault::ValueFitsNoColumn)
             << "daryaft_pardakht, id 5, column mablagh_chek: \"دوازده\" is not a whole number";

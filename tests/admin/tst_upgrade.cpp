@@ -2,6 +2,7 @@
 // the rows already there, and adds nothing the second time.
 #include "AdminSites.h"
 #include "data/history/HistoryChain.h"
+#include "data/history/HistoryGuard.h"
 #include "data/history/HistoryTables.h"
 #include "data/schema/SchemaCheck.h"
 #include "support/LetterKinds.h"
@@ -28,6 +29,8 @@ QStringList expectedAdditions(Backend backend) {
         names << schema::keptCountsTable(letters());
     if (history::enginesKeepHistory(backend))
         names << history::kHistoryTable;
+    if (backend == Backend::PostgreSQL)
+        names << history::kGuardRole;
     return names;
 }
 
@@ -72,7 +75,8 @@ private slots:
             QVERIFY2(upgrade.out.contains(QLatin1Char(' ') + name), qPrintable(name + ": " + upgrade.out));
 
         const auto c = db.connect();
-        for (const QString& name : expected.mid(0, expected.size() - 2))
+        const int notIndexes = backend == Backend::PostgreSQL ? 3 : 2;  // counts, history, its guard
+        for (const QString& name : expected.mid(0, expected.size() - notIndexes))
             QVERIFY2(schema::indexExists(*c, name), qPrintable(name));
         QCOMPARE(runTool(site, {QStringLiteral("check")}).code, admin::kExitOk);
 

@@ -6,8 +6,10 @@
 #include "data/Transaction.h"
 #include "data/history/HistoryActor.h"
 #include "data/history/HistoryChain.h"
+#include "data/history/HistoryGuard.h"
 #include "data/history/HistoryLog.h"
 #include "data/history/HistoryTables.h"
+#include "data/schema/Schema.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>
@@ -268,6 +270,75 @@ private slots:
         QVERIFY(report.firstBreak);
         QCOMPARE(int(report.firstBreak->kind), kind);
         QCOMPARE(report.firstBreak->row, qint64(row));
+    }
+
+    // PostgreSQL: a register's own login (owner of the database, allowed to create roles, no superuser)
+    // hands the history to the guard role; afterwards its changes are still recorded and sealed, but it can
+    // neither change nor remove a history row or a seal, nor give itself the rights back by a grant. (As
+    // the owner of the database's schema it could still drop a table whole, which every later save to a
+    // tracked table would show by failing.)
+    void guardLeavesLoginReadAndAddOnly() {
+        if (!dabir::test::engines().contains(QStringLiteral("pgsql")))
+            QSKIP("needs the test PostgreSQL server");
+        TestDatabase db(QStringLiteral("pgsql"), false);
+        const QString login = QStringLiteral("tarikhche_login");
+        {
+            auto admin = db.connect();
+            admin->execute(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                                          "'%1') THEN CREATE ROLE %1 LOGIN CREATEROLE; END IF; END $$")
+                               .arg(login));
+            admin->execute(
+                QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(admin->database().databaseName(), login));
+        }
+        QString asLogin = db.connectionString();
+        asLogin.replace(QRegularExpression(QStringLiteral("User ID=[^;]*")),
+                        QStringLiteral("User ID=") + login);
+        auto c = Connection::open(asLogin);
+        for (const QString& statement : dabir::schema::createCatalogStatements(db.backend()))
+            c->execute(statement);
+        for (const QString& statement : history::createStatements(db.backend())) c->execute(statement);
+        nameClerk(QStringLiteral("منشی"));
+        c->execute(QStringLiteral("INSERT INTO list_vahed (cod, onvan) VALUES (1, 'پیش از نگهبان')"));
+        QVERIFY(history::loginMayRewriteHistory(*c));
+
+        history::GuardReport report;
+        dabir::inTransaction(*c, [&] { report = history::guardHistory(*c); });
+        QVERIFY2(report.state == history::GuardReport::State::Guarded, qPrintable(report.reason));
+        QVERIFY(!report.superuser);
+        QVERIFY(!history::loginMayRewriteHistory(*c));
+        dabir::inTransaction(*c, [&] { report = history::guardHistory(*c); });
+        QVERIFY(report.state == history::GuardReport::State::Guarded);
+
+        c->execute(QStringLiteral("INSERT INTO list_vahed (cod, onvan) VALUES (2, 'پس از نگهبان')"));
+        c->execute(QStringLiteral("UPDATE list_vahed SET onvan = 'تازه' WHERE cod = 1"));
+        QCOMPARE(historyRows(*c), 3);
+        QCOMPARE(history::sealPending(*c), 3);
+        const history::ChainReport chain = history::verifyChain(*c);
+        QVERIFY(!chain.firstBreak);
+        QCOMPARE(chain.sealed, 3);
+
+        const QStringList refused{
+            QStringLiteral("UPDATE tarikhche SET karbar = 'دیگری'"),
+            QStringLiteral("DELETE FROM tarikhche"),
+            QStringLiteral("DELETE FROM tarikhche_mohr"),
+            QStringLiteral("UPDATE tarikhche_mohr SET hash = ''"),
+            QStringLiteral("TRUNCATE tarikhche"),
+            QStringLiteral("ALTER TABLE tarikhche DROP COLUMN karbar"),
+        };
+        for (const QString& sql : refused) {
+            bool failed = false;
+            try {
+                dabir::inTransaction(*c, [&] { c->execute(sql); });
+            } catch (const dabir::DataError&) {
+                failed = true;
+            }
+            QVERIFY2(failed, qPrintable(sql));
+        }
+        // The server only warns that it granted nothing.
+        c->execute(QStringLiteral("GRANT UPDATE, DELETE ON tarikhche TO CURRENT_USER"));
+        QVERIFY(!history::loginMayRewriteHistory(*c));
+        QCOMPARE(historyRows(*c), 3);
+        QVERIFY(!history::verifyChain(*c).firstBreak);
     }
 };
 

@@ -51,12 +51,14 @@ void applyOnSqlite(const Connection& connection, const Actor& actor) {
     connection.exec(QStringLiteral("DELETE FROM temp.tarikhche_karbar"));
     connection.exec(QStringLiteral("INSERT INTO temp.tarikhche_karbar VALUES (?, ?, ?)"),
                     {actor.user, actor.station, QString::number(clockOffset(actor))});
-    connection.exec(QStringLiteral(
-        "CREATE TEMP TRIGGER IF NOT EXISTS tarikhche_karbar_sabt AFTER INSERT ON main.tarikhche FOR EACH ROW "
-        "BEGIN UPDATE tarikhche SET birooni = 0, karbar = (SELECT karbar FROM tarikhche_karbar), "
-        "istgah = (SELECT istgah FROM tarikhche_karbar), "
-        "zaman = datetime('now', 'localtime', (SELECT saat FROM tarikhche_karbar) || ' seconds') "
-        "WHERE \"ID\" = NEW.\"ID\"; END"));
+    connection.exec(
+        QStringLiteral(
+            "CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.tarikhche FOR EACH ROW "
+            "BEGIN UPDATE tarikhche SET birooni = 0, karbar = (SELECT karbar FROM tarikhche_karbar), "
+            "istgah = (SELECT istgah FROM tarikhche_karbar), "
+            "zaman = datetime('now', 'localtime', (SELECT saat FROM tarikhche_karbar) || ' seconds') "
+            "WHERE \"ID\" = NEW.\"ID\"; END")
+            .arg(kActorTrigger));
 }
 
 }  // namespace

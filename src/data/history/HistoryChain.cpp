@@ -93,6 +93,18 @@ void insertSeals(const Connection& connection, const QVector<Seal>& seals) {
 
 }  // namespace
 
+QString describe(ChainBreak::Kind kind) {
+    switch (kind) {
+        case ChainBreak::Kind::Removed:
+            return QStringLiteral("was removed");
+        case ChainBreak::Kind::Inserted:
+            return QStringLiteral("was put in among sealed rows");
+        case ChainBreak::Kind::Altered:
+            break;
+    }
+    return QStringLiteral("was changed, or a row before it changed places");
+}
+
 int sealPending(const Connection& connection, int limit) {
     int sealed = 0;
     Connection& writer = const_cast<Connection&>(connection);

@@ -28,6 +28,9 @@ struct ChainBreak {
     qint64 row;  // the history row's number
 };
 
+// What a break of that kind means, in the admin tool's words: "was removed".
+QString describe(ChainBreak::Kind kind);
+
 struct ChainReport {
     qint64 rows = 0;      // history rows read
     qint64 sealed = 0;    // of which sealed

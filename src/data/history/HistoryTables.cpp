@@ -255,6 +255,10 @@ QStringList dropTriggerStatements(Backend backend) {
                                   .arg(dialect.quote(triggerName(tracked.name, change)));
         }
     }
+    // SQLite: this connection's own trigger that marks its history rows (HistoryActor) would mark rows
+    // copied into the history as well; retellActor() makes it again.
+    if (backend == Backend::SQLite)
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(kActorTrigger);
     return statements;
 }
 

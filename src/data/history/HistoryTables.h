@@ -23,6 +23,8 @@ inline const QString kSealTable = QStringLiteral("tarikhche_mohr");
 // PostgreSQL: the transaction lock the history's writers take before their row gets its number, so that rows
 // are numbered in the order their transactions commit; the sealer takes it too.
 inline constexpr qint64 kChainLock = 730846125;
+// SQLite: the TEMP trigger by which a program's connection marks the history rows it writes as its own.
+inline const QString kActorTrigger = QStringLiteral("tarikhche_karbar_sabt");
 
 // The tables whose changes are recorded, with the column that names a row and the columns whose values are
 // never written into the history (only that they changed).
