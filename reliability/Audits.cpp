@@ -5,6 +5,7 @@
 
 #include "data/Connection.h"
 #include "data/history/HistoryChain.h"
+#include "data/history/HistoryLog.h"
 #include "data/history/HistoryTables.h"
 #include "data/schema/Schema.h"
 
@@ -209,15 +210,20 @@ HistoryFigures auditHistory(const Connection& c, qint64 historyBefore) {
         c.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(c.q("ID"), c.q("user_sabt"), c.q("name_varede")));
     while (letters.next()) letterUser.insert(letters.value(0).toString(), letters.value(1).toString());
     QHash<QString, int> recorded;  // letter key -> insert rows
-    QSqlQuery rows = c.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %1 > ?")
+    QSqlQuery rows = c.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE %1 > ?")
                                 .arg(c.q("ID"), c.q("jadval"), c.q("kelid"), c.q("amal"), c.q("karbar"),
-                                     c.q("birooni"), c.q(history::kHistoryTable)),
+                                     c.q("birooni"), c.q("taghirat"), c.q(history::kHistoryTable)),
                             {historyBefore});
+    const QStringList titleColumns{QStringLiteral("onvan_goroh"), QStringLiteral("onvan_vahed")};
     while (rows.next()) {
         ++f.rows;
         const QString table = rows.value(1).toString();
         const QString key = rows.value(2).toString();
         const QString kind = rows.value(3).toString();
+        QStringList changed;  // the columns the row changed, sorted
+        for (const history::ColumnChange& change : history::parseChanges(rows.value(6).toString()))
+            changed << change.column;
+        changed.sort();
         const QString what = QStringLiteral("history row %1: %2 %3 of %4 by %5")
                                  .arg(rows.value(0).toString(), kind, key, table, rows.value(4).toString());
         if (rows.value(5).toInt() != 0) {
@@ -230,14 +236,23 @@ HistoryFigures auditHistory(const Connection& c, qint64 historyBefore) {
                 ++f.wrongUser;
                 f.details << what + QStringLiteral(", the letter's user is ") + letterUser.value(key);
             }
-        } else if (table == QLatin1String("masolin") && kind == QLatin1String("U")) {
+        } else if (table == QLatin1String("masolin") && kind == QLatin1String("U") &&
+                   changed == QStringList{QStringLiteral("total")}) {
             ++f.counterRows;
+        } else if (table == QLatin1String("masolin") && kind == QLatin1String("U") &&
+                   changed == QStringList{QStringLiteral("date")}) {
+            ++f.workDateRows;
+        } else if (table == QLatin1String("name_varede") && kind == QLatin1String("U") &&
+                   !changed.isEmpty() &&
+                   std::all_of(changed.cbegin(), changed.cend(),
+                               [&](const QString& column) { return titleColumns.contains(column); })) {
+            ++f.titleRows;
         } else if ((table == QLatin1String("list_vahed") || table == QLatin1String("goroh_havale")) &&
                    kind == QLatin1String("U")) {
             ++f.renameRows;
         } else {
             ++f.otherRows;
-            f.details << what;
+            f.details << what + QStringLiteral(": ") + rows.value(6).toString().left(200);
         }
     }
     for (auto it = letterUser.cbegin(); it != letterUser.cend(); ++it) {

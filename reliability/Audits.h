@@ -74,6 +74,8 @@ struct HistoryFigures {
     int wrongUser = 0;          // letter rows naming another user than the letter's
     int counterRows = 0;        // rows of the counter moving on
     int renameRows = 0;         // rows of titles renamed
+    int titleRows = 0;          // rows of letters whose copy of a title followed a rename
+    int workDateRows = 0;       // rows of the first start of the day writing the work date
     int otherRows = 0;          // rows of any other change, or marked as made outside the program
     qint64 sealed = 0;          // rows sealed at the end, of
     qint64 allRows = 0;         // every row of the history, those before the run included

@@ -31,6 +31,7 @@
 #include "app/Application.h"
 #include "data/Connection.h"
 #include "data/DataError.h"
+#include "data/ErrorTexts.h"
 
 #include <QRandomGenerator>
 #include <cstdio>
@@ -83,12 +84,10 @@ public:
             const int boxesBefore = workstation_.prompter().boxesShown();
             const bool went = w.act();
             const QStringList shown = workstation_.prompter().boxTexts().mid(boxesBefore);
-            // The data layer's own text: not empty, not a stand-in for a lost error, not a warning of a
-            // window.
+            // The data layer's own text for a server out of reach, not a warning of a window.
             const bool layerError =
                 !went && !shown.isEmpty() && std::all_of(shown.cbegin(), shown.cend(), [](const QString& t) {
-                    return !t.trimmed().isEmpty() && !t.contains(QLatin1String("Unknown database error")) &&
-                           (t.contains(QLatin1String("server")) || t.contains(QLatin1String("connect")));
+                    return t.startsWith(errors::engineFailureText(errors::EngineFailure::CannotConnect));
                 });
             showing += layerError ? 1 : 0;
             if (!shown.isEmpty())

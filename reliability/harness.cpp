@@ -132,6 +132,8 @@ int run(int clerkCount, int letters, bool keepsHistory) {
         figures.require(QStringLiteral("history rows of the counter moving on"), h.counterRows,
                         l.counterValues);
         figures.require(QStringLiteral("history rows of titles renamed"), h.renameRows, t.renames);
+        figures.show(QStringLiteral("history rows of letters' titles following a rename"), h.titleRows);
+        figures.show(QStringLiteral("history rows of the work date written at start"), h.workDateRows);
         figures.require(QStringLiteral("history rows of no change made"), h.otherRows, 0);
         figures.require(QStringLiteral("history rows sealed"), h.sealed, h.allRows);
         figures.require(QStringLiteral("history chain"),

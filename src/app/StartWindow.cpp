@@ -265,14 +265,24 @@ void StartWindow::deriveWorkDate() {
         }
     };
 
+    // A row that holds today's work date already is left alone: every workstation's start would otherwise
+    // change it twice (and add to its history) for nothing.
+    const MonthDay today = monthAndDay(platform::printNormal(context_.clock()));
+    auto workDate = [this, &today] {
+        return settings_->text(QStringLiteral("sal")) + QLatin1Char('/') + today.month + QLatin1Char('/') +
+               today.day;
+    };
+    if (!settings_->isEmpty() && settings_->text(date) == workDate())
+        return;
+
     beginEdit();
     settings_->setValue(date, platform::printNormal(context_.clock()));
     post();
 
-    const MonthDay today = monthAndDay(settings_->text(date));
+    const MonthDay stored = monthAndDay(settings_->text(date));
     beginEdit();
-    settings_->setValue(date, settings_->text(QStringLiteral("sal")) + QLatin1Char('/') + today.month +
-                                  QLatin1Char('/') + today.day);
+    settings_->setValue(date, settings_->text(QStringLiteral("sal")) + QLatin1Char('/') + stored.month +
+                                  QLatin1Char('/') + stored.day);
     post();
 }
 

@@ -552,34 +552,30 @@ void LetterWindow::newLetter() {
     if (!settleUnsavedWork())
         return;
     insertFailed_ = false;
-    setMode(Mode::Edit);
-    settings_->close();
-    settings_->open();
     std::optional<ui::bound::FieldBinding::Hold> hold(std::in_place, *binding_);
-    letters_->cancel();
-    letters_->setFiltered(false);
-    letters_->setFilter(QString());
-    letters_->append();
-    letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
-    letters_->setValue(QStringLiteral("sal"), settings_->value(QStringLiteral("sal")));
     // The counter moves on the server in one statement; the settings row is read again so that it shows the
-    // number just handed out. A counter the database refuses to move leaves no letter begun: the window goes
-    // back to browsing its kind's letters and shows the error.
-    qint64 number = 0;
+    // number just handed out. A database that fails on the way (the counter refused, the server gone before
+    // or after the number was handed out) leaves no letter begun: the window goes back to browsing its
+    // kind's letters and shows the error. A number handed out to no letter stays a gap, as a letter begun
+    // and dropped leaves one.
     try {
-        number = entry::allocateIndicatorNumber(connection_.connection(),
-                                                settings_->isEmpty() ? QVariant() : settings_->value(kId));
-    } catch (...) {
+        setMode(Mode::Edit);
+        settings_->close();
+        settings_->open();
         letters_->cancel();
-        letters_->setFilter(kind_.filter);
-        letters_->setFiltered(true);
-        letters_->last();
-        setMode(Mode::Browse);
-        refreshPosition();
+        letters_->setFiltered(false);
+        letters_->setFilter(QString());
+        letters_->append();
+        letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
+        letters_->setValue(QStringLiteral("sal"), settings_->value(QStringLiteral("sal")));
+        const qint64 number = entry::allocateIndicatorNumber(
+            connection_.connection(), settings_->isEmpty() ? QVariant() : settings_->value(kId));
+        settings_->refresh();
+        letters_->setValue(QStringLiteral("shomare_andikator"), number);
+    } catch (...) {
+        backToBrowsing();
         throw;
     }
-    settings_->refresh();
-    letters_->setValue(QStringLiteral("shomare_andikator"), number);
     const QString workDate = context_.session().workDate();
     const QString user = context_.session().userName();
     entry::stampRegistration(*letters_, user, workDate, context_.clock().now());
@@ -587,6 +583,20 @@ void LetterWindow::newLetter() {
     letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
     hold.reset();
     focusField(F::Number);
+}
+
+void LetterWindow::backToBrowsing() {
+    letters_->cancel();
+    setMode(Mode::Browse);
+    // Reading the kind's letters again may fail as well (the server that failed the first step is gone): the
+    // window browses all the same, the clerk sees the first error, and the next action reads again.
+    try {
+        letters_->setFilter(kind_.filter);
+        letters_->setFiltered(true);
+        letters_->last();
+    } catch (const DataError&) {
+    }
+    refreshPosition();
 }
 
 bool LetterWindow::save() {

@@ -107,6 +107,8 @@ private:
     void declareKeys();
     void runAction(LetterAction action);
     void setMode(Mode mode);
+    // After a new letter could not be begun: no letter begun, the kind's letters browsed.
+    void backToBrowsing();
     void highlight();
     void focusField(LetterField f);
     void showSteps();

@@ -13,6 +13,7 @@
 #include "app/StartWindow.h"
 #include "data/Dataset.h"
 #include "data/ErrorTexts.h"
+#include "data/history/HistoryTables.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "ui/AppContext.h"
@@ -78,6 +79,8 @@ private slots:
     void workDate();
     void emptySettingsTableGainsItsRow_data() { dabir::test::addEngineRows(); }
     void emptySettingsTableGainsItsRow();
+    void laterStartsOfTheDayWriteNothing_data() { dabir::test::addEngineRows(); }
+    void laterStartsOfTheDayWriteNothing();
     void failedWorkDateStillHandsOver_data();
     void failedWorkDateStillHandsOver();
     void handOverAfterTheTimer_data() { dabir::test::addEngineRows(); }
@@ -281,6 +284,33 @@ void StartWindowTest::emptySettingsTableGainsItsRow() {
     QVERIFY(!settings.isEmpty());
     QVERIFY(settings.first()[0].isNull());
     QVERIFY(settings.first()[1].isNull());
+}
+
+// The first start of a day writes the work date; the later ones find it there and leave the row (and its
+// history) alone; the next day's start writes again.
+void StartWindowTest::laterStartsOfTheDayWriteNothing() {
+    QFETCH(QString, engine);
+    SiteFolder site(engine);
+    site.makeOffice();
+    site.seedSettingsRow(QStringLiteral("05"));
+    {
+        auto c = site.db().connect();
+        for (const QString& statement : dabir::history::createStatements(site.db().backend()))
+            c->execute(statement);
+    }
+    auto settingsChanges = [&site] {
+        auto c = site.db().connect();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*) FROM tarikhche WHERE jadval = 'masolin'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    for (const auto& [day, changes] :
+         {std::pair{21, 2}, std::pair{21, 2}, std::pair{21, 2}, std::pair{22, 4}}) {
+        Program program(solarDay(1405, 9, day));
+        QVERIFY(program.runStart());
+        QCOMPARE(program.start()->workDate(), QStringLiteral("05/09/%1").arg(day));
+        QCOMPARE(settingsChanges(), changes);
+    }
+    QCOMPARE(site.storedDates(), QStringList{QStringLiteral("05/09/22")});
 }
 
 void StartWindowTest::failedWorkDateStillHandsOver_data() {

@@ -992,6 +992,38 @@ private slots:
         QCOMPARE(r.program.prompter.boxTexts(), QStringList());
     }
 
+    // A new letter that the database fails on the way (the settings row unreadable, and the letters too, as
+    // when the server is gone): one box with the first error, no letter begun, the window browsing, so the
+    // next press of "new letter" begins one once the database is back.
+    void failedNewLetterLeavesTheWindowBrowsing_data() {
+        QTest::addColumn<QStringList>("tables");  // made unreadable
+        QTest::newRow("settings row") << QStringList{QStringLiteral("masolin")};
+        QTest::newRow("settings row and letters")
+            << QStringList{QStringLiteral("masolin"), QStringLiteral("name_varede")};
+    }
+    void failedNewLetterLeavesTheWindowBrowsing() {
+        QFETCH(QStringList, tables);
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        LetterWindow* w = r.open(kIncoming);
+        const auto connection = w->findChild<Dataset*>(QStringLiteral("ADOTable1"))->connection();
+        for (const QString& table : tables)
+            connection->exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table));
+        r.program.prompter.clear();
+        r.click(w, texts::kNewLetter);
+        QCOMPARE(r.program.prompter.shown().size(), 1);
+        QCOMPARE(r.program.prompter.shown().front().icon, Prompter::Icon::Error);
+        QCOMPARE(w->mode(), LetterWindow::Mode::Browse);
+        QVERIFY(!w->hasUnsavedWork());
+
+        for (const QString& table : tables)
+            connection->exec(QStringLiteral("ALTER TABLE %1_gone RENAME TO %1").arg(table));
+        r.program.prompter.clear();
+        r.registerLetter(w, QStringLiteral("9/3"));
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList());
+        QCOMPARE(r.letters(), (QList<QPair<qint64, int>>{{42, 1}}));
+    }
+
     // A save that stored the letter but whose answer never came back (the server went away in between), made
     // here by the window's session refusing the write while another session stores the row the save would
     // have stored: saving again takes up the stored letter, with what was typed since, instead of
