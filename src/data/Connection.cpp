@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "InlineBinds.h"
+
 #include "history/HistoryActor.h"
 
 #include "DataError.h"
@@ -189,6 +191,13 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const 
         if (!query.exec(sql))
             fail(query);
         return query;
+    }
+    if (settings_.backend == Backend::PostgreSQL) {
+        if (const std::optional<QString> text = inlineBinds(*db.driver(), sql, binds)) {
+            if (!query.exec(*text))
+                fail(query);
+            return query;
+        }
     }
     if (!query.prepare(sql))
         fail(query);

@@ -274,6 +274,75 @@ private slots:
             DataError, Connection::open(QStringLiteral("Provider=Dabir.SQLite;Data Source=") + file));
         QVERIFY(!QFile::exists(file));
     }
+
+    // Bound values reach the engine as they were bound, whatever they hold; on PostgreSQL they are written
+    // into the statement (one round trip, no prepared statement left on the server), with the same results.
+    void boundValuesArriveAsBound_data() { test::addEngineRows(); }
+    void boundValuesArriveAsBound() {
+        QFETCH(QString, engine);
+        test::TestDatabase db(engine, false);
+        const auto c = db.connect();
+        const bool postgres = db.backend() == Backend::PostgreSQL;
+        c->execute(QStringLiteral("CREATE TABLE probe (n integer, t varchar(200), b %1)")
+                       .arg(postgres ? QStringLiteral("bytea") : QStringLiteral("blob")));
+        const QVariantList texts{
+            QStringLiteral("علي و علی، كتاب و کتاب"),
+            QStringLiteral("O'Neil ''quoted'' \"double\""),
+            QStringLiteral("back\\slash \\x41 and a ? mark"),
+            QStringLiteral("'); DELETE FROM probe; --"),
+            QStringLiteral("line\nbreak\ttab"),
+            QString(QLatin1String("")),
+            QString(),
+            QVariant(),
+            QVariant(12),
+            QVariant(qint64(9007199254740993LL)),
+            QVariant(2.5),
+        };
+        for (int i = 0; i < texts.size(); ++i)
+            c->execute(QStringLiteral("INSERT INTO probe (n, t) VALUES (?, ?)"), {i, texts[i]});
+        for (int i = 0; i < texts.size(); ++i) {
+            QSqlQuery q = c->exec(QStringLiteral("SELECT t FROM probe WHERE n = ?"), {i});
+            QVERIFY(q.next());
+            const QVariant& bound = texts[i];
+            const bool null =
+                !bound.isValid() || (bound.typeId() == QMetaType::QString && bound.toString().isNull());
+            QVERIFY2(q.value(0).isNull() == null, qPrintable(QString::number(i)));
+            if (!null)
+                QCOMPARE(q.value(0).toString(), bound.toString());
+        }
+        QCOMPARE(c->exec(QStringLiteral("SELECT COUNT(*) FROM probe")).next(), true);
+
+        // A number compared with a text column, and placeholders beside quoted question marks.
+        QSqlQuery twelve =
+            c->exec(QStringLiteral(
+                        "SELECT COUNT(*), '?', 'it''s ?' AS \"why?\" FROM probe WHERE t = ? -- a ? here\n"),
+                    {12});
+        QVERIFY(twelve.next());
+        QCOMPARE(twelve.value(0).toInt(), 1);
+        QCOMPARE(twelve.value(1).toString(), QStringLiteral("?"));
+        QCOMPARE(twelve.value(2).toString(), QStringLiteral("it's ?"));
+
+        QByteArray bytes("\0'\\\x01\xff\"?", 7);
+        c->execute(QStringLiteral("UPDATE probe SET b = ? WHERE n = ?"), {bytes, 0});
+        QSqlQuery stored = c->exec(QStringLiteral("SELECT b FROM probe WHERE n = ?"), {0});
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toByteArray(), bytes);
+
+        // Too few values is an error, not a statement run with a placeholder left.
+        QVERIFY_THROWS_EXCEPTION(DataError, c->exec(QStringLiteral("SELECT ? , ?"), {1}));
+
+        if (postgres) {
+            const QSqlQuery held = c->exec(QStringLiteral("SELECT t FROM probe WHERE n = ?"), {1});
+            QSqlQuery prepared = c->exec(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements"));
+            QVERIFY(prepared.next());
+            QCOMPARE(prepared.value(0).toInt(), 0);
+            // A truth value stored in a text column reads as the server writes it, as a parameter did.
+            c->execute(QStringLiteral("UPDATE probe SET t = ? WHERE n = ?"), {true, 0});
+            QSqlQuery truth = c->exec(QStringLiteral("SELECT t FROM probe WHERE n = 0"));
+            QVERIFY(truth.next());
+            QCOMPARE(truth.value(0).toString(), QStringLiteral("true"));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(ConnectionTest)
