@@ -158,10 +158,16 @@ void Connection::ensureOpen() const {
 // A statement that failed because the server went away leaves a session the driver may not have marked lost
 // yet (the server stopped while the connection was idle); one small statement more makes it look, and a
 // driver that finds the session gone closes it, so that the next statement opens a new one.
+void Connection::countRoundTrips(int trips) const {
+    if (settings_.backend != Backend::SQLite)
+        roundTrips_ += trips;
+}
+
 void Connection::fail(const QSqlQuery& query) const {
     const QSqlError error = query.lastError();
     QSqlDatabase db = database();
     if (db.isOpen()) {
+        countRoundTrips(1);
         QSqlQuery probe(db);
         probe.exec(QStringLiteral("SELECT 1"));
     }
@@ -188,17 +194,20 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const 
     query.setForwardOnly(true);
     ++statementsSent_;
     if (binds.isEmpty()) {
+        countRoundTrips(1);
         if (!query.exec(sql))
             fail(query);
         return query;
     }
     if (settings_.backend == Backend::PostgreSQL) {
         if (const std::optional<QString> text = inlineBinds(*db.driver(), sql, binds)) {
+            countRoundTrips(1);
             if (!query.exec(*text))
                 fail(query);
             return query;
         }
     }
+    countRoundTrips(settings_.backend == Backend::PostgreSQL ? 3 : 2);
     if (!query.prepare(sql))
         fail(query);
     for (const QVariant& v : binds) query.addBindValue(v);

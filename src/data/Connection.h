@@ -45,8 +45,17 @@ public:
     // Same, returning the number of rows changed.
     int execute(const QString& sql, const QVariantList& binds = {}) const;
 
-    // The statements this connection sent so far, that what an action costs can be counted.
+    // The statements this connection sent so far, that what an action costs can be counted; a failed one
+    // counts too.
     qint64 statementsSent() const { return statementsSent_; }
+    // The round trips to the server they cost, as this layer sends them: on PostgreSQL one a statement
+    // (bound values written into its text), or three where values had to be bound by the driver (PREPARE,
+    // EXECUTE, DEALLOCATE); on SQL Server one, or two for a bound statement (prepare, execute); one more for
+    // the check that follows a failed statement; one each for a transaction's BEGIN and its COMMIT or
+    // ROLLBACK. None on SQLite, which runs in this process. Opening a session is not counted.
+    qint64 roundTrips() const { return roundTrips_; }
+    // Counts round trips sent past exec(): a transaction's BEGIN, COMMIT and ROLLBACK.
+    void countRoundTrips(int trips) const;
 
     // Quoted identifier shorthand.
     QString q(const QString& identifier) const { return dialect_.quote(identifier); }
@@ -69,6 +78,7 @@ private:
     QString qtName_;
     mutable QHash<QString, bool> keepsCounts_;
     mutable qint64 statementsSent_ = 0;
+    mutable qint64 roundTrips_ = 0;
     mutable int actorTaken_ = 0;  // the history actor's generation this session was told of
     mutable bool takingActor_ = false;
 };

@@ -12,14 +12,17 @@ namespace dabir {
 template <typename Work>
 void inTransaction(Connection& connection, Work work) {
     QSqlDatabase db = connection.database();
+    connection.countRoundTrips(1);
     if (!db.transaction())
         throwSqlError(QStringLiteral("Cannot start a transaction"), db.lastError());
     try {
         work();
     } catch (...) {
+        connection.countRoundTrips(1);
         db.rollback();
         throw;
     }
+    connection.countRoundTrips(1);
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();

@@ -4,6 +4,7 @@
 #include "data/DataError.h"
 #include "data/Dialect.h"
 #include "data/ErrorTexts.h"
+#include "data/Transaction.h"
 #include "support/SilentServer.h"
 #include "support/TestDatabase.h"
 
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace dabir;
 
@@ -341,6 +343,47 @@ private slots:
             QSqlQuery truth = c->exec(QStringLiteral("SELECT t FROM probe WHERE n = 0"));
             QVERIFY(truth.next());
             QCOMPARE(truth.value(0).toString(), QStringLiteral("true"));
+        }
+    }
+
+    // What an action costs, as the benchmarks read it: every statement counted once, a failed one too, and
+    // on PostgreSQL the round trips each took.
+    void statementsAndRoundTripsCounted_data() { test::addEngineRows(); }
+    void statementsAndRoundTripsCounted() {
+        QFETCH(QString, engine);
+        test::TestDatabase db(engine, false);
+        const auto c = db.connect();
+        const bool network = db.backend() != Backend::SQLite;
+        c->execute(QStringLiteral("CREATE TABLE counted (n integer)"));
+        struct Step {
+            const char* what;
+            std::function<void()> run;
+            int statements;
+            int roundTrips;  // over a network
+        };
+        const QList<Step> steps{
+            {"plain", [&] { c->exec(QStringLiteral("SELECT 1")); }, 1, 1},
+            {"bound", [&] { c->exec(QStringLiteral("SELECT n FROM counted WHERE n = ?"), {3}); }, 1, 1},
+            {"failed, then the session checked",
+             [&] {
+                 QVERIFY_THROWS_EXCEPTION(DataError, c->exec(QStringLiteral("SELECT * FROM no_such_table")));
+             },
+             1, 2},
+            {"a transaction of two",
+             [&] {
+                 inTransaction(*c, [&] {
+                     c->execute(QStringLiteral("INSERT INTO counted (n) VALUES (?)"), {1});
+                     c->execute(QStringLiteral("INSERT INTO counted (n) VALUES (?)"), {2});
+                 });
+             },
+             2, 4},
+        };
+        for (const Step& step : steps) {
+            const qint64 statements = c->statementsSent();
+            const qint64 trips = c->roundTrips();
+            step.run();
+            QVERIFY2(c->statementsSent() - statements == step.statements, step.what);
+            QVERIFY2(c->roundTrips() - trips == (network ? step.roundTrips : 0), step.what);
         }
     }
 };
