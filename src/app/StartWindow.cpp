@@ -268,11 +268,9 @@ void StartWindow::deriveWorkDate() {
     // A row that holds today's work date already is left alone: every workstation's start would otherwise
     // change it twice (and add to its history) for nothing.
     const MonthDay today = monthAndDay(platform::printNormal(context_.clock()));
-    auto workDate = [this, &today] {
-        return settings_->text(QStringLiteral("sal")) + QLatin1Char('/') + today.month + QLatin1Char('/') +
-               today.day;
-    };
-    if (!settings_->isEmpty() && settings_->text(date) == workDate())
+    if (!settings_->isEmpty() && settings_->text(date) == settings_->text(QStringLiteral("sal")) +
+                                                              QLatin1Char('/') + today.month +
+                                                              QLatin1Char('/') + today.day)
         return;
 
     beginEdit();

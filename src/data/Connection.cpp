@@ -155,14 +155,14 @@ void Connection::ensureOpen() const {
         openDatabase();
 }
 
-// A statement that failed because the server went away leaves a session the driver may not have marked lost
-// yet (the server stopped while the connection was idle); one small statement more makes it look, and a
-// driver that finds the session gone closes it, so that the next statement opens a new one.
 void Connection::countRoundTrips(int trips) const {
     if (settings_.backend != Backend::SQLite)
         roundTrips_ += trips;
 }
 
+// A statement that failed because the server went away leaves a session the driver may not have marked lost
+// yet (the server stopped while the connection was idle); one small statement more makes it look, and a
+// driver that finds the session gone closes it, so that the next statement opens a new one.
 void Connection::fail(const QSqlQuery& query) const {
     const QSqlError error = query.lastError();
     QSqlDatabase db = database();

@@ -104,11 +104,9 @@ GuardReport guardHistory(Connection& c) {
     return report;
 }
 
-bool lendGuardRole(const Connection& c) {
-    if (!isPostgres(c) || !ownedByGuard(c) || isGuardMember(c))
-        return false;
-    c.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(kGuardRole));
-    return true;
+void lendGuardRole(const Connection& c) {
+    if (isPostgres(c) && ownedByGuard(c) && !isGuardMember(c))
+        c.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(kGuardRole));
 }
 
 void endGuardRoleLoan(const Connection& c) {

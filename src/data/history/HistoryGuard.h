@@ -39,9 +39,9 @@ bool historyGuarded(const Connection& connection);
 GuardReport guardHistory(Connection& connection);
 
 // Makes the login a member of the guard role again where the role owns the history's tables, so that a
-// bulk copy (import, restore) may empty, renumber or replace them; true when it did. guardHistory()
+// bulk copy (import, restore) may empty, renumber or replace them. guardHistory()
 // afterwards hands them back and ends the membership, or endGuardRoleLoan() where the tables are gone.
-bool lendGuardRole(const Connection& connection);
+void lendGuardRole(const Connection& connection);
 void endGuardRoleLoan(const Connection& connection);
 
 // One line for the admin tool's report.
