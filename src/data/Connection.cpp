@@ -14,12 +14,19 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <atomic>
 
 namespace dabir {
 
 namespace {
 
 QAtomicInt connectionCounter;
+std::atomic<qint64> allStatements{0};
+std::atomic<qint64> allRoundTrips{0};
+
+// What Qt's PostgreSQL driver asks before it hands a session over: the server's version, how it writes a
+// backslash, and the session's encoding, date style and byte output.
+constexpr int kDriverOpenStatements = 5;
 
 QString braced(const QString& value) {
     if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
@@ -144,6 +151,13 @@ void Connection::openDatabase() const {
         QSqlQuery setup(db);
         setup.exec(statement);
     }
+    if (settings_.backend == Backend::PostgreSQL) {
+        // The session's start (one more over TCP, where the client first asks for encryption) and the
+        // five statements Qt's driver sends before the session is handed over.
+        const bool overTcp = !db.hostName().startsWith(QLatin1Char('/'));
+        countRoundTrips(kDriverOpenStatements + (overTcp ? 2 : 1));
+    }
+    countRoundTrips(static_cast<int>(dialect_.sessionSetup().size()));
     if (dialect_.callsOwnFunctions())
         addSqliteFunctions(db);
     actorTaken_ = 0;  // a new session is told who makes its changes before its first statement
@@ -156,8 +170,18 @@ void Connection::ensureOpen() const {
 }
 
 void Connection::countRoundTrips(int trips) const {
-    if (settings_.backend != Backend::SQLite)
-        roundTrips_ += trips;
+    if (settings_.backend == Backend::SQLite)
+        return;
+    roundTrips_ += trips;
+    allRoundTrips.fetch_add(trips, std::memory_order_relaxed);
+}
+
+qint64 Connection::statementsSentByAll() {
+    return allStatements.load(std::memory_order_relaxed);
+}
+
+qint64 Connection::roundTripsByAll() {
+    return allRoundTrips.load(std::memory_order_relaxed);
 }
 
 // A statement that failed because the server went away leaves a session the driver may not have marked lost
@@ -193,6 +217,7 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const 
     QSqlQuery query(db);
     query.setForwardOnly(true);
     ++statementsSent_;
+    allStatements.fetch_add(1, std::memory_order_relaxed);
     if (binds.isEmpty()) {
         countRoundTrips(1);
         if (!query.exec(sql))

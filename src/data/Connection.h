@@ -52,10 +52,15 @@ public:
     // (bound values written into its text), or three where values had to be bound by the driver (PREPARE,
     // EXECUTE, DEALLOCATE); on SQL Server one, or two for a bound statement (prepare, execute); one more for
     // the check that follows a failed statement; one each for a transaction's BEGIN and its COMMIT or
-    // ROLLBACK. None on SQLite, which runs in this process. Opening a session is not counted.
+    // ROLLBACK; on PostgreSQL six or seven for opening the session (see openDatabase; SQL Server's opening is
+    // not counted). None on SQLite, which runs in this process.
     qint64 roundTrips() const { return roundTrips_; }
     // Counts round trips sent past exec(): a transaction's BEGIN, COMMIT and ROLLBACK.
     void countRoundTrips(int trips) const;
+    // The same two counts summed over every connection of this process: what a window's action costs
+    // whichever connections it goes through.
+    static qint64 statementsSentByAll();
+    static qint64 roundTripsByAll();
 
     // Quoted identifier shorthand.
     QString q(const QString& identifier) const { return dialect_.quote(identifier); }

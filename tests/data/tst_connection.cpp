@@ -5,6 +5,7 @@
 #include "data/Dialect.h"
 #include "data/ErrorTexts.h"
 #include "data/Transaction.h"
+#include "support/DelayedLink.h"
 #include "support/SilentServer.h"
 #include "support/TestDatabase.h"
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 using namespace dabir;
 
@@ -347,13 +349,29 @@ private slots:
     }
 
     // What an action costs, as the benchmarks read it: every statement counted once, a failed one too, and
-    // on PostgreSQL the round trips each took.
+    // on PostgreSQL the round trips each took. There the connection goes through a relay that counts the
+    // turns it sees on the wire, and the layer's count must agree with it, the session's opening included.
     void statementsAndRoundTripsCounted_data() { test::addEngineRows(); }
     void statementsAndRoundTripsCounted() {
         QFETCH(QString, engine);
         test::TestDatabase db(engine, false);
-        const auto c = db.connect();
         const bool network = db.backend() != Backend::SQLite;
+        std::unique_ptr<test::DelayedLink> link;
+        QString connectionString = db.connectionString();
+        if (network) {
+            link = std::make_unique<test::DelayedLink>(test::DelayedLink::testServerSocket(), 0);
+            ConnectionSettings s = ConnectionSettings::parse(connectionString);
+            s.dataSource = link->dataSource();
+            connectionString = s.toString();
+        }
+        const qint64 openedFrom = Connection::roundTripsByAll();
+        const auto c = Connection::open(connectionString);
+        if (network) {
+            QCOMPARE(link->connections(), 1);
+            QTRY_COMPARE(Connection::roundTripsByAll() - openedFrom, link->turns());
+        } else {
+            QCOMPARE(Connection::roundTripsByAll(), openedFrom);
+        }
         c->execute(QStringLiteral("CREATE TABLE counted (n integer)"));
         struct Step {
             const char* what;
@@ -364,6 +382,8 @@ private slots:
         const QList<Step> steps{
             {"plain", [&] { c->exec(QStringLiteral("SELECT 1")); }, 1, 1},
             {"bound", [&] { c->exec(QStringLiteral("SELECT n FROM counted WHERE n = ?"), {3}); }, 1, 1},
+            {"bound where the driver must bind",
+             [&] { c->exec(QStringLiteral("SELECT $$a$$ || ?"), {QStringLiteral("b")}); }, 1, 3},
             {"failed, then the session checked",
              [&] {
                  QVERIFY_THROWS_EXCEPTION(DataError, c->exec(QStringLiteral("SELECT * FROM no_such_table")));
@@ -379,11 +399,18 @@ private slots:
              2, 4},
         };
         for (const Step& step : steps) {
+            if (!network && QByteArray(step.what).contains("driver"))
+                continue;  // SQLite binds every statement the same way
             const qint64 statements = c->statementsSent();
             const qint64 trips = c->roundTrips();
+            const qint64 all = Connection::roundTripsByAll();
+            const qint64 turns = network ? link->turns() : 0;
             step.run();
             QVERIFY2(c->statementsSent() - statements == step.statements, step.what);
             QVERIFY2(c->roundTrips() - trips == (network ? step.roundTrips : 0), step.what);
+            QVERIFY2(Connection::roundTripsByAll() - all == c->roundTrips() - trips, step.what);
+            if (network)
+                QVERIFY2(link->turns() - turns == step.roundTrips, step.what);
         }
     }
 };
