@@ -3,13 +3,21 @@
 // program is started in-process on a prepared site, as the window tests start it, and driven headless.
 // Every figure is the median of a few runs and is printed on a line of its own:
 //   "<engine> <what>: <value> ms (floor: <value> ms, ratio: <r>)"
+// and beside it what the action cost the program in round trips to the server (all connections counted,
+// sessions opened included; none on SQLite, which runs in this process) and in statements:
+//   "<engine> <what>: <n> round trips (<m> statements)"
+// On PostgreSQL the same actions run once more with the program reaching the server through a relay that
+// holds every chunk of bytes a while each way, as a wide-area link would:
+//   "<engine> <what>, link <d> ms each way: <value> ms (local socket: <value> ms); <n> round trips (on the
+//    wire: <t>)"
 //
-//   bench_windows [letters]      default: 1000000
+//   bench_windows [letters] [--link-delay MS]      defaults: 1000000 letters, 10 ms each way (0: no link)
 //
 // The program runs itself as a child for two figures: "--bare-start <connection string>" is the floor of the
 // program's start (an application object, one database open and one query, then the "ready" line), and
 // "--open-incoming <letters>" opens the incoming window in a fresh process and prints its peak memory.
 #include "BenchFill.h"
+#include "support/DelayedLink.h"
 #include "support/RunningProgram.h"
 
 #include "app/Application.h"
@@ -22,12 +30,15 @@
 #include "data/Dataset.h"
 #include "data/history/HistoryActor.h"
 #include "data/history/HistoryTables.h"
+#include "data/security/PasswordHash.h"
+#include "letters/LetterFormPanels.h"
 #include "letters/LetterKind.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
 #include "letters/RecordSearchWindow.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "reference/ListEditor.h"
 #include "reference/ReferencePicker.h"
 #include "ui/AppContext.h"
 #include "ui/bound/DatasetGrid.h"
@@ -47,15 +58,20 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace dabir;
 using dabir::letters::LetterField;
+using dabir::letters::LetterFormPanels;
 using dabir::letters::LetterWindow;
 using dabir::letters::RecordSearchWindow;
+using dabir::reference::ListEditor;
 using dabir::reference::ReferencePicker;
 using dabir::test::RunningProgram;
 namespace texts = dabir::letters::texts;
@@ -122,6 +138,14 @@ void report(const QString& engine, const QString& what, double ms, double floorM
                 floorMs, floorMs > 0 ? ms / floorMs : 0.0);
     std::fflush(stdout);
 }
+
+// What one run of an action cost: the data layer's counts over all connections of this process, and the
+// turns the delayed link saw on the wire (a child process's counts come from its own report).
+struct Cost {
+    qint64 roundTrips = 0;
+    qint64 statements = 0;
+    qint64 turns = 0;
+};
 
 // The peak resident memory of this process so far, in KiB.
 qint64 peakResidentKiB() {
@@ -209,24 +233,96 @@ QDateTime workMoment() {
 
 class WindowBenchmark {
 public:
-    WindowBenchmark(const QString& engine, int letters)
+    WindowBenchmark(const QString& engine, int letters, int linkDelayMs)
         : label_(engine == QLatin1String("pgsql") ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite")),
           letters_(letters),
+          linkDelayMs_(engine == QLatin1String("pgsql") ? linkDelayMs : 0),
           program_(engine, workMoment()) {}
 
     void run() {
         prepare();
+        runActions();
+        peakMemory();
+        newLetterAndSaveWithHistory(localMs_.value(kNewLetterAndSave));
+        if (linkDelayMs_ > 0)
+            runOverTheLink();
+    }
+
+private:
+    static inline const QString kOpenIncoming =
+        QStringLiteral("open the incoming window, last letter current");
+    static inline const QString kNewLetterAndSave = QStringLiteral("new letter and save");
+    static inline const QString kSearchKey = QStringLiteral("record search, one key in the name box");
+    static inline const QString kPoll = QStringLiteral("one message poll");
+    static inline const QString kStart = QStringLiteral("program start until the login window");
+    static inline const QString kLogin = QStringLiteral("login until the main window");
+    static inline const QString kCertificate = QStringLiteral("print a certificate letter");
+
+    // The actions a clerk times, in both passes.
+    void runActions() {
         openIncoming();
-        const double saveMs = newLetterAndSave();
+        newLetterAndSave();
         searchKeystroke();
         picker(QStringLiteral("TForm26"), QStringLiteral("list_vahed"), QStringLiteral("units"),
                bench::kUnits[3].left(1));
         picker(QStringLiteral("TForm13"), QStringLiteral("vahed_girande"), QStringLiteral("companies"),
                bench::kNames[1].mid(5, 1));
         messagePoll();
+        listEditor(QStringLiteral("Tform1"), QStringLiteral("subject groups"));
+        listEditor(QStringLiteral("Tform2"), QStringLiteral("units"));
+        listEditor(QStringLiteral("Tform3"), QStringLiteral("companies"));
+        certificateLetter();
         startUp();
-        peakMemory();
-        newLetterAndSaveWithHistory(saveMs);
+        login();
+    }
+
+    // The program started again with its server behind the delayed link, and every action again.
+    void runOverTheLink() {
+        link_ = std::make_unique<test::DelayedLink>(test::DelayedLink::testServerSocket(), linkDelayMs_);
+        program_.site.write(QStringLiteral("Server Name.txt"), link_->dataSource().toUtf8());
+        overLink_ = true;
+        require(program_.start(user_),
+                QStringLiteral("the program did not reach its login window over the link"));
+        requireNoBox(program_.prompter, QStringLiteral("start over the link"));
+        runActions();
+    }
+
+    Cost costNow() const {
+        return {Connection::roundTripsByAll(), Connection::statementsSentByAll(), link_ ? link_->turns() : 0};
+    }
+
+    // The median time of `runs` runs of `work`, as medianMs; what the last run cost is kept in cost_.
+    double measure(int runs, const std::function<void()>& work, const std::function<void()>& between = {}) {
+        return medianMs(
+            runs,
+            [&] {
+                const Cost before = costNow();
+                work();
+                const Cost after = costNow();
+                cost_ = {after.roundTrips - before.roundTrips, after.statements - before.statements,
+                         after.turns - before.turns};
+            },
+            between);
+    }
+
+    // Prints what the action cost. Over the link also its time beside the local one, and true: the floors
+    // are measured on the local socket only.
+    bool costed(const QString& what, double ms) {
+        if (overLink_) {
+            const double localMs = localMs_.value(what);
+            std::printf(
+                "%s %s, link %d ms each way: %.1f ms (local socket: %.1f ms, ratio: %.1f); %lld round "
+                "trips (on the wire: %lld)\n",
+                qPrintable(label_), qPrintable(what), linkDelayMs_, ms, localMs,
+                localMs > 0 ? ms / localMs : 0.0, cost_.roundTrips, cost_.turns);
+            std::fflush(stdout);
+            return true;
+        }
+        localMs_.insert(what, ms);
+        std::printf("%s %s: %lld round trips (%lld statements)\n", qPrintable(label_), qPrintable(what),
+                    cost_.roundTrips, cost_.statements);
+        std::fflush(stdout);
+        return false;
     }
 
 private:
@@ -250,14 +346,30 @@ private:
         incoming_ = scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
                                   .arg(c.q(QStringLiteral("name_varede")), c.q(QStringLiteral("noe_name"))))
                         .toLongLong();
+        outgoing_ = scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 2")
+                                  .arg(c.q(QStringLiteral("name_varede")), c.q(QStringLiteral("noe_name"))))
+                        .toLongLong();
         std::printf(
             "%s register: %d letters (%lld incoming), %d entries in each reference list, %d refunds, "
             "%d messages; filled in %.0f ms\n",
             qPrintable(label_), letters_, incoming_, kListEntries, kRefunds, kMessages, fillMs);
         std::fflush(stdout);
+        addClerk(c);
         require(program_.start(user_), QStringLiteral("the program did not reach its login window"));
         requireNoBox(program_.prompter, QStringLiteral("start"));
     }
+
+    // The clerk's users row, with every right and a password to log in with.
+    void addClerk(Connection& c) {
+        c.execute(
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
+                .arg(c.q(QStringLiteral("user_pas")), c.q(QStringLiteral("user name")),
+                     c.q(QStringLiteral("password")), c.q(QStringLiteral("insert")),
+                     c.q(QStringLiteral("delet")), c.q(QStringLiteral("read")), c.q(QStringLiteral("all"))),
+            {user_, security::hashPassword(kClerkPassword), QStringLiteral("true"), QStringLiteral("true"),
+             QStringLiteral("true"), QStringLiteral("true")});
+    }
+    static inline const QString kClerkPassword = QStringLiteral("رمز 1405");
 
     // Messages between the clerks, all delivered but every fiftieth, which waits for someone else.
     void fillMessages(Connection& c) {
@@ -298,7 +410,7 @@ private:
     // 1. Opening the incoming window on the register.
     void openIncoming() {
         LetterWindow* w = incomingWindow();
-        const double ms = medianMs(
+        const double ms = measure(
             kHeavyRuns, [&] { showIncoming(w, incoming_); },
             [&] {
                 requireNoBox(program_.prompter, QStringLiteral("opening the incoming window"));
@@ -306,6 +418,8 @@ private:
                         QStringLiteral("the incoming window did not stand on its last letter"));
                 w->closeWindow();
             });
+        if (costed(kOpenIncoming, ms))
+            return;
         const Connection& c = sql();
         const QString table = c.q(QStringLiteral("name_varede"));
         const QString kind = c.q(QStringLiteral("noe_name"));
@@ -317,7 +431,7 @@ private:
                             .arg(columnList(c, kLetterColumns), table, kind, c.q(QStringLiteral("ID")))
                             .arg(kFirstRows));
         });
-        report(label_, QStringLiteral("open the incoming window, last letter current"), ms, floorMs);
+        report(label_, kOpenIncoming, ms, floorMs);
     }
 
     // 2. A new letter under the next number, its letter number typed (not timed), saved.
@@ -345,6 +459,7 @@ private:
         require(newLetter && save, QStringLiteral("the incoming window has no new-letter or save button"));
         QList<double> times;
         for (int i = 0; i < kRuns; ++i) {
+            const Cost before = costNow();
             const double started = timeMs([&] { newLetter->click(); });
             require(w->mode() == LetterWindow::Mode::Edit &&
                         !w->lineField(LetterField::Indicator)->text().isEmpty(),
@@ -361,6 +476,9 @@ private:
             requireNoBox(program_.prompter, QStringLiteral("a new letter"));
             require(w->mode() == LetterWindow::Mode::Browse,
                     QStringLiteral("the saved letter stayed in edit"));
+            const Cost after = costNow();
+            cost_ = {after.roundTrips - before.roundTrips, after.statements - before.statements,
+                     after.turns - before.turns};
             ++incoming_;
             times << started + saved;
         }
@@ -368,13 +486,15 @@ private:
         return median(times);
     }
 
-    double newLetterAndSave() {
+    void newLetterAndSave() {
         const double ms = timeNewLetters();
         const Connection& c = sql();
         require(scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
                               .arg(c.q(QStringLiteral("name_varede")), c.q(QStringLiteral("noe_name"))))
                         .toLongLong() == incoming_,
                 QStringLiteral("the saved letters are not all in the register"));
+        if (costed(kNewLetterAndSave, ms))
+            return;
 
         // The floor: the counter moved on, the row inserted, and read back by its key.
         const QVariant settingsId =
@@ -408,8 +528,7 @@ private:
         c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                       .arg(c.q(QStringLiteral("name_varede")), c.q(QStringLiteral("shomare_name"))),
                   {floorMark});
-        report(label_, QStringLiteral("new letter and save"), ms, floorMs);
-        return ms;
+        report(label_, kNewLetterAndSave, ms, floorMs);
     }
 
     // 3. One key in the record search's name box, until the grid has its first rows; then the grid scrolled
@@ -428,7 +547,7 @@ private:
         int shown = 0;
         int matching = 0;
         QList<double> endTimes;
-        const double ms = medianMs(
+        const double ms = measure(
             kRuns,
             [&] {
                 RunningProgram::typeText(name, key);
@@ -455,6 +574,8 @@ private:
                 processUntil([&] { return !search->filterPending(); }, QStringLiteral("the search's filter"));
             });
         search->closeWindow();
+        if (costed(kSearchKey, ms))
+            return;
 
         const Connection& c = sql();
         const QString where = QStringLiteral("FROM %1 WHERE %2 LIKE %3")
@@ -469,7 +590,7 @@ private:
                          .arg(kFirstRows),
                      {pattern});
         });
-        report(label_, QStringLiteral("record search, one key in the name box"), ms, floorMs);
+        report(label_, kSearchKey, ms, floorMs);
         const double endFloorMs = medianMs(kRuns, [&] {
             require(
                 scalar(c, QStringLiteral("SELECT COUNT(*) ") + where, {pattern}).toInt() == matching,
@@ -490,7 +611,7 @@ private:
         require(p && p->nameSearchBox(), QStringLiteral("no picker %1 with a name box").arg(objectName));
         const QAbstractItemModel& model = *p->grid()->model();
         int shown = 0;
-        const double ms = medianMs(
+        const double ms = measure(
             kRuns,
             [&] {
                 p->show();
@@ -505,6 +626,10 @@ private:
                 p->cancelButton()->click();
                 processUntil([&] { return !p->isVisible(); }, QStringLiteral("the picker to close"));
             });
+        const QString name =
+            QStringLiteral("%1 picker over %2 entries, open and type a letter").arg(what).arg(kListEntries);
+        if (costed(name, ms))
+            return;
 
         const Connection& c = sql();
         const QString select =
@@ -523,18 +648,17 @@ private:
                          order,
                      {QLatin1Char('%') + key + QLatin1Char('%')});
         });
-        report(
-            label_,
-            QStringLiteral("%1 picker over %2 entries, open and type a letter").arg(what).arg(kListEntries),
-            ms, floorMs);
+        report(label_, name, ms, floorMs);
     }
 
     // 6. One tick of the main window's message poll, with nothing waiting for this clerk.
     void messagePoll() {
         app::MainWindow* main = program_.forms->mainWindow();
         constexpr int kTicks = 21;
-        const double ms = medianMs(kTicks, [&] { emit main->messagePollDue(); });
+        const double ms = measure(kTicks, [&] { emit main->messagePollDue(); });
         requireNoBox(program_.prompter, QStringLiteral("the message poll"));
+        if (costed(kPoll, ms))
+            return;
         const Connection& c = sql();
         const QString look =
             QStringLiteral(
@@ -545,7 +669,87 @@ private:
             require(fetchAll(c, look, {user_, QStringLiteral("y"), QStringLiteral("msg")}) == 0,
                     QStringLiteral("a message waits for the clerk"));
         });
-        report(label_, QStringLiteral("one message poll"), ms, floorMs);
+        report(label_, kPoll, ms, floorMs);
+    }
+
+    // 8. A list editor opened over its list, until its grid has its first rows.
+    void listEditor(const QString& objectName, const QString& what) {
+        auto* editor = program_.forms->find<ListEditor>(objectName);
+        require(editor, QStringLiteral("no list editor %1").arg(objectName));
+        const QAbstractItemModel& model = *editor->grid()->model();
+        int shown = 0;
+        const double ms = measure(
+            kRuns,
+            [&] {
+                editor->show();
+                processUntil([&] { return editor->listTable()->isOpen(); },
+                             QStringLiteral("the %1 list editor's list").arg(what));
+                shown = readFirstRows(model);
+            },
+            [&] {
+                requireNoBox(program_.prompter, QStringLiteral("the %1 list editor").arg(what));
+                require(shown > 0, QStringLiteral("the %1 list editor showed no entries").arg(what));
+                editor->close();
+                processUntil([&] { return !editor->isVisible(); },
+                             QStringLiteral("the list editor to close"));
+            });
+        costed(QStringLiteral("open the %1 list editor over %2 entries").arg(what).arg(kListEntries), ms);
+    }
+
+    // 9. The first certificate letter printed over the outgoing window's last letter: the panel's accept,
+    // which posts the letter, reads it again and prints.
+    void certificateLetter() {
+        auto* w = program_.forms->find<LetterWindow>(QStringLiteral("TForm12"));
+        require(w && w->formPanels(), QStringLiteral("no outgoing letters window (TForm12) with its forms"));
+        showIncoming(w, outgoing_);
+        LetterFormPanels* panels = w->formPanels();
+        const qsizetype printedBefore = program_.printed.documents.size();
+        panels->showPanel(0);
+        const double ms = measure(
+            kRuns, [&] { panels->accept(0); },
+            [&] {
+                requireNoBox(program_.prompter, QStringLiteral("printing a certificate letter"));
+                panels->showPanel(0);
+            });
+        require(program_.printed.documents.size() == printedBefore + kRuns,
+                QStringLiteral("the certificate letters were not all printed"));
+        panels->hideAll();
+        w->closeWindow();
+        costed(kCertificate, ms);
+    }
+
+    // 10. A clerk's name and password typed into the login window (not timed), then Enter until the main
+    // window shows. The main window is hidden again after each, its timers stopped, for the next run.
+    void login() {
+        app::LoginWindow* login = program_.forms->loginWindow();
+        app::MainWindow* main = program_.forms->mainWindow();
+        QList<double> times;
+        for (int i = 0; i < kRuns; ++i) {
+            login->show();
+            processUntil(
+                [&] { return login->isVisible() && login->state() == app::LoginWindow::State::Waiting; },
+                QStringLiteral("the login window"));
+            login->userNameBox()->setText(user_);
+            login->passwordBox()->setText(kClerkPassword);
+            processUntil(
+                [&] {
+                    return login->passwordBox()->palette().color(QPalette::Text) ==
+                           app::LoginWindow::kRecognisedColour;
+                },
+                QStringLiteral("the password to be recognised"));
+            const Cost before = costNow();
+            times << timeMs([&] {
+                QTest::keyClick(login->passwordBox(), Qt::Key_Return);
+                processUntil([&] { return main->isVisible(); }, QStringLiteral("the main window"));
+            });
+            const Cost after = costNow();
+            cost_ = {after.roundTrips - before.roundTrips, after.statements - before.statements,
+                     after.turns - before.turns};
+            requireNoBox(program_.prompter, QStringLiteral("logging in"));
+            for (QTimer* timer : main->findChildren<QTimer*>()) timer->stop();
+            main->hide();
+        }
+        costed(kLogin, median(times));
     }
 
     // 5. The program started as a person starts it, until its login window shows.
@@ -553,11 +757,17 @@ private:
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/dabirkhane");
         require(QFileInfo(program).isExecutable(), QStringLiteral("%1 is not built").arg(program));
         const QString self = QCoreApplication::applicationFilePath();
-        const double ms = medianMs(kHeavyRuns, [&] { untilReady(program, {}); });
+        const double ms = medianMs(kHeavyRuns, [&] {
+            const qint64 turns = link_ ? link_->turns() : 0;
+            cost_ = untilReady(program, {});
+            cost_.turns = link_ ? link_->turns() - turns : 0;
+        });
+        if (costed(kStart, ms))
+            return;
         const double floorMs = medianMs(kHeavyRuns, [&] {
             untilReady(self, {QStringLiteral("--bare-start"), program_.site.db().connectionString()});
         });
-        report(label_, QStringLiteral("program start until the login window"), ms, floorMs);
+        report(label_, kStart, ms, floorMs);
     }
 
     QProcessEnvironment childEnvironment() const {
@@ -567,8 +777,9 @@ private:
         return env;
     }
 
-    // Starts a program in the site folder, waits for its "ready" line on the error output, then ends it.
-    void untilReady(const QString& program, const QStringList& arguments) {
+    // Starts a program in the site folder, waits for its "ready" line on the error output, then ends it;
+    // what the program said its start cost ("ready <round trips> <statements>"; the floor says no more).
+    Cost untilReady(const QString& program, const QStringList& arguments) {
         QProcess child;
         child.setProgram(program);
         child.setArguments(arguments);
@@ -581,10 +792,16 @@ private:
                 QStringLiteral("%1 did not start: %2").arg(program, child.errorString()));
         QByteArray said;
         const QDeadlineTimer deadline(kStepTimeoutMs);
+        Cost cost;
         auto ready = [&] {
-            for (const QByteArray& line : said.split('\n'))
-                if (line.trimmed() == "ready")
+            for (const QByteArray& line : said.split('\n')) {
+                const QList<QByteArray> words = line.trimmed().split(' ');
+                if (words.value(0) == "ready") {
+                    cost.roundTrips = words.value(1).toLongLong();
+                    cost.statements = words.value(2).toLongLong();
                     return true;
+                }
+            }
             return false;
         };
         for (;;) {
@@ -602,6 +819,7 @@ private:
         }
         child.kill();
         child.waitForFinished(10000);
+        return cost;
     }
 
     // 7. The peak memory of a fresh process that opens the incoming window on the register.
@@ -633,10 +851,16 @@ private:
 
     QString label_;
     int letters_;
+    int linkDelayMs_;
     RunningProgram program_;
     std::shared_ptr<Connection> connection_;
     QString user_;
     qint64 incoming_ = 0;
+    qint64 outgoing_ = 0;
+    std::unique_ptr<test::DelayedLink> link_;
+    bool overLink_ = false;  // the second pass, through the link
+    Cost cost_;              // of the last run measured
+    QMap<QString, double> localMs_;
 };
 
 // --- the children ------------------------------------------------------------------------------------------
@@ -707,18 +931,30 @@ int main(int argc, char** argv) {
     }
 
     int letters = 1000000;
-    if (!arguments.isEmpty()) {
+    int linkDelayMs = 10;
+    bool lettersGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
         bool ok = false;
-        letters = arguments[0].toInt(&ok);
-        if (!ok || letters < 1 || arguments.size() > 1) {
-            std::fprintf(stderr, "usage: bench_windows [letters]   (a positive number; default 1000000)\n");
+        if (arguments[i] == QLatin1String("--link-delay") && i + 1 < arguments.size()) {
+            linkDelayMs = arguments[++i].toInt(&ok);
+            ok = ok && linkDelayMs >= 0;
+        } else if (!lettersGiven) {
+            letters = arguments[i].toInt(&ok);
+            ok = ok && letters > 0;
+            lettersGiven = true;
+        }
+        if (!ok) {
+            std::fprintf(
+                stderr,
+                "usage: bench_windows [letters] [--link-delay MS]   (defaults: 1000000 letters, 10 ms "
+                "each way; 0: no link)\n");
             return 2;
         }
     }
     int status = 0;
     for (const QString& engine : test::engines()) {
         try {
-            WindowBenchmark(engine, letters).run();
+            WindowBenchmark(engine, letters, linkDelayMs).run();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bench_windows, %s: %s\n", qPrintable(engine), e.what());
             status = 1;

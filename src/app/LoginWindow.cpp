@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "ShellForms.h"
 #include "StartWindow.h"
+#include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/entry/Digits.h"
@@ -279,9 +280,11 @@ void LoginWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     context_.run([this] { runShowSequence(); });
-    // For timing the start-up from outside: with DABIR_REPORT_READY set, a line says the window is up.
+    // For timing the start-up from outside: with DABIR_REPORT_READY set, a line says the window is up, with
+    // the round trips to the server and the statements it took ("ready 12 20").
     if (qEnvironmentVariableIsSet("DABIR_REPORT_READY"))
-        std::fputs("ready\n", stderr);
+        std::fprintf(stderr, "ready %lld %lld\n", Connection::roundTripsByAll(),
+                     Connection::statementsSentByAll());
 }
 
 void LoginWindow::runShowSequence() {
