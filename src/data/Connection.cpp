@@ -39,6 +39,15 @@ QString braced(const QString& value) {
     return value;
 }
 
+// Whether a statement may change what a table's columns are.
+bool changesDefinitions(const QString& sql) {
+    const QStringView head = QStringView(sql).trimmed().left(6);
+    for (const char* verb : {"ALTER", "CREATE", "DROP"})
+        if (head.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 QString odbcConnectText(const ConnectionSettings& s) {
@@ -161,6 +170,7 @@ void Connection::openDatabase() const {
     if (dialect_.callsOwnFunctions())
         addSqliteFunctions(db);
     actorTaken_ = 0;  // a new session is told who makes its changes before its first statement
+    columns_.clear();
 }
 
 void Connection::ensureOpen() const {
@@ -213,6 +223,8 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const 
         takingActor_ = false;
         actorTaken_ = generation;
     }
+    if (!columns_.isEmpty() && changesDefinitions(sql))
+        columns_.clear();
     QSqlDatabase db = database();
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -239,6 +251,15 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds) const 
     if (!query.exec())
         fail(query);
     return query;
+}
+
+QSqlRecord Connection::columnsOf(const QString& table) const {
+    const auto known = columns_.constFind(table);
+    if (known != columns_.cend())
+        return *known;
+    const QSqlRecord record = exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(q(table))).record();
+    columns_.insert(table, record);
+    return record;
 }
 
 int Connection::execute(const QString& sql, const QVariantList& binds) const {

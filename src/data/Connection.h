@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -62,6 +63,10 @@ public:
     static qint64 statementsSentByAll();
     static qint64 roundTripsByAll();
 
+    // The columns of `table` as the engine describes them (no rows), asked once per session: a statement
+    // that creates, alters or drops anything, or a session opened again, asks anew.
+    QSqlRecord columnsOf(const QString& table) const;
+
     // Quoted identifier shorthand.
     QString q(const QString& identifier) const { return dialect_.quote(identifier); }
 
@@ -82,6 +87,7 @@ private:
     Dialect dialect_;
     QString qtName_;
     mutable QHash<QString, bool> keepsCounts_;
+    mutable QHash<QString, QSqlRecord> columns_;
     mutable qint64 statementsSent_ = 0;
     mutable qint64 roundTrips_ = 0;
     mutable int actorTaken_ = 0;  // the history actor's generation this session was told of

@@ -647,6 +647,22 @@ void Dataset::remove() {
     emit afterScroll();
 }
 
+void Dataset::filterStandingOn(const QString& text, const QVariant& key) {
+    if (!isOpen()) {
+        filterText_ = text;
+        filtered_ = true;
+        return;
+    }
+    postIfEditing();
+    filter::Filter parsed = table::ViewRules::parseFilter(text, shape_);
+    filter_ = std::move(parsed);
+    filterText_ = text;
+    filtered_ = true;
+    bool whole = false;
+    const qint64 k = key.toLongLong(&whole);
+    reloadView(whole ? std::optional<qint64>(k) : std::nullopt);
+}
+
 void Dataset::refresh() {
     requireOpen("refresh");
     postIfEditing();

@@ -121,6 +121,10 @@ public:
     void append();  // posts a pending change, then an empty row in insert state
     void edit();    // current row into edit state
     void post();    // writes the pending insert or edit
+    // Posts, filters by `text` with filtering on (as setFilter and setFiltered(true) would), and stands on
+    // the row of `key` where the filtered view holds it, else on its first row: the view is read once, and
+    // of its rows only the one it stands on.
+    void filterStandingOn(const QString& text, const QVariant& key);
     void cancel();  // drops the pending change
     // Whether a value was written into the pending row since it was begun (edit or append).
     bool isModified() const { return pending_ && modified_; }

@@ -553,24 +553,26 @@ void LetterWindow::newLetter() {
         return;
     insertFailed_ = false;
     std::optional<ui::bound::FieldBinding::Hold> hold(std::in_place, *binding_);
-    // The counter moves on the server in one statement; the settings row is read again so that it shows the
-    // number just handed out. A database that fails on the way (the counter refused, the server gone before
-    // or after the number was handed out) leaves no letter begun: the window goes back to browsing its
-    // kind's letters and shows the error. A number handed out to no letter stays a gap, as a letter begun
-    // and dropped leaves one.
+    // The counter moves on the server in one statement; the settings row is read after it, so that it shows
+    // the number just handed out and the working year as it stands now. A database that fails on the way (the
+    // counter refused, the server gone before or after the number was handed out) leaves no letter begun: the
+    // window goes back to browsing its kind's letters and shows the error. A number handed out to no letter
+    // stays a gap, as a letter begun and dropped leaves one.
     try {
         setMode(Mode::Edit);
-        settings_->close();
-        settings_->open();
+        if (!settings_->isOpen() || settings_->isEmpty()) {
+            settings_->close();
+            settings_->open();  // a settings row made since the window opened
+        }
         letters_->cancel();
         letters_->setFiltered(false);
         letters_->setFilter(QString());
         letters_->append();
-        letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
-        letters_->setValue(QStringLiteral("sal"), settings_->value(QStringLiteral("sal")));
         const qint64 number = entry::allocateIndicatorNumber(
             connection_.connection(), settings_->isEmpty() ? QVariant() : settings_->value(kId));
         settings_->refresh();
+        letters_->setValue(QStringLiteral("noe_name"), kind_.noeName);
+        letters_->setValue(QStringLiteral("sal"), settings_->value(QStringLiteral("sal")));
         letters_->setValue(QStringLiteral("shomare_andikator"), number);
     } catch (...) {
         backToBrowsing();
@@ -629,16 +631,14 @@ bool LetterWindow::save() {
             takeUpStoredLetter();
         const bool inserting = letters_->state() == Dataset::State::Insert;
         try {
-            letters_->refresh();
+            letters_->post();
         } catch (...) {
             insertFailed_ = inserting;
             throw;
         }
         insertFailed_ = false;
-        const QVariant id = letters_->value(kId);
-        letters_->setFilter(kind_.filter);
-        letters_->setFiltered(true);
-        letters_->locate(kId, id);
+        // The kind's letters read again, standing on the one saved.
+        letters_->filterStandingOn(kind_.filter, letters_->value(kId));
     }
     if (QWidget* notice = forms_.window(ui::names::kSavingNotice))
         notice->show();

@@ -212,8 +212,8 @@ void TestFilter::buildsParameterisedSql_data() {
         << R"(LOWER("alarm") = LOWER(?) OR LOWER("alarm") = LOWER(?))" << QVariantList{"y", "msg"};
     QTest::newRow("null") << "onvan = null" << R"("onvan" IS NULL)" << QVariantList{};
     QTest::newRow("not null") << "onvan <> null" << R"("onvan" IS NOT NULL)" << QVariantList{};
-    QTest::newRow("like escapes") << R"(onvan like '*a_b\c%*')"
-        << R"(LOWER("onvan") LIKE LOWER(?) ESCAPE '\')" << QVariantList{R"(%a\_b\\c%)"};
+    QTest::newRow("like escapes") << R"(onvan like '*a_b\c!d[e%*')"
+        << R"(LOWER("onvan") LIKE LOWER(?) ESCAPE '!')" << QVariantList{R"(%a!_b\c!!d![e%)"};
     QTest::newRow("grouping") << "(noe_name = 2 or cod = 3) and [user name] = 'O''Malley'"
         << R"(("noe_name" = ? OR "cod" = ?) AND LOWER("user name") = LOWER(?))"
         << QVariantList{qlonglong(2), qlonglong(3), "O'Malley"};

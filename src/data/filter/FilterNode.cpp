@@ -339,8 +339,8 @@ public:
                 }
                 continue;
             }
-            if (d[i] == u'_' || d[i] == u'\\' || d[i] == u'[')
-                sql_ += u'\\';
+            if (d[i] == u'_' || d[i] == kEscape || d[i] == u'[')
+                sql_ += kEscape;
             const qsizetype start = i;
             folded_.push_back(foldedAt(d, n, i, true));
             sql_ += pattern.mid(start, i - start);
@@ -355,12 +355,15 @@ public:
 
     void appendSql(SqlWhere& out, const SqlStyle& style) const override {
         out.text += style.fold(style.quote(column_)) + QStringLiteral(" LIKE ") +
-                    style.fold(QStringLiteral("?")) + QStringLiteral(" ESCAPE '\\'");
+                    style.fold(QStringLiteral("?")) + QStringLiteral(" ESCAPE '") + kEscape + u'\'';
         out.binds.append(sql_);
     }
 
 private:
     static constexpr char32_t kAny = 0xFFFFFFFF;
+    // The pattern's escape: no backslash, which a PostgreSQL session may read as an escape in a quoted text,
+    // so that the statement's values can be written into its text (one round trip) without doubt.
+    static constexpr char16_t kEscape = u'!';
 
     bool glob(const QString& s) const {
         const QChar* d = s.constData();

@@ -199,8 +199,10 @@ const StoredRow* KeyedStore::rowOfKey(qint64 key) {
     return found == rows_.end() ? nullptr : &found->second;
 }
 
-// Whether the engine's part holds the key.
+// Whether the engine's part holds the key. The highest key was read under the view's own condition.
 bool KeyedStore::engineHasKey(qint64 key) {
+    if (key == bounds_.highestKey && !highestRemoved_)
+        return true;
     QVariantList binds;
     const QString where = boundedWhere(binds);
     QSqlQuery found =
@@ -230,7 +232,10 @@ int KeyedStore::positionOfKey(qint64 wanted) {
     }
     if (!engineHasKey(wanted))
         return -1;
-    // Its position is the number of the view's rows before it, counted from the nearer end by key.
+    // Its position is the number of the view's rows before it, counted from the nearer end by key; none
+    // follows the highest.
+    if (wanted == bounds_.highestKey)
+        return serverCount() - 1;
     QVariantList binds;
     const QString where = boundedWhere(binds);
     const bool fromEnd = wanted > bounds_.highestKey / 2;
@@ -262,8 +267,10 @@ void KeyedStore::replaced(int, StoredRow row) {
 }
 
 void KeyedStore::removed(int position) {
-    if (const std::optional<qint64> key = keyAt(position))
+    if (const std::optional<qint64> key = keyAt(position)) {
         rows_.erase(*key);
+        highestRemoved_ = highestRemoved_ || *key == bounds_.highestKey;
+    }
     bounds_.firstKey.reset();  // positions after the removed one move up
     if (!inServerPart(position)) {
         tail_.remove(position - serverCount());

@@ -58,7 +58,8 @@ private:
     int serverCount_ = 0;  // the engine's rows up to the highest key, once counted
     bool countKnown_;
     int knownRows_;
-    QVector<qint64> tail_;  // keys inserted here, after the engine's rows
+    QVector<qint64> tail_;         // keys inserted here, after the engine's rows
+    bool highestRemoved_ = false;  // the row of the highest key removed here
     // What was read: keys by block of positions, rows by key. The row cache starts again empty when it would
     // grow beyond its bound; a row it drops is read again when reached.
     std::unordered_map<int, QVector<qint64>> blocks_;

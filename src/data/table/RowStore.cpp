@@ -22,8 +22,9 @@ qint64 wholeViewLimit() {
     return limit;
 }
 
-// Keys of a small view are read back this many at a time.
-constexpr int kKeysPerRead = 200;
+// Keys of a small view are read back this many at a time: a whole view in two statements, and under SQL
+// Server's limit of 2100 values a statement.
+constexpr int kKeysPerRead = 1000;
 
 }  // namespace
 
@@ -38,17 +39,32 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
         return std::make_unique<WholeStore>(shape, reader.readWhere(query->where, query->binds), true);
 
     // Keys first: a large view stops after the limit without reading any row, a small one reads its rows by
-    // key, so a filter the engine must scan for is scanned once either way.
+    // key, so a filter the engine must scan for is scanned once either way. The highest key comes in the
+    // same statement: it bounds a large view, so that rows another workstation adds later stay out of it
+    // until it is built again. It is read down the key from the end, which stops at the first row the
+    // condition takes, where MAX() over a condition no index answers would scan the table.
     const Connection& connection = reader.connection();
     const QString keyName = connection.q(shape.key().name);
     const QString table = connection.q(shape.table());
     const QString where = query->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query->where;
-    QSqlQuery keyQuery =
-        connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1").arg(keyName, table, where) +
-                            connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0),
-                        query->binds);
+    const QString firstKeys = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1").arg(keyName, table, where) +
+                              connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0);
+    const QString lastKey =
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyName, table, where) +
+        connection.dialect().limitOffset(1, 0);
+    QSqlQuery keyQuery = connection.exec(
+        QStringLiteral(
+            "SELECT 0, %1 FROM (%2) first_keys UNION ALL SELECT 1, %1 FROM (%3) last_key ORDER BY 1, 2")
+            .arg(keyName, firstKeys, lastKey),
+        query->binds + query->binds);
     QVector<qint64> keys;
-    while (keyQuery.next()) keys << keyQuery.value(0).toLongLong();
+    std::optional<qint64> highestKey;
+    while (keyQuery.next()) {
+        if (keyQuery.value(0).toInt() == 0)
+            keys << keyQuery.value(1).toLongLong();
+        else
+            highestKey = keyQuery.value(1).toLongLong();
+    }
     if (keyQuery.lastError().isValid())
         throwSqlError(shape.table(), keyQuery.lastError());
     if (keys.size() <= wholeViewLimit()) {
@@ -62,21 +78,11 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
         }
         return std::make_unique<WholeStore>(shape, std::move(rows), true);
     }
-    // The highest key bounds the view: rows another workstation adds later stay out of it until it is built
-    // again. Read down the key from the end, which stops at the first row the condition takes, where MAX()
-    // over a condition no index answers would scan the table.
-    QSqlQuery highest =
-        connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyName, table, where) +
-                            connection.dialect().limitOffset(1, 0),
-                        query->binds);
-    const bool any = highest.next();
-    if (highest.lastError().isValid())
-        throwSqlError(shape.table(), highest.lastError());
     KeyedStore::Bounds bounds;
     bounds.where = query->where;
     bounds.binds = query->binds;
-    if (any) {
-        bounds.highestKey = highest.value(0).toLongLong();
+    if (highestKey) {
+        bounds.highestKey = *highestKey;
         bounds.knownRows = static_cast<int>(keys.size());
         bounds.firstKey = keys.front();
         bounds.firstKeys = std::move(keys);

@@ -15,8 +15,7 @@ QString TableShape::canonicalName(const QString& table) {
 
 TableShape TableShape::read(const Connection& connection, const QString& table, const QStringList& declared) {
     // Declared names match the engine's without regard to letter case.
-    const QSqlRecord probe =
-        connection.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(connection.q(table))).record();
+    const QSqlRecord probe = connection.columnsOf(table);
     const schema::TableDef* def = schema::findTable(table);
     auto makeColumn = [&](const QSqlField& field) {
         TableColumn c;
