@@ -492,7 +492,7 @@ void LetterWindow::showSteps() {
     {
         // The boxes show the last letter, without reading the first on the way.
         const ui::bound::FieldBinding::Hold hold(*binding_);
-        for (Dataset* t : {letters_, units_, groups_}) t->open();
+        letters_->open();
         letters_->last();
     }
     refreshPosition();
@@ -708,9 +708,14 @@ bool LetterWindow::takeTitle(const QString& codeColumn, const QString& titleColu
     return false;
 }
 
+// The units and subject groups are read at the first code looked up, not when the window opens.
 bool LetterWindow::locateCode(Dataset& list, const QString& codeColumn) {
     const QVariant code = letters_->value(codeColumn);
-    return !letters_->isNull(codeColumn) && list.locate(QStringLiteral("cod"), code);
+    if (letters_->isNull(codeColumn))
+        return false;
+    if (!list.isOpen())
+        list.open();
+    return list.locate(QStringLiteral("cod"), code);
 }
 
 void LetterWindow::notFound(platform::Prompter::Buttons buttons, platform::Prompter::Icon icon) {
