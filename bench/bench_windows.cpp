@@ -351,12 +351,21 @@ private:
                         .toLongLong();
         std::printf(
             "%s register: %d letters (%lld incoming), %d entries in each reference list, %d refunds, "
-            "%d messages; filled in %.0f ms\n",
-            qPrintable(label_), letters_, incoming_, kListEntries, kRefunds, kMessages, fillMs);
+            "%d messages; filled in %.0f ms; the database takes %.0f MiB\n",
+            qPrintable(label_), letters_, incoming_, kListEntries, kRefunds, kMessages, fillMs,
+            databaseBytes(c) / 1048576.0);
         std::fflush(stdout);
         addClerk(c);
         require(program_.start(user_), QStringLiteral("the program did not reach its login window"));
         requireNoBox(program_.prompter, QStringLiteral("start"));
+    }
+
+    // What the database takes on disk: PostgreSQL's own count, or SQLite's file with its write-ahead log.
+    static double databaseBytes(const Connection& c) {
+        if (c.settings().backend == Backend::PostgreSQL)
+            return scalar(c, QStringLiteral("SELECT pg_database_size(current_database())")).toDouble();
+        const QString file = c.settings().dataSource;
+        return double(QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size());
     }
 
     // The clerk's users row, with every right and a password to log in with.

@@ -169,8 +169,17 @@ void Dataset::fetchView() {
     pending_.reset();
     currentKey_.reset();
     const table::ViewRules rules = viewRules();
-    // The new store replaces the old one only once read: a failed read leaves the view as it was.
-    store_ = table::RowStore::open(*reader_, rules.query(*connection_, shape_), !sortKeys_.isEmpty());
+    // The new store replaces the old one only once read: a failed read leaves the view as it was. A view
+    // read again under the query that found it small is read whole at once.
+    const std::optional<table::ViewQuery> query = rules.query(*connection_, shape_);
+    const bool readWhole = query && lastSmallView_ && lastSmallView_->where == query->where &&
+                           lastSmallView_->binds == query->binds;
+    bool small = false;
+    store_ = table::RowStore::open(*reader_, query, !sortKeys_.isEmpty(), readWhole, &small);
+    if (small)
+        lastSmallView_ = SmallView{query->where, query->binds};
+    else
+        lastSmallView_.reset();
 }
 
 void Dataset::close() {
@@ -573,6 +582,15 @@ void Dataset::post() {
     emit afterScroll();
 }
 
+// The row an INSERT or UPDATE handed back, which becomes its values as read; the written values stand when
+// none came back.
+StoredRow Dataset::writtenRow(const StoredRow& written, QVector<StoredRow> returned) const {
+    StoredRow stored = returned.isEmpty() ? written : std::move(returned.front());
+    stored.original = stored.values;
+    stored.changed = QVector<bool>(shape_.size(), false);
+    return stored;
+}
+
 // A row as the engine holds it after this view wrote it (defaults and triggers included), which becomes its
 // values as read; the written values stand when it cannot be read.
 StoredRow Dataset::readAgain(const StoredRow& written, const QVariant& key) const {
@@ -592,10 +610,15 @@ void Dataset::insertRow() {
     const table::SqlWriter writer(connection_->dialect(), shape_);
     const table::SqlWriter::Statement insert = writer.insert(*pending_);
     QSqlQuery query = connection_->exec(insert.sql, insert.binds);
-    QVariant key;
-    if (shape_.hasKey())
-        key = query.isSelect() && query.next() ? query.value(0) : query.lastInsertId();
-    StoredRow stored = readAgain(*pending_, key);
+    StoredRow stored;
+    if (insert.returnsRow) {
+        stored = writtenRow(*pending_, reader_->readAll(query));
+    } else {
+        QVariant key;
+        if (shape_.hasKey())
+            key = query.isSelect() && query.next() ? query.value(0) : query.lastInsertId();
+        stored = readAgain(*pending_, key);
+    }
     const std::optional<qint64> storedKey =
         shape_.hasKey() ? std::optional<qint64>(stored.values[shape_.keyIndex()].toLongLong()) : std::nullopt;
     if (const std::optional<int> position = store_->added(std::move(stored))) {
@@ -614,6 +637,14 @@ void Dataset::updateRow() {
                                                               : table::SqlWriter::UpdateRule::KeyOnly);
     if (!update)
         return;
+    if (update->returnsRow) {
+        QSqlQuery query = connection_->exec(update->sql, update->binds);
+        QVector<StoredRow> written = reader_->readAll(query);
+        if (written.isEmpty())
+            throw errors::rowChangedOnUpdate();
+        store_->replaced(current_, writtenRow(*pending_, std::move(written)));
+        return;
+    }
     if (connection_->execute(update->sql, update->binds) == 0)
         throw errors::rowChangedOnUpdate();
     const QVariant key = shape_.hasKey() ? pending_->original[shape_.keyIndex()] : QVariant();

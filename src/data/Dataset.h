@@ -197,6 +197,7 @@ private:
     void insertRow();
     void updateRow();
     table::StoredRow readAgain(const table::StoredRow& written, const QVariant& key) const;
+    table::StoredRow writtenRow(const table::StoredRow& written, QVector<table::StoredRow> returned) const;
 
     QString table_;
     QString connectionString_;
@@ -204,6 +205,12 @@ private:
     QStringList declared_;
     table::TableShape shape_;                   // the open table's columns; empty while closed
     std::unique_ptr<table::RowReader> reader_;  // over connection_ and shape_, while open
+    // The query of the last view found small enough to read whole, and read so.
+    struct SmallView {
+        QString where;
+        QVariantList binds;
+    };
+    std::optional<SmallView> lastSmallView_;
     // The view's rows, while open. The public readers are const for the windows; what they read through the
     // store may come from the engine on the way (a keyed store reads rows as they are reached and keeps
     // them).

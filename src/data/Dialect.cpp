@@ -38,6 +38,10 @@ QStringList Dialect::sessionSetup() const {
     return statementsOf(traits_->sessionSetup);
 }
 
+bool Dialect::returnsWrittenRows() const {
+    return traits_->insertReturnsKey == ReturnedValues::ReturningList;
+}
+
 bool Dialect::callsOwnFunctions() const {
     return traits_->folding == TextFolding::RegisteredFunction;
 }

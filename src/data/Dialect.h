@@ -34,6 +34,9 @@ public:
     QStringList sessionSetup() const;
     // Whether the session needs this program's own SQL functions added (see foldedText).
     bool callsOwnFunctions() const;
+    // Whether an INSERT or UPDATE hands the row back as written (PostgreSQL's RETURNING), so that it need
+    // not be read again in a statement of its own.
+    bool returnsWrittenRows() const;
 
     // Appended to an INSERT so that it returns the new identity value as a one-column result, or empty
     // when the engine reports it through lastInsertId().

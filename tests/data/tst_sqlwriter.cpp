@@ -79,7 +79,7 @@ private slots:
         QTest::newRow("columns set to their value as read are left out")
             << int(Backend::PostgreSQL) << true
             << edited(read, {{1, QStringLiteral("a")}, {2, 6.0}, {3, kRead}})
-            << R"(UPDATE "name_varede" SET "mablagh" = ? WHERE "ID" = ? AND "mablagh" = ?)"
+            << R"(UPDATE "name_varede" SET "mablagh" = ? WHERE "ID" = ? AND "mablagh" = ? RETURNING "ID", "mozoe", "mablagh", "tarikh", "aks")"
             << QVariantList{6.0, qlonglong(7), qlonglong(5)};
         // A column read as NULL is compared by IS NULL (= NULL finds no row); a column emptied binds a
         // typed NULL.
@@ -142,8 +142,8 @@ private slots:
                                 << R"(DELETE FROM "name_varede" WHERE "ID" = ?)";
         QTest::newRow("PostgreSQL")
             << int(Backend::PostgreSQL)
-            << R"(INSERT INTO "name_varede" ("mozoe", "tarikh") VALUES (?, ?) RETURNING "ID")"
-            << R"(INSERT INTO "name_varede" DEFAULT VALUES RETURNING "ID")"
+            << R"(INSERT INTO "name_varede" ("mozoe", "tarikh") VALUES (?, ?) RETURNING "ID", "mozoe", "mablagh", "tarikh", "aks")"
+            << R"(INSERT INTO "name_varede" DEFAULT VALUES RETURNING "ID", "mozoe", "mablagh", "tarikh", "aks")"
             << R"(DELETE FROM "name_varede" WHERE "ID" = ?)";
         QTest::newRow("SQL Server")
             << int(Backend::SqlServer)

@@ -48,9 +48,9 @@ struct Budget {
 // What the action may cost at most: what it cost when this was written. The first opening of a window in
 // a session asks for its tables' columns as well.
 const QMap<QString, Budget> kBudgets{
-    {QStringLiteral("start until the login window"), {12, 18}},
+    {QStringLiteral("start until the login window"), {10, 16}},
     {QStringLiteral("open the incoming window"), {9, 9}},
-    {QStringLiteral("new letter and save"), {10, 10}},
+    {QStringLiteral("new letter and save"), {8, 8}},
     {QStringLiteral("one key in the record search"), {5, 5}},
     {QStringLiteral("units picker, open and type"), {5, 5}},
     {QStringLiteral("companies picker, open and type"), {7, 7}},

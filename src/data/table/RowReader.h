@@ -28,10 +28,11 @@ public:
     const Connection& connection() const { return connection_; }
     const TableShape& shape() const { return shape_; }
 
-private:
+    // Every column of the shape, quoted, in its order; the rows a query over that list gives.
     QString columnList() const;
     QVector<StoredRow> readAll(QSqlQuery& query) const;
 
+private:
     const Connection& connection_;
     const TableShape& shape_;
 };

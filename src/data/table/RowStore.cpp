@@ -31,8 +31,10 @@ constexpr int kKeysPerRead = 1000;
 // Reads what the view needs: the rows themselves for a small or sorted view, or a view that has rows tested
 // here, or only the first keys and the highest one for a large one in key order.
 std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::optional<ViewQuery>& query,
-                                         bool sorted) {
+                                         bool sorted, bool readWhole, bool* foundSmall) {
     const TableShape& shape = reader.shape();
+    if (foundSmall)
+        *foundSmall = false;
     if (!query)
         return std::make_unique<WholeStore>(shape, QVector<StoredRow>{}, true);
     if (!shape.hasKey() || !query->exact || sorted)
@@ -47,6 +49,19 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
     const QString keyName = connection.q(shape.key().name);
     const QString table = connection.q(shape.table());
     const QString where = query->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query->where;
+    if (readWhole) {
+        QSqlQuery whole =
+            connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                                    .arg(reader.columnList(), table, where, keyName) +
+                                connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0),
+                            query->binds);
+        QVector<StoredRow> rows = reader.readAll(whole);
+        if (rows.size() <= wholeViewLimit()) {
+            if (foundSmall)
+                *foundSmall = true;
+            return std::make_unique<WholeStore>(shape, std::move(rows), true);
+        }
+    }
     const QString firstKeys = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1").arg(keyName, table, where) +
                               connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0);
     const QString lastKey =
@@ -68,6 +83,8 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
     if (keyQuery.lastError().isValid())
         throwSqlError(shape.table(), keyQuery.lastError());
     if (keys.size() <= wholeViewLimit()) {
+        if (foundSmall)
+            *foundSmall = true;
         QVector<StoredRow> rows;
         rows.reserve(keys.size());
         for (qsizetype from = 0; from < keys.size(); from += kKeysPerRead) {

@@ -52,8 +52,11 @@ public:
     virtual void removed(int position) = 0;
 
     // Reads a view's rows into the store that fits it: nullopt (a master linking no row) gives an empty view.
+    // `foundSmall` says whether the view, in key order, was read whole for being small; `readWhole` asks for
+    // such a view (the same query found small before) to be read whole in one statement, which falls back to
+    // reading its keys first when it has grown large.
     static std::unique_ptr<RowStore> open(const RowReader& reader, const std::optional<ViewQuery>& query,
-                                          bool sorted);
+                                          bool sorted, bool readWhole = false, bool* foundSmall = nullptr);
 };
 
 }  // namespace dabir::table

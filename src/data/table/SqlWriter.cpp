@@ -22,8 +22,18 @@ SqlWriter::Statement SqlWriter::insert(const StoredRow& row) const {
         out.sql = QStringLiteral("INSERT INTO %1 (%2)%3 VALUES (%4)")
                       .arg(q(shape_.table()), names.join(QStringLiteral(", ")),
                            dialect_.insertOutputClause(keyName), marks.join(QStringLiteral(", ")));
-    out.sql += dialect_.insertReturningSuffix(keyName);
+    if (dialect_.returnsWrittenRows() && shape_.hasKey())
+        returnRow(out);
+    else
+        out.sql += dialect_.insertReturningSuffix(keyName);
     return out;
+}
+
+void SqlWriter::returnRow(Statement& statement) const {
+    QStringList columns;
+    for (const TableColumn& c : shape_.columns()) columns << q(c.name);
+    statement.sql += QStringLiteral(" RETURNING ") + columns.join(QStringLiteral(", "));
+    statement.returnsRow = true;
 }
 
 std::optional<SqlWriter::Statement> SqlWriter::update(const StoredRow& row, UpdateRule rule) const {
@@ -44,10 +54,12 @@ std::optional<SqlWriter::Statement> SqlWriter::update(const StoredRow& row, Upda
         return std::nullopt;
     const QString condition =
         where(row, rule == UpdateRule::KeyAndChanged ? changedColumns : QVector<int>{}, out.binds);
-    if (shape_.hasKey())
+    if (shape_.hasKey()) {
         out.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                       .arg(q(shape_.table()), sets.join(QStringLiteral(", ")), condition);
-    else
+        if (dialect_.returnsWrittenRows())
+            returnRow(out);
+    } else
         out.sql = dialect_.updateOneRow(shape_.table(), sets.join(QStringLiteral(", ")), condition);
     return out;
 }

@@ -18,19 +18,23 @@ public:
     struct Statement {
         QString sql;
         QVariantList binds;
+        bool returnsRow = false;  // the written row comes back, every column in the shape's order
     };
 
     SqlWriter(const Dialect& dialect, const TableShape& shape) : dialect_(dialect), shape_(shape) {}
 
     // The columns written into the row (the key aside, which the engine gives), or DEFAULT VALUES; the
-    // engine returns the new key as the dialect says.
+    // engine returns the new key as the dialect says, or the whole row where it can (returnsRow).
     Statement insert(const StoredRow& row) const;
-    // The columns whose value differs from the value as read; nullopt when none does.
+    // The columns whose value differs from the value as read; nullopt when none does. Where the engine can,
+    // the row comes back as written (returnsRow), and no row back means none was found.
     std::optional<Statement> update(const StoredRow& row, UpdateRule rule) const;
     Statement remove(const StoredRow& row) const;
 
 private:
     QString where(const StoredRow& row, const QVector<int>& alsoColumns, QVariantList& binds) const;
+    // Asks for the written row back where the engine hands it back; a table without a key is read as before.
+    void returnRow(Statement& statement) const;
     QString q(const QString& name) const { return dialect_.quote(name); }
 
     const Dialect& dialect_;
