@@ -106,7 +106,7 @@ inline void fillLetters(Connection& c, int rows, LetterDetail detail = LetterDet
                      pick(kNames, QStringLiteral("n")) + QStringLiteral(", ") +
                      pick(kSubjects, QStringLiteral("n")) + QStringLiteral(", ") +
                      pick(kUnits, QStringLiteral("n")) +
-                     QStringLiteral(", 1 + n % 6, 1 + n % 8, n * 1000, 1 + n % 2, '05', 'clerk', '05/09/21'");
+                     QStringLiteral(", 1 + n % 6, 1 + n % 8, (n % 1000000) * 1000, 1 + n % 2, '05', 'clerk', '05/09/21'");
     if (detail == LetterDetail::Complete) {
         columns += QStringLiteral(", cod_girande, onvan_girande, onvan_goroh, atf_sadere, time_sabt");
         values += QStringLiteral(", 1 + (n / 3) % 6, ") + pick(kUnits, QStringLiteral("n / 3")) +

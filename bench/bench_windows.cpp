@@ -287,6 +287,12 @@ private:
         runActions();
     }
 
+    // A time that has no floor to stand beside.
+    void reportTime(const QString& what, double ms) const {
+        std::printf("%s %s: %.1f ms\n", qPrintable(label_), qPrintable(what), ms);
+        std::fflush(stdout);
+    }
+
     Cost costNow() const {
         return {Connection::roundTripsByAll(), Connection::statementsSentByAll(), link_ ? link_->turns() : 0};
     }
@@ -702,7 +708,9 @@ private:
                 processUntil([&] { return !editor->isVisible(); },
                              QStringLiteral("the list editor to close"));
             });
-        costed(QStringLiteral("open the %1 list editor over %2 entries").arg(what).arg(kListEntries), ms);
+        const QString name = QStringLiteral("open the %1 list editor over %2 entries").arg(what).arg(kListEntries);
+        if (!costed(name, ms))
+            reportTime(name, ms);
     }
 
     // 9. The first certificate letter printed over the outgoing window's last letter: the panel's accept,
@@ -724,7 +732,8 @@ private:
                 QStringLiteral("the certificate letters were not all printed"));
         panels->hideAll();
         w->closeWindow();
-        costed(kCertificate, ms);
+        if (!costed(kCertificate, ms))
+            reportTime(kCertificate, ms);
     }
 
     // 10. A clerk's name and password typed into the login window (not timed), then Enter until the main
@@ -758,7 +767,8 @@ private:
             for (QTimer* timer : main->findChildren<QTimer*>()) timer->stop();
             main->hide();
         }
-        costed(kLogin, median(times));
+        if (!costed(kLogin, median(times)))
+            reportTime(kLogin, median(times));
     }
 
     // 5. The program started as a person starts it, until its login window shows.
