@@ -100,13 +100,13 @@ inline void fillLetters(Connection& c, int rows, LetterDetail detail = LetterDet
         "shomare_andikator, shomare_name, tarikh_name, shohrat_nam, mozoe, onvan_vahed, cod_vahed, "
         "cod_goroh, "
         "mablagh, noe_name, sal, user_sabt, date_sabt");
-    QString values = QStringLiteral("n, ") + asText(QStringLiteral("n")) + QStringLiteral(", '05/0' || ") +
-                     asText(QStringLiteral("1 + n % 9")) + QStringLiteral(" || '/1' || ") +
-                     asText(QStringLiteral("n % 9")) + QStringLiteral(", ") +
-                     pick(kNames, QStringLiteral("n")) + QStringLiteral(", ") +
-                     pick(kSubjects, QStringLiteral("n")) + QStringLiteral(", ") +
-                     pick(kUnits, QStringLiteral("n")) +
-                     QStringLiteral(", 1 + n % 6, 1 + n % 8, (n % 1000000) * 1000, 1 + n % 2, '05', 'clerk', '05/09/21'");
+    QString values =
+        QStringLiteral("n, ") + asText(QStringLiteral("n")) + QStringLiteral(", '05/0' || ") +
+        asText(QStringLiteral("1 + n % 9")) + QStringLiteral(" || '/1' || ") +
+        asText(QStringLiteral("n % 9")) + QStringLiteral(", ") + pick(kNames, QStringLiteral("n")) +
+        QStringLiteral(", ") + pick(kSubjects, QStringLiteral("n")) + QStringLiteral(", ") +
+        pick(kUnits, QStringLiteral("n")) +
+        QStringLiteral(", 1 + n % 6, 1 + n % 8, (n % 1000000) * 1000, 1 + n % 2, '05', 'clerk', '05/09/21'");
     if (detail == LetterDetail::Complete) {
         columns += QStringLiteral(", cod_girande, onvan_girande, onvan_goroh, atf_sadere, time_sabt");
         values += QStringLiteral(", 1 + (n / 3) % 6, ") + pick(kUnits, QStringLiteral("n / 3")) +

@@ -708,7 +708,8 @@ private:
                 processUntil([&] { return !editor->isVisible(); },
                              QStringLiteral("the list editor to close"));
             });
-        const QString name = QStringLiteral("open the %1 list editor over %2 entries").arg(what).arg(kListEntries);
+        const QString name =
+            QStringLiteral("open the %1 list editor over %2 entries").arg(what).arg(kListEntries);
         if (!costed(name, ms))
             reportTime(name, ms);
     }
