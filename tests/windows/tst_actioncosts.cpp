@@ -41,23 +41,24 @@ const QString kClerk = QStringLiteral("علی رضایی");
 const QString kPassword = QStringLiteral("رمز 1405");
 
 struct Budget {
-    int statements;
-    int roundTrips;  // PostgreSQL; SQLite makes none
+    int sqliteStatements;  // SQLite reads a written row again, where PostgreSQL hands it back
+    int statements;        // PostgreSQL
+    int roundTrips;        // PostgreSQL; SQLite makes none
 };
 
 // What the action may cost at most: what it cost when this was written. The first opening of a window in
 // a session asks for its tables' columns as well.
 const QMap<QString, Budget> kBudgets{
-    {QStringLiteral("start until the login window"), {10, 16}},
-    {QStringLiteral("open the incoming window"), {9, 9}},
-    {QStringLiteral("new letter and save"), {8, 8}},
-    {QStringLiteral("one key in the record search"), {5, 5}},
-    {QStringLiteral("units picker, open and type"), {5, 5}},
-    {QStringLiteral("companies picker, open and type"), {7, 7}},
-    {QStringLiteral("one message poll"), {1, 1}},
-    {QStringLiteral("open the units list editor"), {3, 3}},
-    {QStringLiteral("print a certificate letter"), {4, 4}},
-    {QStringLiteral("login until the main window"), {12, 12}},
+    {QStringLiteral("start until the login window"), {12, 10, 16}},
+    {QStringLiteral("open the incoming window"), {9, 9, 9}},
+    {QStringLiteral("new letter and save"), {9, 8, 8}},
+    {QStringLiteral("one key in the record search"), {5, 5, 5}},
+    {QStringLiteral("units picker, open and type"), {5, 5, 5}},
+    {QStringLiteral("companies picker, open and type"), {7, 7, 7}},
+    {QStringLiteral("one message poll"), {1, 1, 1}},
+    {QStringLiteral("open the units list editor"), {3, 3, 3}},
+    {QStringLiteral("print a certificate letter"), {4, 4, 4}},
+    {QStringLiteral("login until the main window"), {12, 12, 12}},
 };
 
 struct Cost {
@@ -214,13 +215,15 @@ private slots:
             const Cost cost = costs.value(it.key());
             qInfo("%s: %lld statements, %lld round trips", qPrintable(it.key()), cost.statements,
                   cost.roundTrips);
-            if (cost.statements > it->statements || cost.roundTrips > (network ? it->roundTrips : 0))
+            const int statements = network ? it->statements : it->sqliteStatements;
+            const int roundTrips = network ? it->roundTrips : 0;
+            if (cost.statements > statements || cost.roundTrips > roundTrips)
                 over << QStringLiteral("%1: %2 statements, %3 round trips (budget %4, %5)")
                             .arg(it.key())
                             .arg(cost.statements)
                             .arg(cost.roundTrips)
-                            .arg(it->statements)
-                            .arg(it->roundTrips);
+                            .arg(statements)
+                            .arg(roundTrips);
         }
         QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
     }
