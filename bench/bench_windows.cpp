@@ -297,6 +297,13 @@ private:
         return {Connection::roundTripsByAll(), Connection::statementsSentByAll(), link_ ? link_->turns() : 0};
     }
 
+    // What was sent since `before` was taken.
+    Cost costSince(const Cost& before) const {
+        const Cost now = costNow();
+        return {now.roundTrips - before.roundTrips, now.statements - before.statements,
+                now.turns - before.turns};
+    }
+
     // The median time of `runs` runs of `work`, as medianMs; what the last run cost is kept in cost_.
     double measure(int runs, const std::function<void()>& work, const std::function<void()>& between = {}) {
         return medianMs(
@@ -304,9 +311,7 @@ private:
             [&] {
                 const Cost before = costNow();
                 work();
-                const Cost after = costNow();
-                cost_ = {after.roundTrips - before.roundTrips, after.statements - before.statements,
-                         after.turns - before.turns};
+                cost_ = costSince(before);
             },
             between);
     }
@@ -491,9 +496,7 @@ private:
             requireNoBox(program_.prompter, QStringLiteral("a new letter"));
             require(w->mode() == LetterWindow::Mode::Browse,
                     QStringLiteral("the saved letter stayed in edit"));
-            const Cost after = costNow();
-            cost_ = {after.roundTrips - before.roundTrips, after.statements - before.statements,
-                     after.turns - before.turns};
+            cost_ = costSince(before);
             ++incoming_;
             times << started + saved;
         }
@@ -761,9 +764,7 @@ private:
                 QTest::keyClick(login->passwordBox(), Qt::Key_Return);
                 processUntil([&] { return main->isVisible(); }, QStringLiteral("the main window"));
             });
-            const Cost after = costNow();
-            cost_ = {after.roundTrips - before.roundTrips, after.statements - before.statements,
-                     after.turns - before.turns};
+            cost_ = costSince(before);
             requireNoBox(program_.prompter, QStringLiteral("logging in"));
             for (QTimer* timer : main->findChildren<QTimer*>()) timer->stop();
             main->hide();

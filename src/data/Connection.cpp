@@ -156,7 +156,8 @@ void Connection::openDatabase() const {
     db.setConnectOptions(dialect_.connectOptions(settings_.connectTimeout));
     if (!db.open())
         throwSqlError(QString(), db.lastError());
-    for (const QString& statement : dialect_.sessionSetup()) {
+    const QStringList setupStatements = dialect_.sessionSetup();
+    for (const QString& statement : setupStatements) {
         QSqlQuery setup(db);
         setup.exec(statement);
     }
@@ -166,7 +167,7 @@ void Connection::openDatabase() const {
         const bool overTcp = !db.hostName().startsWith(QLatin1Char('/'));
         countRoundTrips(kDriverOpenStatements + (overTcp ? 2 : 1));
     }
-    countRoundTrips(static_cast<int>(dialect_.sessionSetup().size()));
+    countRoundTrips(static_cast<int>(setupStatements.size()));
     if (dialect_.callsOwnFunctions())
         addSqliteFunctions(db);
     actorTaken_ = 0;  // a new session is told who makes its changes before its first statement

@@ -224,7 +224,7 @@ void Dataset::setFiltered(bool on) {
 }
 
 // Parses first, so a malformed text leaves the filter in force and the rows as they were.
-void Dataset::applyFilter(const QString& text, bool on) {
+void Dataset::applyFilter(const QString& text, bool on, std::optional<qint64> stayOnKey) {
     postIfEditing();
     filter::Filter parsed = table::ViewRules::parseFilter(on ? text : QString(), shape_);
     const bool sameRows = !on && !filtered_;  // a filter text changed while filtering is off
@@ -233,7 +233,7 @@ void Dataset::applyFilter(const QString& text, bool on) {
     if (sameRows)
         rebuildView();
     else
-        reloadView();
+        reloadView(stayOnKey);
 }
 
 // A sort given before the table opens takes effect when it opens.
@@ -679,19 +679,13 @@ void Dataset::remove() {
 }
 
 void Dataset::filterStandingOn(const QString& text, const QVariant& key) {
-    if (!isOpen()) {
-        filterText_ = text;
-        filtered_ = true;
-        return;
+    if (isOpen()) {
+        bool whole = false;
+        const qint64 k = key.toLongLong(&whole);
+        applyFilter(text, true, whole ? std::optional<qint64>(k) : std::nullopt);
     }
-    postIfEditing();
-    filter::Filter parsed = table::ViewRules::parseFilter(text, shape_);
-    filter_ = std::move(parsed);
     filterText_ = text;
     filtered_ = true;
-    bool whole = false;
-    const qint64 k = key.toLongLong(&whole);
-    reloadView(whole ? std::optional<qint64>(k) : std::nullopt);
 }
 
 void Dataset::refresh() {

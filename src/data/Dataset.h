@@ -187,7 +187,7 @@ private:
     int currentPosition() const;
     std::optional<qint64> currentKey() const;
     void dropView();
-    void applyFilter(const QString& text, bool on);
+    void applyFilter(const QString& text, bool on, std::optional<qint64> stayOnKey = std::nullopt);
     void postIfEditing();
     bool dropUntouchedInsert();
     void setCurrent(int index);

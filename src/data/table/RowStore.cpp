@@ -49,12 +49,13 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
     const QString keyName = connection.q(shape.key().name);
     const QString table = connection.q(shape.table());
     const QString where = query->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query->where;
+    // One row more than a small view holds says that it is not small.
+    const QString smallViewRows = connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0);
     if (readWhole) {
-        QSqlQuery whole =
-            connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                                    .arg(reader.columnList(), table, where, keyName) +
-                                connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0),
-                            query->binds);
+        QSqlQuery whole = connection.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                                                  .arg(reader.columnList(), table, where, keyName) +
+                                              smallViewRows,
+                                          query->binds);
         QVector<StoredRow> rows = reader.readAll(whole);
         if (rows.size() <= wholeViewLimit()) {
             if (foundSmall)
@@ -62,8 +63,8 @@ std::unique_ptr<RowStore> RowStore::open(const RowReader& reader, const std::opt
             return std::make_unique<WholeStore>(shape, std::move(rows), true);
         }
     }
-    const QString firstKeys = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1").arg(keyName, table, where) +
-                              connection.dialect().limitOffset(static_cast<int>(wholeViewLimit()) + 1, 0);
+    const QString firstKeys =
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1").arg(keyName, table, where) + smallViewRows;
     const QString lastKey =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC").arg(keyName, table, where) +
         connection.dialect().limitOffset(1, 0);
