@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libgl-dev
   libsodium-dev libsqlite3-dev libpq-dev tdsodbc unixodbc libx11-dev libxext-dev
   fonts-noto-core fonts-farsiweb qt6-translations-l10n
+  libsane-dev libtesseract-dev tesseract-ocr-fas
 )
 
 as_root() {
