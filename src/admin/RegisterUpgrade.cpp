@@ -12,6 +12,12 @@ namespace dabir::admin {
 
 namespace {
 
+// An FTS5 table on SQLite, an index elsewhere.
+bool wordIndexExists(Connection& connection, const QString& index) {
+    return schema::indexExists(connection, index) ||
+           schema::tablesOf(connection).contains(index, Qt::CaseInsensitive);
+}
+
 // The history's tables where they are missing, and its triggers where any is missing or off (made again, all
 // of them, in one transaction).
 void addHistory(Connection& connection, const QStringList& present, UpgradeReport& report) {
@@ -63,6 +69,25 @@ void guardHistory(Connection& connection, UpgradeReport& report) {
         report.notes << history::describe(guard);
 }
 
+// The index of a table's words column where it is missing.
+void addWordIndex(Connection& connection, const schema::TableDef& table, UpgradeReport& report) {
+    const Backend backend = connection.settings().backend;
+    const QString index = schema::wordIndexName(backend, table);
+    if (index.isEmpty() || wordIndexExists(connection, index))
+        return;
+    inTransaction(connection, [&] {
+        for (const QString& statement : schema::wordIndexStatements(backend, table))
+            connection.exec(statement);
+    });
+    if (wordIndexExists(connection, index))
+        report.added << QStringLiteral("word index %1 on %2").arg(index, table.name);
+    else
+        report.notes << QStringLiteral(
+                            "%1 is searched for words without the trigram index %2: the server does not "
+                            "offer the pg_trgm extension to this user")
+                            .arg(table.name, index);
+}
+
 }  // namespace
 
 UpgradeReport upgradeRegister(Connection& connection) {
@@ -70,8 +95,16 @@ UpgradeReport upgradeRegister(Connection& connection) {
     const QStringList present = schema::existingRegisterTables(connection);
     UpgradeReport report;
     for (const schema::TableDef& table : schema::registerTables()) {
-        if (!present.contains(table.name, Qt::CaseInsensitive))
+        if (!present.contains(table.name, Qt::CaseInsensitive)) {
+            if (table.addedByUpgrade) {
+                inTransaction(connection, [&] {
+                    for (const QString& statement : schema::createTableStatements(backend, table))
+                        connection.exec(statement);
+                });
+                report.added << QStringLiteral("table %1").arg(table.name);
+            }
             continue;
+        }
         for (const schema::IndexDef& index : table.indexes) {
             if (schema::indexExists(connection, index.name))
                 continue;
@@ -97,6 +130,8 @@ UpgradeReport upgradeRegister(Connection& connection) {
                                         .arg(table.name, index);
             }
         }
+
+        addWordIndex(connection, table, report);
 
         if (schema::keepsCounts(backend, table) && !connection.keepsCounts(table)) {
             inTransaction(connection, [&] {

@@ -161,6 +161,7 @@ table::ViewRules Dataset::viewRules() const {
     rules.textOrder = textOrder_ == TextOrder::Persian ? table::ViewRules::TextOrder::Persian
                                                        : table::ViewRules::TextOrder::CodePoint;
     rules.master = masterLink();
+    rules.linkedWords = linkedWords_;
     return rules;
 }
 

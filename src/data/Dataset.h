@@ -74,6 +74,11 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
 
+    // Shows only the rows linked to a row of another table that holds every one of some words (see
+    // table::LinkedWords; no words: no such condition). It takes effect with the next filter, setFiltered or
+    // refresh, so that a window changing both reads the view once.
+    void setLinkedWords(std::optional<table::LinkedWords> linked) { linkedWords_ = std::move(linked); }
+
     // "col1, col2 DESC"; empty for the table's own order.
     void setSort(const QString& order);
     const QString& sort() const { return sortText_; }
@@ -227,6 +232,7 @@ private:
 
     QString filterText_;
     filter::Filter filter_;  // the filter in force: empty while filtering is off
+    std::optional<table::LinkedWords> linkedWords_;
     bool filtered_ = false;
     QString sortText_;
     QVector<table::SortKey> sortKeys_;

@@ -119,6 +119,49 @@ QString Dialect::foldedText(const QString& expression) const {
     return expression;
 }
 
+BoundSql Dialect::linkedWordsCondition(const QString& table, const schema::TableDef& linked,
+                                       const QStringList& columns, const QStringList& words) const {
+    BoundSql out;
+    const QString column = quote(linked.wordsColumn);
+    QStringList likes;
+    for (const QString& word : words) {
+        likes << column + QStringLiteral(" LIKE ?");
+        out.binds << QLatin1Char('%') + word + QLatin1Char('%');
+    }
+    const QString holdsWords = likes.join(QStringLiteral(" AND "));
+    const QString from = quote(linked.name);
+    QStringList outer;
+    QStringList inner;
+    for (const QString& c : columns) {
+        outer << quote(table) + QLatin1Char('.') + quote(c);
+        inner << from + QLatin1Char('.') + quote(c);
+    }
+    switch (traits_->wordIndex) {
+        case WordIndex::Fts5Table:
+            // The FTS5 table answers the LIKEs from its trigrams; its rowid is the linked table's key.
+            out.sql =
+                QStringLiteral("(%1) IN (SELECT %2 FROM %3 WHERE %4 IN (SELECT rowid FROM %5 WHERE %6))")
+                    .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), from,
+                         quote(linked.keyColumn()), quote(schema::wordIndexName(backend(), linked)),
+                         holdsWords);
+            break;
+        case WordIndex::Trigram:
+            out.sql = QStringLiteral("(%1) IN (SELECT %2 FROM %3 WHERE %4)")
+                          .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), from,
+                               holdsWords);
+            break;
+        case WordIndex::None: {
+            QStringList links;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                links << inner[i] + QStringLiteral(" = ") + outer[i];
+            out.sql = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)")
+                          .arg(from, links.join(QStringLiteral(" AND ")), holdsWords);
+            break;
+        }
+    }
+    return out;
+}
+
 Qt::CaseSensitivity Dialect::tableNameCase() const {
     return traits_->quotedNamesMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }

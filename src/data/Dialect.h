@@ -2,6 +2,7 @@
 
 #include "ConnectionString.h"
 #include "EngineTraits.h"
+#include "schema/Schema.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,13 @@ public:
     // letter case, the Arabic yeh and kaf, Persian and Arabic-Indic digits. SQLite calls the function that
     // Connection registers on each of its connections.
     QString foldedText(const QString& expression) const;
+
+    // The condition that a row of `table` is linked, by equal values of `columns` (named alike in both), to a
+    // row of `linked` whose words column holds every one of `words` as a part of its text. The words are
+    // folded as that column is and hold none of % _ ! or a backslash (pages::searchWords makes them so);
+    // at least one is given. The words column's index serves it where the engine has one.
+    BoundSql linkedWordsCondition(const QString& table, const schema::TableDef& linked,
+                                  const QStringList& columns, const QStringList& words) const;
 
     // Whether quoted table names match only their exact spelling.
     Qt::CaseSensitivity tableNameCase() const;

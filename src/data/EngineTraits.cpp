@@ -41,6 +41,7 @@ const EngineTraits kSqlServer{
     .indexLookup = "SELECT COUNT(*) FROM sys.indexes WHERE name = ?",
     .countKeeping = CountKeeping::None,
     .trigramSearchIndexes = false,
+    .wordIndex = WordIndex::None,
     .triggerLookup = nullptr,
     .identityMove = nullptr,
     .fullScanSetup = kNoSetup,
@@ -78,6 +79,7 @@ const EngineTraits kPostgreSql{
     .indexLookup = "SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND oid = to_regclass(?)",
     .countKeeping = CountKeeping::StatementTriggers,
     .trigramSearchIndexes = true,
+    .wordIndex = WordIndex::Trigram,
     .triggerLookup =
         "SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(?) AND tgname IN (%1) AND "
         "tgenabled <> 'D' AND to_regclass(?) IS NOT NULL",
@@ -118,6 +120,7 @@ const EngineTraits kSqlite{
     .indexLookup = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE",
     .countKeeping = CountKeeping::RowTriggers,
     .trigramSearchIndexes = false,
+    .wordIndex = WordIndex::Fts5Table,
     .triggerLookup =
         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE "
         "AND name IN (%1) AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?)",

@@ -31,6 +31,13 @@ enum class TextFolding {
 };
 
 // How the engine keeps a table's rows counted by the value of one column.
+// How a column searched for words (the text of scanned pages) is indexed for a search of any part of a word.
+enum class WordIndex {
+    None,       // the search reads the column's rows
+    Trigram,    // a pg_trgm index on the column, for LIKE '%...%'
+    Fts5Table,  // an FTS5 table of trigrams beside the table, for LIKE '%...%' on it
+};
+
 enum class CountKeeping {
     None,               // the engine counts from its index quickly enough
     StatementTriggers,  // triggers once a statement over its transition tables, TRUNCATE included
@@ -85,6 +92,7 @@ struct EngineTraits {
     CountKeeping countKeeping;
     // Whether text searched for a part of it gets trigram indexes over its folded form.
     bool trigramSearchIndexes;
+    WordIndex wordIndex;
     // Counts the enabled triggers of the table bound first among the names marked by %1, where the table
     // bound last exists.
     const char* triggerLookup;

@@ -34,5 +34,9 @@ inline const QString kWrongCode = QStringLiteral("كد مورد تائيد ني�
 inline const QString kDeleteNeedsEditMode =
     QStringLiteral("براي حذف ركورد بايد صفحه در حالت ويرايش قرار گيرد");
 inline const QString kDeleteQuestion = QStringLiteral("آيا رکورد فعلي حذف شود ؟");
+// The box that finds letters by the words read from their scanned pages.
+inline const QString kBoxPageWords = QStringLiteral("واژه‌های تصویر نامه");
+inline const QString kPageWordsHint = QStringLiteral(
+    "واژه‌هایی از متن تصویر نامه، هر یک دست‌کم سه حرف");
 
 }  // namespace dabir::letters::search_texts

@@ -10,6 +10,7 @@
 #include "data/entry/Digits.h"
 #include "data/entry/LetterDeletion.h"
 #include "data/filter/Filter.h"
+#include "data/pages/PageTexts.h"
 #include "ui/AccountSettings.h"
 #include "ui/AppContext.h"
 #include "ui/Forms.h"
@@ -108,6 +109,19 @@ RecordSearchWindow::RecordSearchWindow(ui::AppContext& context, ui::Forms& forms
         });
         boxes_ << box;
     }
+    pageWords_ = new QLineEdit(this);
+    pageWords_->setObjectName(QStringLiteral("PageWordsBox"));
+    pageWords_->setAccessibleName(t::kBoxPageWords);
+    pageWords_->setPlaceholderText(t::kPageWordsHint);
+    pageWords_->setMaxLength(200);
+    auto* pageWordsLabel = new QLabel(t::kBoxPageWords, this);
+    pageWordsLabel->setBuddy(pageWords_);
+    boxes->addWidget(pageWordsLabel, BoxCount / 3, 2);
+    boxes->addWidget(pageWords_, BoxCount / 3, 3, 1, 3);
+    connect(pageWords_, &QLineEdit::textChanged, this, [this] {
+        if (!showing_)
+            refilter_->start();
+    });
     layout->addLayout(boxes);
 
     auto* buttons = new QHBoxLayout;
@@ -129,6 +143,7 @@ RecordSearchWindow::RecordSearchWindow(ui::AppContext& context, ui::Forms& forms
     // Enter in a search box presses the default button, as in a dialog.
     for (QLineEdit* box : std::as_const(boxes_))
         connect(box, &QLineEdit::returnPressed, search, &QPushButton::click);
+    connect(pageWords_, &QLineEdit::returnPressed, search, &QPushButton::click);
 
     menu_->addAction(t::kEditPage, this, context_.guard([this] { askForCode(); }));
     menu_->addAction(t::kDeleteRecord, this, context_.guard([this] { deleteLetter(); }));
@@ -196,6 +211,10 @@ void RecordSearchWindow::rebuildFilter() {
         return;
     QStringList texts;
     for (QLineEdit* box : std::as_const(boxes_)) texts << box->text();
+    // Words too short to look for leave the list as the other boxes make it, until a longer one is typed.
+    const QStringList words = pages::searchWords(pageWords_->text());
+    letters_->setLinkedWords(words.isEmpty() ? std::nullopt
+                                             : std::optional(pages::lettersWithPageWords(words)));
     letters_->setFilter(filterText(texts));
     letters_->setFiltered(true);
 }
@@ -213,6 +232,7 @@ void RecordSearchWindow::showSteps() {
     letters_->setConnectionString(context_.session().connectionString());
     showing_ = true;
     for (QLineEdit* box : std::as_const(boxes_)) box->clear();
+    pageWords_->clear();
     showing_ = false;
     letters_->open();
     rebuildFilter();

@@ -37,6 +37,8 @@ public:
     class DeletedLettersWindow* deletedLettersWindow();
     ui::bound::DatasetGrid* grid() const { return grid_; }
     QLineEdit* box(Box b) const { return boxes_[b]; }
+    // The words read from the letters' scanned pages; every word typed must be on the letter's page.
+    QLineEdit* pageWordsBox() const { return pageWords_; }
     QMenu* gridMenu() const { return menu_; }
     bool deletionAllowed() const;
 
@@ -65,6 +67,7 @@ private:
     Dataset* letters_;
     ui::bound::DatasetGrid* grid_;
     QVector<QLineEdit*> boxes_;
+    QLineEdit* pageWords_ = nullptr;
     QMenu* menu_;
     QTimer* refilter_ = nullptr;
     bool showing_ = false;

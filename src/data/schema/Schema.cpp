@@ -158,6 +158,22 @@ QList<TableDef> buildRegisterTables() {
                         },
                         {{QStringLiteral("sal"), QStringLiteral("shomare_andikator")}}));
 
+    // The text read from each stored page picture, beside it: as read, and folded for searching. One row per
+    // picture row (pic_id), found by the letter as the pictures are.
+    tables.append(
+        table("pic_matn",
+              {
+                  key("ID"),
+                  number("pic_id"),
+                  text("sal", 4),
+                  number("shomare_andikator"),
+                  text("matn", 0),
+                  text("matn_folded", 0),
+              },
+              {{QStringLiteral("sal"), QStringLiteral("shomare_andikator")}, {QStringLiteral("pic_id")}}));
+    tables.last().wordsColumn = QStringLiteral("matn_folded");
+    tables.last().addedByUpgrade = true;
+
     tables.append(table("user_pas",
                         {
                             text("user name", 50),
@@ -409,6 +425,7 @@ QStringList createTableStatements(Backend backend, const TableDef& table) {
     for (const IndexDef& index : table.indexes)
         statements.append(createIndexStatement(backend, table, index));
     statements += searchIndexStatements(backend, table);
+    statements += wordIndexStatements(backend, table);
     statements += keptCountStatements(backend, table);
     return statements;
 }
@@ -453,6 +470,54 @@ QStringList searchIndexStatements(Backend backend, const TableDef& table) {
     return {QStringLiteral("DO $$ BEGIN %1EXCEPTION WHEN undefined_file OR insufficient_privilege THEN "
                            "RAISE NOTICE 'searching text without trigram indexes: %', SQLERRM; END $$")
                 .arg(body)};
+}
+
+QString wordIndexName(Backend backend, const TableDef& table) {
+    if (table.wordsColumn.isEmpty())
+        return {};
+    switch (traitsOf(backend).wordIndex) {
+        case WordIndex::Fts5Table:
+            return (table.name + QStringLiteral("_fts")).toLower();
+        case WordIndex::Trigram:
+            return QStringLiteral("%1_%2_trgm_idx").arg(table.name, table.wordsColumn).toLower();
+        case WordIndex::None:
+            break;
+    }
+    return {};
+}
+
+QStringList wordIndexStatements(Backend backend, const TableDef& table) {
+    const QString name = wordIndexName(backend, table);
+    if (name.isEmpty())
+        return {};
+    const Dialect dialect(backend);
+    const QString t = dialect.quote(table.name);
+    const QString column = dialect.quote(table.wordsColumn);
+    if (traitsOf(backend).wordIndex == WordIndex::Trigram)
+        return {QStringLiteral("DO $$ BEGIN CREATE EXTENSION IF NOT EXISTS pg_trgm; "
+                               "CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops); "
+                               "EXCEPTION WHEN undefined_file OR insufficient_privilege THEN "
+                               "RAISE NOTICE 'searching words without a trigram index: %', SQLERRM; END $$")
+                    .arg(dialect.quote(name), t, column)};
+    // An FTS5 table over the words column of the table's own rows (it keeps no copy of the text), kept by
+    // triggers, filled from the rows already there.
+    const QString fts = dialect.quote(name);
+    const QString key = dialect.quote(table.keyColumn());
+    const QString trigger = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4 END");
+    const QString add =
+        QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (NEW.%3, NEW.%2);").arg(fts, column, key);
+    const QString remove = QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', OLD.%3, OLD.%2);")
+                               .arg(fts, column, key);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content=%3, content_rowid=%4, "
+                       "tokenize='trigram')")
+            .arg(fts, column, dialect.quote(table.name), key),
+        trigger.arg(dialect.quote(name + QStringLiteral("_insert")), QStringLiteral("INSERT"), t, add),
+        trigger.arg(dialect.quote(name + QStringLiteral("_delete")), QStringLiteral("DELETE"), t, remove),
+        trigger.arg(dialect.quote(name + QStringLiteral("_update")), QStringLiteral("UPDATE"), t,
+                    remove + add),
+        QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(fts),
+    };
 }
 
 QString keptCountsTable(const TableDef& table) {

@@ -1,7 +1,9 @@
 #include "ViewRules.h"
 
 #include "data/Connection.h"
+#include "data/ErrorTexts.h"
 #include "data/entry/Digits.h"
+#include "data/schema/Schema.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -71,6 +73,16 @@ std::optional<ViewQuery> ViewRules::query(const Connection& connection, const Ta
         } else {
             out.exact = false;
         }
+    }
+    if (linkedWords && !linkedWords->words.isEmpty()) {
+        const schema::TableDef* linked = schema::findTable(linkedWords->table);
+        if (!linked || linked->wordsColumn.isEmpty())
+            throw errors::missingColumn(linkedWords->table, QStringLiteral("words"));
+        const BoundSql condition = connection.dialect().linkedWordsCondition(
+            shape.table(), *linked, linkedWords->columns, linkedWords->words);
+        parts << condition.sql;
+        out.binds << condition.binds;
+        out.equality.reset();  // a count kept by value counts more than the linked rows
     }
     out.where = parts.join(QStringLiteral(" AND "));
     return out;

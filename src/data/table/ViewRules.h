@@ -26,6 +26,15 @@ struct MasterLink {
     QVector<int> detailColumns;
 };
 
+// Rows linked, by equal values of `columns` (named alike in both tables), to a row of the table `table` whose
+// words column holds every one of `words` (folded, as pages::searchWords makes them). Only the engine
+// selects by it: rows it did not select are never shown.
+struct LinkedWords {
+    QString table;
+    QStringList columns;
+    QStringList words;
+};
+
 // The condition the engine selects a view's rows by.
 struct ViewQuery {
     QString where;  // empty: every row
@@ -44,6 +53,7 @@ struct ViewRules {
     QVector<SortKey> sort;
     TextOrder textOrder = TextOrder::CodePoint;
     MasterLink master;
+    std::optional<LinkedWords> linkedWords;
 
     // The engine's condition; nullopt when the master links no row.
     std::optional<ViewQuery> query(const Connection& connection, const TableShape& shape) const;
