@@ -123,12 +123,6 @@ BoundSql Dialect::linkedWordsCondition(const QString& table, const schema::Table
                                        const QStringList& columns, const QStringList& words) const {
     BoundSql out;
     const QString column = quote(linked.wordsColumn);
-    QStringList likes;
-    for (const QString& word : words) {
-        likes << column + QStringLiteral(" LIKE ?");
-        out.binds << QLatin1Char('%') + word + QLatin1Char('%');
-    }
-    const QString holdsWords = likes.join(QStringLiteral(" AND "));
     const QString from = quote(linked.name);
     QStringList outer;
     QStringList inner;
@@ -136,26 +130,43 @@ BoundSql Dialect::linkedWordsCondition(const QString& table, const schema::Table
         outer << quote(table) + QLatin1Char('.') + quote(c);
         inner << from + QLatin1Char('.') + quote(c);
     }
+    const QString linkedRows =
+        QStringLiteral("(%1) IN (SELECT %2 FROM %3 WHERE %4)")
+            .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), from);
+    QStringList terms;
     switch (traits_->wordIndex) {
-        case WordIndex::Fts5Table:
-            // The FTS5 table answers the LIKEs from its trigrams; its rowid is the linked table's key.
-            out.sql =
-                QStringLiteral("(%1) IN (SELECT %2 FROM %3 WHERE %4 IN (SELECT rowid FROM %5 WHERE %6))")
-                    .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), from,
-                         quote(linked.keyColumn()), quote(schema::wordIndexName(backend(), linked)),
-                         holdsWords);
+        case WordIndex::Fts5Table: {
+            // Each word a quoted string (its quotes doubled) read as the beginning of a word.
+            for (const QString& word : words)
+                terms << QLatin1Char('"') + QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                             QStringLiteral("\"*");
+            const QString fts = quote(schema::wordIndexName(backend(), linked));
+            out.sql = linkedRows.arg(QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)")
+                                         .arg(quote(linked.keyColumn()), fts));
+            out.binds << terms.join(QStringLiteral(" AND "));
             break;
-        case WordIndex::Trigram:
-            out.sql = QStringLiteral("(%1) IN (SELECT %2 FROM %3 WHERE %4)")
-                          .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), from,
-                               holdsWords);
+        }
+        case WordIndex::FullText:
+            // Each word a quoted lexeme (its apostrophes doubled) read as a prefix.
+            for (const QString& word : words)
+                terms << QLatin1Char('\'') + QString(word).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                             QStringLiteral("':*");
+            out.sql = linkedRows.arg(
+                QStringLiteral("to_tsvector('simple', %1) @@ to_tsquery('simple', ?)").arg(column));
+            out.binds << terms.join(QStringLiteral(" & "));
             break;
         case WordIndex::None: {
+            // A word begins after a blank, the text's words being separated by one blank each.
+            for (const QString& word : words) {
+                terms << QStringLiteral("(N' ' + %1) LIKE ?").arg(column);
+                out.binds << QStringLiteral("%% %1%").arg(word);
+            }
             QStringList links;
             for (qsizetype i = 0; i < columns.size(); ++i)
                 links << inner[i] + QStringLiteral(" = ") + outer[i];
-            out.sql = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)")
-                          .arg(from, links.join(QStringLiteral(" AND ")), holdsWords);
+            out.sql =
+                QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)")
+                    .arg(from, links.join(QStringLiteral(" AND ")), terms.join(QStringLiteral(" AND ")));
             break;
         }
     }

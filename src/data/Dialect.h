@@ -66,9 +66,9 @@ public:
     QString foldedText(const QString& expression) const;
 
     // The condition that a row of `table` is linked, by equal values of `columns` (named alike in both), to a
-    // row of `linked` whose words column holds every one of `words` as a part of its text. The words are
-    // folded as that column is and hold none of % _ ! or a backslash (pages::searchWords makes them so);
-    // at least one is given. The words column's index serves it where the engine has one.
+    // row of `linked` whose words column holds, for every one of `words`, a word that begins with it. The
+    // words are folded as that column is and hold none of % _ [ ] ! or a backslash (pages::searchWords makes
+    // them so); at least one is given. The words column's index serves it where the engine has one.
     BoundSql linkedWordsCondition(const QString& table, const schema::TableDef& linked,
                                   const QStringList& columns, const QStringList& words) const;
 

@@ -79,7 +79,7 @@ const EngineTraits kPostgreSql{
     .indexLookup = "SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND oid = to_regclass(?)",
     .countKeeping = CountKeeping::StatementTriggers,
     .trigramSearchIndexes = true,
-    .wordIndex = WordIndex::Trigram,
+    .wordIndex = WordIndex::FullText,
     .triggerLookup =
         "SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(?) AND tgname IN (%1) AND "
         "tgenabled <> 'D' AND to_regclass(?) IS NOT NULL",

@@ -31,11 +31,12 @@ enum class TextFolding {
 };
 
 // How the engine keeps a table's rows counted by the value of one column.
-// How a column searched for words (the text of scanned pages) is indexed for a search of any part of a word.
+// How a column searched for words (the text of scanned pages) is indexed for finding the words that begin
+// with what was typed.
 enum class WordIndex {
     None,       // the search reads the column's rows
-    Trigram,    // a pg_trgm index on the column, for LIKE '%...%'
-    Fts5Table,  // an FTS5 table of trigrams beside the table, for LIKE '%...%' on it
+    FullText,   // a GIN index of the column's text search vector (PostgreSQL's "simple" configuration)
+    Fts5Table,  // an FTS5 table of the column's words beside the table
 };
 
 enum class CountKeeping {

@@ -132,6 +132,9 @@ private slots:
         QCOMPARE(find(QStringLiteral("بانک گواهی")), (QList<qint64>{42, 44}));
         QCOMPARE(find(QStringLiteral("گواهی  بانک مرکزی")), (QList<qint64>{42}));
         QCOMPARE(find(QStringLiteral("مالیاتی")), (QList<qint64>{41}));
+        QCOMPARE(find(QStringLiteral("مال گواه")), (QList<qint64>{41}));  // beginnings of words
+        QCOMPARE(find(QStringLiteral("الیات")), QList<qint64>{});         // not the inside of one
+        QCOMPARE(find(QStringLiteral("o'brien \"x")), QList<qint64>{});   // quotes are only words
         QCOMPARE(find(QStringLiteral("بانک"), QStringLiteral("noe_name = 1")), (QList<qint64>{42}));
         QCOMPARE(letters.recordCount(), 1);
         QCOMPARE(find(QStringLiteral("قرارداد")), QList<qint64>{});

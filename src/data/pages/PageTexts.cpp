@@ -79,7 +79,8 @@ QString foldedForWords(const QString& text) {
 
 QStringList searchWords(const QString& typed) {
     QString folded = foldedForWords(typed);
-    for (const QChar c : {QLatin1Char('%'), QLatin1Char('_'), QLatin1Char('!'), QLatin1Char('\\')})
+    for (const QChar c : {QLatin1Char('%'), QLatin1Char('_'), QLatin1Char('['), QLatin1Char(']'),
+                          QLatin1Char('!'), QLatin1Char('\\')})
         folded.replace(c, QLatin1Char(' '));
     QStringList words;
     for (const QString& word : folded.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

@@ -18,7 +18,7 @@ namespace dabir::pages {
 inline const QString kTextTable = QStringLiteral("pic_matn");
 inline const QString kPictureTable = QStringLiteral("pic_list");
 
-// The shortest word the search looks for: a shorter one cannot be found from an index of trigrams.
+// The shortest beginning of a word the search looks for: a shorter one would match most of the words.
 inline constexpr int kShortestWord = 3;
 // The most words one search looks for; more typed are not looked for.
 inline constexpr int kMostWords = 8;
@@ -30,7 +30,8 @@ inline constexpr int kMostWords = 8;
 QString foldedForWords(const QString& text);
 
 // The words a clerk typed, folded as pages are, each at least kShortestWord characters, in the order typed,
-// at most kMostWords. Characters a LIKE pattern reads (% _ ! and the backslash) separate words.
+// at most kMostWords. A page is found when each of them begins one of its words. Characters a pattern reads
+// (% _ [ ] ! and the backslash) separate words.
 QStringList searchWords(const QString& typed);
 
 // The view condition that shows only the letters (name_varede) whose page holds every one of `words`.

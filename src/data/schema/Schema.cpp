@@ -478,8 +478,8 @@ QString wordIndexName(Backend backend, const TableDef& table) {
     switch (traitsOf(backend).wordIndex) {
         case WordIndex::Fts5Table:
             return (table.name + QStringLiteral("_fts")).toLower();
-        case WordIndex::Trigram:
-            return QStringLiteral("%1_%2_trgm_idx").arg(table.name, table.wordsColumn).toLower();
+        case WordIndex::FullText:
+            return QStringLiteral("%1_%2_fts_idx").arg(table.name, table.wordsColumn).toLower();
         case WordIndex::None:
             break;
     }
@@ -493,14 +493,13 @@ QStringList wordIndexStatements(Backend backend, const TableDef& table) {
     const Dialect dialect(backend);
     const QString t = dialect.quote(table.name);
     const QString column = dialect.quote(table.wordsColumn);
-    if (traitsOf(backend).wordIndex == WordIndex::Trigram)
-        return {QStringLiteral("DO $$ BEGIN CREATE EXTENSION IF NOT EXISTS pg_trgm; "
-                               "CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops); "
-                               "EXCEPTION WHEN undefined_file OR insufficient_privilege THEN "
-                               "RAISE NOTICE 'searching words without a trigram index: %', SQLERRM; END $$")
+    // The "simple" configuration keeps every word as it is written (no stemming, no stop words): the text is
+    // folded before it is stored. Its parser reads Persian letters as letters whatever the server's locale.
+    if (traitsOf(backend).wordIndex == WordIndex::FullText)
+        return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (to_tsvector('simple', %3))")
                     .arg(dialect.quote(name), t, column)};
-    // An FTS5 table over the words column of the table's own rows (it keeps no copy of the text), kept by
-    // triggers, filled from the rows already there.
+    // An FTS5 table of the words of the table's own rows (it keeps no copy of the text), kept by triggers and
+    // filled from the rows already there.
     const QString fts = dialect.quote(name);
     const QString key = dialect.quote(table.keyColumn());
     const QString trigger = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4 END");
@@ -510,8 +509,8 @@ QStringList wordIndexStatements(Backend backend, const TableDef& table) {
                                .arg(fts, column, key);
     return {
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content=%3, content_rowid=%4, "
-                       "tokenize='trigram')")
-            .arg(fts, column, dialect.quote(table.name), key),
+                       "tokenize='unicode61')")
+            .arg(fts, column, t, key),
         trigger.arg(dialect.quote(name + QStringLiteral("_insert")), QStringLiteral("INSERT"), t, add),
         trigger.arg(dialect.quote(name + QStringLiteral("_delete")), QStringLiteral("DELETE"), t, remove),
         trigger.arg(dialect.quote(name + QStringLiteral("_update")), QStringLiteral("UPDATE"), t,

@@ -42,9 +42,8 @@ struct TableDef {
     // A column whose rows the engine keeps counted by value as they are written (keptCountStatements), so
     // that the rows of one value are counted without reading them all: the letters' kind. Empty: none.
     QString countedColumn;
-    // A long text column searched for the words it holds (the text of scanned pages): an index of its
-    // trigrams serves a search for any part of a word: FTS5 on SQLite (a table of its own, kept by
-    // triggers), pg_trgm on PostgreSQL. Empty: none.
+    // A long text column searched for the words it holds (the text of scanned pages), by their beginnings:
+    // an FTS5 table of its words on SQLite (kept by triggers), a full-text index on PostgreSQL. Empty: none.
     QString wordsColumn;
     // A table this version adds to registers made before it: upgrade creates it where it is missing.
     bool addedByUpgrade = false;
@@ -74,8 +73,7 @@ QStringList searchIndexNames(Backend backend, const TableDef& table);
 QStringList searchIndexStatements(Backend backend, const TableDef& table);
 
 // The index of a table's words column, by name (a table on SQLite, an index on PostgreSQL; none on SQL
-// Server), and the statements that make it where it is missing. On PostgreSQL a server without pg_trgm
-// leaves the column searched without it.
+// Server), and the statements that make it.
 QString wordIndexName(Backend backend, const TableDef& table);
 QStringList wordIndexStatements(Backend backend, const TableDef& table);
 

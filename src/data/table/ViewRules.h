@@ -27,8 +27,8 @@ struct MasterLink {
 };
 
 // Rows linked, by equal values of `columns` (named alike in both tables), to a row of the table `table` whose
-// words column holds every one of `words` (folded, as pages::searchWords makes them). Only the engine
-// selects by it: rows it did not select are never shown.
+// words column holds words beginning with every one of `words` (folded, as pages::searchWords makes them).
+// Only the engine selects by it: rows it did not select are never shown.
 struct LinkedWords {
     QString table;
     QStringList columns;
