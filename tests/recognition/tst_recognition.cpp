@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace dabir::recognition;
@@ -127,6 +128,20 @@ private slots:
         QVERIFY(r.text.isEmpty());
         QVERIFY(!r.detail.isEmpty());
         QVERIFY2(r.reason.contains(QStringLiteral("تصویر")), qPrintable(r.reason));
+    }
+
+    // Without the Persian data the recogniser does not start, and every page says why.
+    void missingPersianData() {
+        const QTemporaryDir empty;
+        const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+        qputenv("TESSDATA_PREFIX", empty.path().toLocal8Bit());
+        PageRecogniser recogniser;
+        saved.isNull() ? qunsetenv("TESSDATA_PREFIX") : qputenv("TESSDATA_PREFIX", saved);
+        QVERIFY(!recogniser.ready());
+        const Recognition r = recogniser.recognise(letterPicture_);
+        QVERIFY(r.text.isEmpty());
+        QVERIFY2(r.reason.contains(QStringLiteral("فارسی")), qPrintable(r.reason));
+        QVERIFY2(r.detail.contains(empty.path()), qPrintable(r.detail));
     }
 
     // A picture is read at the resolution it states unless the figure is a default or nonsense.
