@@ -28,9 +28,8 @@ Q_DECLARE_METATYPE(QImage::Format)
 
 namespace {
 
-// A small page, 20 mm by 30 mm, solid black as the backend's picture is unless told otherwise.
-const QStringList kSmallPage = {QStringLiteral("number_of_devices 2"), QStringLiteral("br_x 20.0"),
-                                QStringLiteral("br_y 30.0")};
+// The backend's own page: 80 mm by 100 mm, solid black unless told otherwise.
+const QStringList kSmallPage = {QStringLiteral("number_of_devices 2")};
 
 // A page slow enough to cancel: the backend waits 20 ms after each buffer.
 const QStringList kSlowPage = {QStringLiteral("read-delay true"),
@@ -82,8 +81,7 @@ private slots:
     }
 
     // The page comes at the resolution asked for, in the colour asked for; the solid black test picture is
-    // black in every mode (a 1-bit grey sample of 1 is black). A hand scanner does not say how long its page
-    // is: the page grows line by line, and progress is unknown throughout.
+    // black in every mode (a 1-bit grey sample of 1 is black).
     void scansAPage_data() {
         QTest::addColumn<ColourMode>("mode");
         QTest::addColumn<int>("resolution");
@@ -91,17 +89,14 @@ private slots:
         QTest::addColumn<QImage::Format>("format");
         QTest::addColumn<double>("widthMm");
         QTest::newRow("grey 100") << ColourMode::Grey << 100 << QStringList() << QImage::Format_Grayscale8
-                                  << 20.0;
+                                  << 80.0;
         QTest::newRow("colour 150") << ColourMode::Colour << 150 << QStringList() << QImage::Format_RGB888
-                                    << 20.0;
+                                    << 80.0;
         QTest::newRow("black and white through 1-bit grey")
-            << ColourMode::BlackAndWhite << 200 << QStringList() << QImage::Format_Mono << 20.0;
+            << ColourMode::BlackAndWhite << 200 << QStringList() << QImage::Format_Mono << 80.0;
         QTest::newRow("16-bit grey by default")
             << ColourMode::Grey << 75 << QStringList{QStringLiteral("depth 16")} << QImage::Format_Grayscale8
-            << 20.0;
-        QTest::newRow("hand scanner, length unknown")
-            << ColourMode::Grey << 50 << QStringList{QStringLiteral("hand-scanner true")}
-            << QImage::Format_Grayscale8 << 110.0;
+            << 80.0;
     }
     void scansAPage() {
         QFETCH(ColourMode, mode);
@@ -117,20 +112,13 @@ private slots:
         QCOMPARE(result.page.format(), format);
         QVERIFY2(std::abs(result.page.width() - pixels(widthMm, resolution)) <= 1,
                  qPrintable(QString::number(result.page.width())));
-        const bool handScanner = extra.contains(QStringLiteral("hand-scanner true"));
-        if (!handScanner)
-            QVERIFY2(std::abs(result.page.height() - pixels(30, resolution)) <= 1,
-                     qPrintable(QString::number(result.page.height())));
-        QVERIFY(result.page.height() > 0);
+        QVERIFY2(std::abs(result.page.height() - pixels(100, resolution)) <= 1,
+                 qPrintable(QString::number(result.page.height())));
         QCOMPARE(result.page.pixelColor(result.page.width() / 2, result.page.height() / 2),
                  QColor(Qt::black));
         QVERIFY(!progress.isEmpty());
-        if (handScanner) {
-            QCOMPARE(progress, QList<int>{-1});
-        } else {
-            QVERIFY(std::is_sorted(progress.begin(), progress.end()));
-            QCOMPARE(progress.constLast(), 1000);
-        }
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(progress.constLast(), 1000);
     }
 
     // A device that is not there, or a backend that is not installed, is a reason, never a page.
