@@ -1,5 +1,6 @@
 #include "LetterImagesWindow.h"
 
+#include "DeviceScan.h"
 #include "LetterTexts.h"
 
 #include "data/Connection.h"
@@ -7,6 +8,7 @@
 #include "data/Dataset.h"
 #include "data/ErrorTexts.h"
 #include "data/filter/Filter.h"
+#include "data/site/ScannerSettings.h"
 #include "reports/layout/DataSource.h"
 #include "reports/templates/Templates.h"
 #include "ui/AppContext.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -63,7 +66,8 @@ LetterImagesWindow::LetterImagesWindow(ui::AppContext& context, ui::Forms& forms
       forms_(forms),
       images_(new Dataset(QStringLiteral("pic_list"), this)),
       settings_(new Dataset(QStringLiteral("masolin"), this)),
-      connection_(context.session(), {settings_, images_}) {
+      connection_(context.session(), {settings_, images_}),
+      deviceScan_(std::make_unique<DeviceScan>(*this, context.prompter())) {
     setObjectName(ui::names::kLetterImages);
     setWindowTitle(imageTexts::kCaption);
     setLayoutDirection(Qt::RightToLeft);
@@ -148,6 +152,24 @@ bool LetterImagesWindow::isJpegFile(const QString& path) {
     return reader.canRead() && reader.format() == "jpeg";
 }
 
+scanning::ScanSettings LetterImagesWindow::siteScanSettings() {
+    const site::ScannerSettings site = site::readScannerSettings();
+    scanning::ScanSettings settings;
+    settings.resolution = site.resolution;
+    switch (site.mode) {
+        case site::ScannerSettings::Mode::Colour:
+            settings.mode = scanning::ColourMode::Colour;
+            break;
+        case site::ScannerSettings::Mode::Grey:
+            settings.mode = scanning::ColourMode::Grey;
+            break;
+        case site::ScannerSettings::Mode::Lineart:
+            settings.mode = scanning::ColourMode::BlackAndWhite;
+            break;
+    }
+    return settings;
+}
+
 // --- showing and closing
 // ------------------------------------------------------------------------------------
 
@@ -225,12 +247,45 @@ void LetterImagesWindow::attach() {
     takePicture(context_.prompter().openFile(QString(), QString(), filter));
 }
 
+// A scanner's page when the scanning library finds a scanner; the page a scanning step left in the scan file
+// when it finds none (or does not start).
 void LetterImagesWindow::scan() {
+    const std::optional<QList<scanning::ScannerDevice>> devices =
+        deviceScan_->findDevices(context_.scanner());
+    if (!devices)
+        return;
+    if (devices->isEmpty())
+        scanFromFile();
+    else
+        scanFromDevice(*devices);
+}
+
+void LetterImagesWindow::scanFromFile() {
     if (!QFile::exists(scanFile())) {
         context_.prompter().warning(imageTexts::kNoScannedPage);
         return;
     }
     takePicture(scanFile());
+}
+
+void LetterImagesWindow::scanFromDevice(const QList<scanning::ScannerDevice>& devices) {
+    const std::optional<scanning::ScannerDevice> device = deviceScan_->pickDevice(devices);
+    if (!device)
+        return;
+    const QImage page = deviceScan_->scanPage(context_.scanner(), *device, siteScanSettings());
+    if (page.isNull())
+        return;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(kJpegQuality);
+    if (!writer.write(page)) {
+        context_.prompter().error(imageTexts::kPageNotEncoded, {}, writer.errorString());
+        return;
+    }
+    if (!refuseLargePicture(jpeg.size()))
+        storePicture(jpeg);
 }
 
 // The page moves into the letter's row and is never in both places or in neither: the file is moved aside
@@ -244,6 +299,10 @@ void LetterImagesWindow::takePicture(const QString& path) {
         setConditionalButtons();
         return;
     }
+    if (refuseLargePicture(QFileInfo(path).size())) {
+        setConditionalButtons();
+        return;
+    }
     QString reason;
     const QString aside = moveAside(path, reason);
     if (aside.isEmpty()) {
@@ -252,15 +311,13 @@ void LetterImagesWindow::takePicture(const QString& path) {
         return;
     }
     QFile moved(aside);
-    if (!storePicture(aside)) {
+    if (!storePictureFile(aside)) {
         if (!moved.rename(path))
             context_.prompter().warning(
                 withReason(imageTexts::kPageKeptAside.arg(shownPath(aside)), moved.errorString()));
         context_.prompter().warning(imageTexts::kChooseFile);
-        setConditionalButtons();
         return;
     }
-    setConditionalButtons();
     if (!moved.remove())
         context_.prompter().warning(
             withReason(imageTexts::kPageLeftOver.arg(texts::letterNamed(indicator_, year_), shownPath(aside)),
@@ -288,9 +345,33 @@ QString LetterImagesWindow::moveAside(const QString& path, QString& reason) cons
     return {};
 }
 
-// Replaces the letter's picture or adds its row, from a JPEG file. False, with nothing stored, when the row
-// could not be stored.
-bool LetterImagesWindow::storePicture(const QString& path) {
+// A picture beyond the largest one kept is refused with a message; true when refused.
+bool LetterImagesWindow::refuseLargePicture(qint64 size) {
+    if (size <= kLargestPicture)
+        return false;
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    context_.prompter().warning(imageTexts::kPictureTooLarge.arg(
+        QString::number(size / kMegabyte, 'f', 1), QString::number(kLargestPicture / kMegabyte)));
+    return true;
+}
+
+// Stores the bytes of a picture file; a file that cannot be read stores nothing, as a row that cannot be
+// stored.
+bool LetterImagesWindow::storePictureFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui::showFailure(context_.prompter(), errors::cannotOpenFile(path, file.errorString()));
+        setConditionalButtons();
+        return false;
+    }
+    return storePicture(file.readAll());
+}
+
+// Every picture ends here, whichever way it came: replaces the letter's picture or adds its row, then sets
+// the buttons. False, with nothing stored, when the row could not be stored; what is to follow a stored
+// picture goes after the store.
+bool LetterImagesWindow::storePicture(const QByteArray& bytes) {
+    bool stored = false;
     try {
         if (letterHasPicture())
             images_->edit();
@@ -298,16 +379,17 @@ bool LetterImagesWindow::storePicture(const QString& path) {
             images_->append();
         images_->setValue(kIndicator, indicator_);
         images_->setValue(kYear, year_);
-        images_->loadFromFile(kPicture, path);
+        images_->setValue(kPicture, bytes);
         images_->next();  // leaving the row stores it
-        return true;
+        stored = true;
     } catch (const DataError& e) {
         // The database's own words first, so that the cause is seen; the window's message follows.
         ui::showFailure(context_.prompter(), e);
         if (images_->isOpen())
             images_->cancel();
-        return false;
     }
+    setConditionalButtons();
+    return stored;
 }
 
 void LetterImagesWindow::showPicture() {

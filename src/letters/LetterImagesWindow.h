@@ -2,6 +2,7 @@
 
 #include "ui/WindowConnection.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -19,7 +20,14 @@ class AppContext;
 class Forms;
 }  // namespace dabir::ui
 
+namespace dabir::scanning {
+struct ScannerDevice;
+struct ScanSettings;
+}  // namespace dabir::scanning
+
 namespace dabir::letters {
+
+class DeviceScan;
 
 // The texts of the images window, as the secretariat has always read them.
 namespace imageTexts {
@@ -46,20 +54,31 @@ inline const QString kPageLeftOver = QStringLiteral(
 // The page was not stored and its file could not take its own name again (%1 the file it is kept under).
 inline const QString kPageKeptAside =
     QStringLiteral("تصویر ذخیره نشد و فایل آن به نام خود برنگشت؛ تصویر در این مسیر نگه داشته شده است:\n%1");
+// A picture beyond the largest one kept (%1 its size, %2 the largest, both in megabytes); nothing is stored.
+inline const QString kPictureTooLarge = QStringLiteral(
+    "حجم تصویر %1 مگابایت است و بیش از %2 مگابایت را نمی‌توان ذخیره کرد؛ تصویر ذخیره نشد.\n"
+    "تصویر را با تفکیک‌پذیری کمتر یا سیاه‌وسفید اسکن کنید.");
+// The scanned page could not be made a JPEG picture.
+inline const QString kPageNotEncoded =
+    QStringLiteral("تصویر اسکن‌شده به قالب JPEG درنیامد و ذخیره نشد.");
 }  // namespace imageTexts
 
 // The images window (TForm34): the picture of one letter's paper page, kept in pic_list under the letter's
 // working year and indicator number, at most one row per letter. The letter windows name the letter with
 // askFor and show the window modally; it takes the letter at every showing, and reads the pictures of that
-// letter only. A picture comes from a JPEG file the user chooses or
-// from the page a scanning step left in the scan file; the page moves into the database: the file is moved
-// aside under a name of its own, its bytes are stored, and the moved file is removed. Show runs the picture
-// page report; delete removes the row after asking.
+// letter only. A picture comes from a JPEG file the user chooses, from a scanner the scanning library finds,
+// or, when it finds none, from the page a scanning step left in the scan file. A file's page moves into the
+// database: the file is moved aside under a name of its own, its bytes are stored, and the moved file is
+// removed. A scanner's page is stored as JPEG. Show runs the picture page report; delete removes the row
+// after asking.
 class LetterImagesWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 498;
     static constexpr int kHeight = 148;
+    // The largest picture stored, in bytes: a page at the highest resolution fits many times over.
+    static constexpr qint64 kLargestPicture = 32 * 1024 * 1024;
+    static constexpr int kJpegQuality = 85;
 
     LetterImagesWindow(ui::AppContext& context, ui::Forms& forms, QWidget* parent = nullptr);
     ~LetterImagesWindow() override;
@@ -73,6 +92,8 @@ public:
     static QString letterFilter(const QString& year, const QString& indicatorNumber);
     // Whether the file holds a picture in the JPEG format.
     static bool isJpegFile(const QString& path);
+    // How the site's settings file says a page is scanned.
+    static scanning::ScanSettings siteScanSettings();
 
     // The letter the next showing is for.
     void askFor(const QString& year, const QString& indicatorNumber);
@@ -114,9 +135,13 @@ private:
     void closeConnection();
     void applyLetterFilter();
     void setConditionalButtons();
+    void scanFromFile();
+    void scanFromDevice(const QList<scanning::ScannerDevice>& devices);
     void takePicture(const QString& path);
     QString moveAside(const QString& path, QString& reason) const;
-    bool storePicture(const QString& path);
+    bool refuseLargePicture(qint64 size);
+    bool storePictureFile(const QString& path);
+    bool storePicture(const QByteArray& bytes);
 
     ui::AppContext& context_;
     ui::Forms& forms_;
@@ -132,6 +157,7 @@ private:
     QPushButton* show_ = nullptr;
     QPushButton* delete_ = nullptr;
     QMenu* menu_ = nullptr;
+    std::unique_ptr<DeviceScan> deviceScan_;
 };
 
 }  // namespace dabir::letters

@@ -3,6 +3,7 @@
 #include "FileDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -216,6 +217,29 @@ std::optional<QString> DialogPrompter::ask(const QString& title, const QString& 
     return dialog.textValue();
 }
 
+// The items as a drop-down list, right to left, the current one chosen; Esc cancels.
+std::optional<int> DialogPrompter::choose(const QString& title, const QString& prompt,
+                                          const QStringList& items, int current) {
+    if (items.isEmpty())
+        return std::nullopt;
+    QInputDialog dialog(parentWindow());
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setOkButtonText(QStringLiteral("تأیید"));
+    dialog.setCancelButtonText(QStringLiteral("انصراف"));
+    // By index, not by text: two items may read alike.
+    auto* list = dialog.findChild<QComboBox*>();
+    if (!list)
+        return std::nullopt;
+    list->setCurrentIndex(qBound(0, current, int(items.size()) - 1));
+    if (dialog.exec() != QDialog::Accepted || list->currentIndex() < 0)
+        return std::nullopt;
+    return list->currentIndex();
+}
+
 QString DialogPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {
     QFileDialog dialog(parentWindow(), title, folder, filter);
     prepareFileDialog(dialog);
@@ -274,6 +298,19 @@ std::optional<QString> ScriptedPrompter::inputSecret(const QString& title, const
     if (!inputs_.isEmpty())
         return inputs_.takeFirst();
     return QString();
+}
+
+std::optional<int> ScriptedPrompter::choose(const QString& title, const QString& prompt,
+                                            const QStringList& items, int current) {
+    Shown shown{Kind::Choice, Icon::None, Buttons::Ok, Button::None, title, prompt, items.value(current)};
+    shown.items = items;
+    shown.current = current;
+    shown_.append(shown);
+    if (!choices_.isEmpty())
+        return choices_.takeFirst();
+    if (current >= 0 && current < items.size())
+        return current;
+    return std::nullopt;
 }
 
 QString ScriptedPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {

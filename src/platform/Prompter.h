@@ -45,6 +45,10 @@ public:
     // Modal input box for a secret (a password, an access code): the box starts empty and shows what is
     // typed as dots. std::nullopt when cancelled.
     virtual std::optional<QString> inputSecret(const QString& title, const QString& prompt) = 0;
+    // Modal choice of one of `items`, `current` chosen at first; the index chosen, std::nullopt when
+    // cancelled.
+    virtual std::optional<int> choose(const QString& title, const QString& prompt, const QStringList& items,
+                                      int current) = 0;
 
     // Shorthands, each taking the text first and then the title; an empty title stands for the application's
     // title.
@@ -73,6 +77,8 @@ public:
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
     std::optional<QString> inputSecret(const QString& title, const QString& prompt) override;
+    std::optional<int> choose(const QString& title, const QString& prompt, const QStringList& items,
+                              int current) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
 
@@ -84,11 +90,11 @@ private:
 
 // For tests: records every box, input and dialog in order and answers from queues. With an empty queue a
 // box answers as Enter would: with its default button, or its first one (Ok, Yes, Save; None for a box
-// without buttons); an input box with its default text (a secret's box with an empty text), a file dialog
-// with a cancel.
+// without buttons); an input box with its default text (a secret's box with an empty text), a choice with
+// the item chosen at first, a file dialog with a cancel.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Box, Input, OpenFile, SaveFile };
+    enum class Kind { Box, Input, OpenFile, SaveFile, Choice };
     struct Shown {
         Kind kind = Kind::Box;
         Icon icon = Icon::None;
@@ -99,17 +105,22 @@ public:
         QString defaultText;  // the input box's default text or the dialog's folder
         bool masked = false;  // an input box that showed what was typed as dots
         QString details{};    // the box's details part
+        QStringList items{};  // the items a choice offered
+        int current = -1;     // the item a choice had chosen at first
     };
 
     Button show(const Box& box) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
     std::optional<QString> inputSecret(const QString& title, const QString& prompt) override;
+    std::optional<int> choose(const QString& title, const QString& prompt, const QStringList& items,
+                              int current) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
 
     void queueButton(Button button) { buttons_.append(button); }
     void queueInput(std::optional<QString> answer) { inputs_.append(std::move(answer)); }
+    void queueChoice(std::optional<int> index) { choices_.append(index); }
     void queueFile(const QString& path) { files_.append(path); }
     void queueSaveFile(const QString& path) { saveFiles_.append(path); }
 
@@ -123,6 +134,7 @@ private:
     QList<Shown> shown_;
     QList<Button> buttons_;
     QList<std::optional<QString>> inputs_;
+    QList<std::optional<int>> choices_;
     QStringList files_;
     QStringList saveFiles_;
 };

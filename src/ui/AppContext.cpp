@@ -2,6 +2,7 @@
 
 #include "data/site/ReportSettings.h"
 #include "reports/preview/PreviewViewer.h"
+#include "scanning/SaneScanner.h"
 
 #include <QLocale>
 
@@ -13,6 +14,14 @@ reports::Viewer& AppContext::reportViewer() const {
     if (!preview_)
         preview_ = reports::makePreviewViewer(*prompter_);
     return *preview_;
+}
+
+scanning::Scanner& AppContext::scanner() const {
+    if (scanner_)
+        return *scanner_;
+    if (!sane_)
+        sane_ = std::make_unique<scanning::SaneScanner>();
+    return *sane_;
 }
 
 bool AppContext::showReport(const reports::Template& report, const reports::Sources& sources) const {

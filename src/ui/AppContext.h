@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "reports/Viewer.h"
+#include "scanning/Scanner.h"
 
 #include <memory>
 #include <utility>
@@ -33,6 +34,10 @@ public:
     // cancelled.
     bool showReport(const reports::Template& report, const reports::Sources& sources) const;
 
+    // What scans pages: the scanners SANE finds, unless a test put another scanner in its place.
+    scanning::Scanner& scanner() const;
+    void setScanner(scanning::Scanner& scanner) { scanner_ = &scanner; }
+
     // Runs one handler under the error guard; false when it ended on an error.
     template <typename Handler>
     bool run(Handler&& handler) const noexcept {
@@ -53,6 +58,8 @@ private:
     Session session_;
     reports::Viewer* viewer_ = nullptr;
     mutable std::unique_ptr<reports::Viewer> preview_;
+    scanning::Scanner* scanner_ = nullptr;
+    mutable std::unique_ptr<scanning::Scanner> sane_;
 };
 
 }  // namespace dabir::ui

@@ -3,6 +3,7 @@
 
 #include "data/DataError.h"
 #include "data/site/ReportSettings.h"
+#include "data/site/ScannerSettings.h"
 #include "data/site/SiteConfig.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 namespace site = dabir::site;
+Q_DECLARE_METATYPE(dabir::site::ScannerSettings::Mode)
 
 class SiteConfigTest : public QObject {
     Q_OBJECT
@@ -30,6 +32,8 @@ private slots:
     void siteTitle();
     void printedDigits_data();
     void printedDigits();
+    void scannerSettings_data();
+    void scannerSettings();
 
 private:
     QString write(const QString& relative, const QByteArray& bytes) {
@@ -260,6 +264,39 @@ void SiteConfigTest::printedDigits() {
     if (!ini.isEmpty())
         write(QStringLiteral("data/site.ini"), ini);
     QCOMPARE(site::readReportSettings(dir_.path()).latinDigits, latin);
+}
+
+void SiteConfigTest::scannerSettings_data() {
+    using Mode = site::ScannerSettings::Mode;
+    QTest::addColumn<QByteArray>("ini");  // empty: no file
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<Mode>("mode");
+    QTest::newRow("no file") << QByteArray() << 300 << Mode::Grey;
+    QTest::newRow("both set") << QByteArray("[scanner]\nresolution=600\nmode=colour\n") << 600
+                              << Mode::Colour;
+    QTest::newRow("the bounds") << QByteArray("[scanner]\nresolution=75\nmode=lineart\n") << 75
+                                << Mode::Lineart;
+    QTest::newRow("highest, other case and blanks")
+        << QByteArray("[scanner]\nresolution = 1200 \nmode = Color \n") << 1200 << Mode::Colour;
+    QTest::newRow("too low") << QByteArray("[scanner]\nresolution=74\n") << 300 << Mode::Grey;
+    QTest::newRow("too high") << QByteArray("[scanner]\nresolution=2400\n") << 300 << Mode::Grey;
+    QTest::newRow("not a number, unknown mode")
+        << QByteArray("[scanner]\nresolution=300dpi\nmode=sepia\n") << 300 << Mode::Grey;
+    QTest::newRow("the keys in another section")
+        << QByteArray("[reports]\nresolution=600\nmode=colour\n") << 300 << Mode::Grey;
+}
+
+void SiteConfigTest::scannerSettings() {
+    using Mode = site::ScannerSettings::Mode;
+    QFETCH(QByteArray, ini);
+    QFETCH(int, resolution);
+    QFETCH(Mode, mode);
+    removeSettings();
+    if (!ini.isEmpty())
+        write(QStringLiteral("data/site.ini"), ini);
+    const site::ScannerSettings read = site::readScannerSettings(dir_.path());
+    QCOMPARE(read.resolution, resolution);
+    QCOMPARE(read.mode, mode);
 }
 
 QTEST_MAIN(SiteConfigTest)

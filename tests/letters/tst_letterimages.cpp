@@ -1,14 +1,18 @@
-// The images window driven as a clerk drives it: a letter's page picture attached from a chosen file or taken
-// from the scan file, replaced, shown on the picture page and deleted; a page is stored once and never lost,
-// whatever the disk refuses, and only the letter's own picture is read.
+// The images window driven as a clerk drives it: a letter's page picture attached from a chosen file, scanned
+// from a scanner (SANE's test backend) or taken from the scan file when SANE finds no scanner, replaced,
+// shown on the picture page and deleted; a page is stored once and never lost, whatever the disk refuses, and
+// only the letter's own picture is read.
 #include "support/EngineReads.h"
 #include "support/RunningProgram.h"
+#include "support/SaneConfig.h"
 #include "support/StoredRows.h"
 
 #include "data/Transaction.h"
+#include "letters/DeviceScan.h"
 #include "letters/LetterImagesWindow.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
+#include "scanning/SaneScanner.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -18,15 +22,24 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTimer>
 #include <optional>
 
 using dabir::letters::LetterImagesWindow;
 using dabir::letters::LetterWindow;
 using dabir::platform::Prompter;
 using dabir::platform::ScriptedPrompter;
+using dabir::scanning::ScannerDevice;
+using dabir::scanning::ScanResult;
+using dabir::scanning::ScanSettings;
 using dabir::test::EngineReads;
 using dabir::test::RunningProgram;
+using dabir::test::SaneConfig;
 using dabir::test::StoredRows;
+namespace scanTexts = dabir::letters::scanTexts;
 namespace imageTexts = dabir::letters::imageTexts;
 namespace texts = dabir::letters::texts;
 
@@ -91,6 +104,21 @@ private:
     QString folder_;
     QFileDevice::Permissions permissions_;
     bool pinned_ = false;
+};
+
+// SANE as the program has it, noting which device each page was scanned from.
+class RecordingScanner : public dabir::scanning::Scanner {
+public:
+    dabir::scanning::DeviceSearch devices() override { return sane_.devices(); }
+    ScanResult scan(const QString& device, const ScanSettings& settings, const Progress& progress,
+                    const std::atomic_bool& cancel) override {
+        scanned.append(device);
+        return sane_.scan(device, settings, progress, cancel);
+    }
+    QStringList scanned;
+
+private:
+    dabir::scanning::SaneScanner sane_;
 };
 
 struct Register {
@@ -174,9 +202,132 @@ struct Register {
 
 class LetterImagesTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<SaneConfig> noScanner_;
 
 private slots:
-    void initTestCase() { dabir::app::configureApplication(*qApp); }
+    // SANE finds no scanner unless a test says otherwise: a developer's own scanners never take part.
+    void initTestCase() {
+        dabir::app::configureApplication(*qApp);
+        noScanner_ = std::make_unique<SaneConfig>();
+    }
+    void cleanupTestCase() { noScanner_.reset(); }
+
+    // With two scanners the clerk chooses one, the last one chosen offered first; its page is stored in the
+    // letter's row as JPEG, at the resolution and in the colour of the site's settings, and a second scan
+    // replaces it. The scan file plays no part.
+    void deviceScanStoresTheChosenPage_data() { dabir::test::addEngineRows(); }
+    void deviceScanStoresTheChosenPage() {
+        QFETCH(QString, engine);
+        const SaneConfig scanners({QStringLiteral("number_of_devices 2")});
+        Register r(engine);
+        QVERIFY(r.started);
+        RecordingScanner scanner;
+        r.program.context.setScanner(scanner);
+        {
+            QSettings site(r.program.site.filePath(QStringLiteral("data/site.ini")), QSettings::IniFormat);
+            site.setValue(QStringLiteral("scanner/resolution"), 100);
+            site.setValue(QStringLiteral("scanner/mode"), QStringLiteral("colour"));
+        }
+        const QByteArray leftPage = r.writeJpeg(LetterImagesWindow::scanFile(), Qt::red);
+        LetterImagesWindow* w = r.open(QStringLiteral("05"), QStringLiteral("42"));
+
+        r.program.prompter.queueChoice(1);
+        Register::click(w->scanButton());
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList());
+        const ScriptedPrompter::Shown choice = r.program.prompter.shown().constFirst();
+        QCOMPARE(choice.kind, ScriptedPrompter::Kind::Choice);
+        QCOMPARE(choice.title, scanTexts::kChooseTitle);
+        QCOMPARE(choice.text, scanTexts::kChoose);
+        QCOMPARE(choice.items.size(), 2);
+        QVERIFY2(choice.items[0].endsWith(QLatin1String("(test:0)")) &&
+                     choice.items[1].endsWith(QLatin1String("(test:1)")),
+                 qPrintable(choice.items.join(QLatin1String(" | "))));
+        QCOMPARE(choice.current, 0);
+        QCOMPARE(scanner.scanned, QStringList{QStringLiteral("test:1")});
+
+        QList<StoredPicture> stored = r.pictures();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].year, QStringLiteral("05"));
+        QCOMPARE(stored[0].indicator, 42);
+        QVERIFY(stored[0].bytes.startsWith("\xFF\xD8\xFF"));
+        const QImage page = QImage::fromData(stored[0].bytes, "JPG");
+        // 80 mm by 100 mm at 100 dots per inch, in colour (a grey JPEG reads as 8-bit grey)
+        QVERIFY2(qAbs(page.width() - 315) <= 1 && qAbs(page.height() - 394) <= 1,
+                 qPrintable(QStringLiteral("%1x%2").arg(page.width()).arg(page.height())));
+        QCOMPARE(page.format(), QImage::Format_RGB32);
+        QCOMPARE(r.offered(), kShowDelete);
+        QCOMPARE(r.fileBytes(LetterImagesWindow::scanFile()), leftPage);
+
+        // Enter on the choice takes the device chosen last; its page replaces the first.
+        r.program.prompter.clear();
+        Register::click(w->scanButton());
+        QCOMPARE(r.program.prompter.shown().size(), 1);
+        QCOMPARE(r.program.prompter.shown().constFirst().current, 1);
+        QCOMPARE(scanner.scanned, (QStringList{QStringLiteral("test:1"), QStringLiteral("test:1")}));
+        QCOMPARE(r.pictures().size(), 1);
+        w->closeWindow();
+    }
+
+    // With one scanner the page is scanned without a question; cancelled in the middle of the page, nothing
+    // is stored, an earlier picture stays, and the clerk is told. The window keeps drawing throughout.
+    void cancelledScanStoresNothing_data() { dabir::test::addEngineRows(); }
+    void cancelledScanStoresNothing() {
+        QFETCH(QString, engine);
+        const SaneConfig scanner({QStringLiteral("number_of_devices 1"), QStringLiteral("read-delay true"),
+                                  QStringLiteral("read-delay-duration 20000")});
+        Register r(engine);
+        QVERIFY(r.started);
+        LetterImagesWindow* w = r.open(QStringLiteral("05"), QStringLiteral("42"));
+        const QList<StoredPicture> earlier{
+            {QStringLiteral("05"), 42, r.writeJpeg(QStringLiteral("e.jpg"), Qt::green)}};
+        r.attach(QStringLiteral("e.jpg"));
+        QCOMPARE(r.pictures(), earlier);
+        r.program.prompter.clear();
+
+        QString progressLabel;
+        bool cancelShown = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, w, [&] {
+            auto* box = w->findChild<QProgressDialog*>(QStringLiteral("ScanProgress"));
+            auto* bar = box ? box->findChild<QProgressBar*>() : nullptr;
+            if (!box || !box->isVisible() || !bar || bar->value() <= 0)
+                return;
+            watch.stop();
+            progressLabel = box->labelText();
+            if (const QString shot = qEnvironmentVariable("DABIR_SCAN_SHOT"); !shot.isEmpty())
+                box->grab().save(shot);
+            QPushButton* cancel = RunningProgram::button(box, scanTexts::kCancel);
+            cancelShown = cancel && cancel->isVisible();
+            if (cancel)
+                cancel->click();
+        });
+        watch.start();
+        Register::click(w->scanButton());
+        QVERIFY(cancelShown);
+        QVERIFY2(progressLabel.contains(QLatin1String("frontend-tester")), qPrintable(progressLabel));
+        QCOMPARE(r.program.prompter.boxTexts(), QStringList{scanTexts::kCancelled});
+        QCOMPARE(r.pictures(), earlier);
+        QCOMPARE(r.offered(), kShowDelete);
+        w->closeWindow();
+    }
+
+    // A picture beyond the largest kept is refused before it is taken: nothing stored, the file where it was.
+    void tooLargePictureIsRefused() {
+        Register r(QStringLiteral("sqlite"));
+        QVERIFY(r.started);
+        LetterImagesWindow* w = r.open(QStringLiteral("05"), QStringLiteral("42"));
+        QByteArray big = r.writeJpeg(QStringLiteral("big.jpg"), Qt::gray);
+        big.append(QByteArray(LetterImagesWindow::kLargestPicture + 1 - big.size(), '\0'));
+        r.program.site.write(QStringLiteral("big.jpg"), big);
+        r.attach(QStringLiteral("big.jpg"));
+        QCOMPARE(r.program.prompter.boxTexts(),
+                 QStringList{imageTexts::kPictureTooLarge.arg(QStringLiteral("32.0"), QStringLiteral("32"))});
+        QCOMPARE(r.pictures(), QList<StoredPicture>());
+        QCOMPARE(r.fileBytes(QStringLiteral("big.jpg")).size(), big.size());
+        QCOMPARE(r.offered(), kNothing);
+        w->closeWindow();
+    }
 
     // A letter without a picture offers only scan and attach; attach stores the file's bytes under the letter
     // and removes the file; attaching again replaces the picture in the same row.
