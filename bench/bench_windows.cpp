@@ -17,6 +17,8 @@
 // program's start (an application object, one database open and one query, then the "ready" line), and
 // "--open-incoming <letters>" opens the incoming window in a fresh process and prints its peak memory.
 #include "BenchFill.h"
+#include "data/pages/PageTexts.h"
+#include "data/schema/Schema.h"
 #include "support/DelayedLink.h"
 #include "support/RunningProgram.h"
 
@@ -253,6 +255,10 @@ private:
         QStringLiteral("open the incoming window, last letter current");
     static inline const QString kNewLetterAndSave = QStringLiteral("new letter and save");
     static inline const QString kSearchKey = QStringLiteral("record search, one key in the name box");
+    static inline const QString kRarePageWord =
+        QStringLiteral("record search, a word of one scanned page typed in the page words box");
+    static inline const QString kCommonPageWord =
+        QStringLiteral("record search, a word of every scanned page typed in the page words box");
     static inline const QString kPoll = QStringLiteral("one message poll");
     static inline const QString kStart = QStringLiteral("program start until the login window");
     static inline const QString kLogin = QStringLiteral("login until the main window");
@@ -263,6 +269,8 @@ private:
         openIncoming();
         newLetterAndSave();
         searchKeystroke();
+        pageWordsKeystroke(kRarePageWord, pageWord(pages_ / 2));
+        pageWordsKeystroke(kCommonPageWord, QStringLiteral("مالیاتی"));
         picker(QStringLiteral("TForm26"), QStringLiteral("list_vahed"), QStringLiteral("units"),
                bench::kUnits[3].left(1));
         picker(QStringLiteral("TForm13"), QStringLiteral("vahed_girande"), QStringLiteral("companies"),
@@ -352,6 +360,7 @@ private:
             bench::fillReferenceList(c, QStringLiteral("vahed_girande"), kListEntries, bench::kNames);
             bench::fillRefunds(c, kRefunds);
             fillMessages(c);
+            fillPageTexts(c);
             bench::analyse(c);
         });
         incoming_ = scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
@@ -362,8 +371,8 @@ private:
                         .toLongLong();
         std::printf(
             "%s register: %d letters (%lld incoming), %d entries in each reference list, %d refunds, "
-            "%d messages; filled in %.0f ms; the database takes %.0f MiB\n",
-            qPrintable(label_), letters_, incoming_, kListEntries, kRefunds, kMessages, fillMs,
+            "%d messages, the text read from %d scanned pages; filled in %.0f ms; the database takes %.0f MiB\n",
+            qPrintable(label_), letters_, incoming_, kListEntries, kRefunds, kMessages, pages_, fillMs,
             databaseBytes(c) / 1048576.0);
         std::fflush(stdout);
         addClerk(c);
@@ -390,6 +399,70 @@ private:
              QStringLiteral("true"), QStringLiteral("true")});
     }
     static inline const QString kClerkPassword = QStringLiteral("رمز 1405");
+
+    // The text read from the scanned page of every twentieth letter: the same office words on every page, a
+    // township, a subject and a name that recur, and a file number that names one page alone.
+    void fillPageTexts(Connection& c) {
+        pages_ = letters_ / kLettersPerPage;
+        const QString n = QStringLiteral("n");
+        bench::insertSeries(c, c.q(QStringLiteral("pic_matn")),
+                            QStringLiteral("pic_id, sal, shomare_andikator, matn"),
+                            QStringLiteral("n, '05', n * ") + QString::number(kLettersPerPage) +
+                                QStringLiteral(", 'اداره کل امور مالیاتی استان ' || ") +
+                                bench::pick(bench::kTownships, n) + QStringLiteral(" || ' موضوع: ' || ") +
+                                bench::pick(bench::kSubjects, n) + QStringLiteral(" || ' جناب آقای ' || ") +
+                                bench::pick(bench::kNames, QStringLiteral("n / 7")) +
+                                QStringLiteral(" || ' بازگشت به نامه شماره پرونده' || ") + bench::asText(n) +
+                                QStringLiteral(" || ' خواهشمند است دستور فرمایید اقدام لازم معمول گردد'"),
+                            pages_);
+        c.execute(QStringLiteral("UPDATE %1 SET %2 = %3")
+                      .arg(c.q(QStringLiteral("pic_matn")), c.q(QStringLiteral("matn_folded")),
+                           c.dialect().foldedText(c.q(QStringLiteral("matn")))));
+    }
+    // The file number of one page, as it is folded.
+    static QString pageWord(int page) { return QStringLiteral("پرونده%1").arg(page); }
+    static constexpr int kLettersPerPage = 20;
+
+    // One word typed into the record search's page words box, until the grid has its first rows.
+    void pageWordsKeystroke(const QString& what, const QString& word) {
+        auto* search = program_.forms->find<RecordSearchWindow>(QStringLiteral("TForm22"));
+        require(search, QStringLiteral("no record search window (TForm22)"));
+        search->show();
+        processUntil([&] { return search->table()->isOpen() && !search->filterPending(); },
+                     QStringLiteral("the record search to open"));
+        QLineEdit* box = search->pageWordsBox();
+        const QAbstractItemModel& model = *search->grid()->model();
+        int shown = 0;
+        const double ms = measure(
+            kRuns,
+            [&] {
+                box->setText(word);
+                processUntil([&] { return !search->filterPending(); }, QStringLiteral("the search's filter"));
+                shown = readFirstRows(model);
+            },
+            [&] {
+                requireNoBox(program_.prompter, QStringLiteral("typing in the page words box"));
+                require(shown > 0, QStringLiteral("the page words box found nothing for \"%1\"").arg(word));
+                box->clear();
+                processUntil([&] { return !search->filterPending(); }, QStringLiteral("the search's filter"));
+            });
+        search->closeWindow();
+        if (costed(what, ms))
+            return;
+        const Connection& c = sql();
+        const BoundSql linked = c.dialect().linkedWordsCondition(
+            QStringLiteral("name_varede"), *schema::findTable(QStringLiteral("pic_matn")),
+            {QStringLiteral("sal"), QStringLiteral("shomare_andikator")}, pages::searchWords(word));
+        const double floorMs = medianMs(kRuns, [&] {
+            fetchAll(c,
+                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                         .arg(columnList(c, kSearchColumns), c.q(QStringLiteral("name_varede")), linked.sql,
+                              c.q(QStringLiteral("ID")))
+                         .arg(kFirstRows),
+                     linked.binds);
+        });
+        report(label_, what, ms, floorMs);
+    }
 
     // Messages between the clerks, all delivered but every fiftieth, which waits for someone else.
     void fillMessages(Connection& c) {
@@ -872,6 +945,7 @@ private:
 
     QString label_;
     int letters_;
+    int pages_ = 0;
     int linkDelayMs_;
     RunningProgram program_;
     std::shared_ptr<Connection> connection_;

@@ -8,6 +8,7 @@
 #include "DatabaseSetup.h"
 #include "DemoData.h"
 #include "FinanceSiteSetup.h"
+#include "PageRecognition.h"
 #include "ProgressBar.h"
 #include "RegisterUpgrade.h"
 #include "SiteBackup.h"
@@ -278,6 +279,26 @@ int commandUpgrade(const QStringList& arguments, const QString& siteFolder, QTex
     return kExitOk;
 }
 
+int commandRecognise(const QStringList& arguments, const QString& siteFolder, QTextStream& out,
+                     QTextStream& err, bool errIsTerminal) {
+    const Arguments args = parseArguments(arguments, {}, {QStringLiteral("all")});
+    if (!args.positional.isEmpty())
+        throw UsageError(QStringLiteral("recognise takes no argument \"%1\"").arg(args.positional.first()));
+    const auto connection = Connection::open(siteConnectionString(siteFolder));
+    RecognitionReport report;
+    {
+        ProgressBar progress(err, errIsTerminal);
+        report = recognisePages(*connection, args.flags.contains(QStringLiteral("all")), progress);
+    }
+    if (report.engineMissing) {
+        err << "dabirkhane-admin: the page reader did not start: " << report.engineFailure << Qt::endl;
+        return kExitFailed;
+    }
+    out << "read " << report.read << (report.read == 1 ? " page" : " pages") << Qt::endl;
+    for (const QString& line : report.unread) out << "not read: " << line << Qt::endl;
+    return report.unread.isEmpty() ? kExitOk : kExitFailed;
+}
+
 // The database login's password for prepare-site: from --secrets-file, the environment or the terminal, or
 // the program's usual one when none gives it. SQLite and integrated security use none, so nobody is asked.
 QString databasePassword(const Arguments& args, const QString& siteFolder, const SiteOptions& options,
@@ -502,10 +523,16 @@ QString usageText() {
         "      \"schema complete\". A SQLite register that the engine finds damaged (truncated,\n"
         "      overwritten, no database at all) is reported as damaged (exit code 1); so do upgrade\n"
         "      and import, for either site, before they change anything.\n"
+        "  recognise [--all]\n"
+        "      Reads the text of the letters' scanned pages that have none yet (those stored before\n"
+        "      the program read them, or while it was closed), with a progress bar, and keeps it\n"
+        "      beside each page for the record search. With --all every page is read again. A page\n"
+        "      that cannot be read (a damaged picture) is named and passed over; exit code 1 then.\n"
         "  upgrade\n"
         "      Adds to a register made by an earlier version what this one keeps for large\n"
         "      registers: the indexes, the letters counted by kind (from the letters there; not on\n"
-        "      SQL Server) and on PostgreSQL the trigram indexes of the searches. What is there is\n"
+        "      SQL Server), on PostgreSQL the trigram indexes of the searches, and the table of the\n"
+        "      text read from scanned pages (pic_matn) with its word index. What is there is\n"
         "      left; no row changes. Writers to a table wait while its index is made: run it out of\n"
         "      hours on a large register. Running it again adds nothing.\n"
         "      It also adds the history of changes (tables tarikhche and tarikhche_mohr and the\n"
@@ -615,6 +642,8 @@ int run(const QStringList& arguments, const QString& siteFolder, QTextStream& ou
             return commandCheck(rest, siteFolder, out);
         if (command == QLatin1String("upgrade"))
             return commandUpgrade(rest, siteFolder, out);
+        if (command == QLatin1String("recognise"))
+            return commandRecognise(rest, siteFolder, out, err, errIsTerminal);
         if (command == QLatin1String("verify-history"))
             return commandVerifyHistory(rest, siteFolder, out);
         if (command == QLatin1String("history"))

@@ -2,6 +2,7 @@
 
 #include "DeviceScan.h"
 #include "LetterTexts.h"
+#include "PageReading.h"
 
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -67,7 +68,8 @@ LetterImagesWindow::LetterImagesWindow(ui::AppContext& context, ui::Forms& forms
       images_(new Dataset(QStringLiteral("pic_list"), this)),
       settings_(new Dataset(QStringLiteral("masolin"), this)),
       connection_(context.session(), {settings_, images_}),
-      deviceScan_(std::make_unique<DeviceScan>(*this, context.prompter())) {
+      deviceScan_(std::make_unique<DeviceScan>(*this, context.prompter())),
+      reading_(new PageReading(context, this)) {
     setObjectName(ui::names::kLetterImages);
     setWindowTitle(imageTexts::kCaption);
     setLayoutDirection(Qt::RightToLeft);
@@ -372,6 +374,7 @@ bool LetterImagesWindow::storePictureFile(const QString& path) {
 // picture goes after the store.
 bool LetterImagesWindow::storePicture(const QByteArray& bytes) {
     bool stored = false;
+    qint64 pictureKey = 0;
     try {
         if (letterHasPicture())
             images_->edit();
@@ -380,7 +383,9 @@ bool LetterImagesWindow::storePicture(const QByteArray& bytes) {
         images_->setValue(kIndicator, indicator_);
         images_->setValue(kYear, year_);
         images_->setValue(kPicture, bytes);
-        images_->next();  // leaving the row stores it
+        images_->post();  // as leaving the row would; the stored row's key is then known
+        pictureKey = images_->value(QStringLiteral("ID")).toLongLong();
+        images_->next();
         stored = true;
     } catch (const DataError& e) {
         // The database's own words first, so that the cause is seen; the window's message follows.
@@ -389,6 +394,9 @@ bool LetterImagesWindow::storePicture(const QByteArray& bytes) {
             images_->cancel();
     }
     setConditionalButtons();
+    // The page's text is read in the background; the picture is stored whatever becomes of that.
+    if (stored)
+        context_.run([&] { reading_->read({pictureKey, year_, indicator_.toLongLong()}, bytes); });
     return stored;
 }
 
@@ -429,9 +437,11 @@ void LetterImagesWindow::deletePicture() {
         applyLetterFilter();
     else
         openImagesTable();
-    if (letterHasPicture() &&
-        context_.prompter().confirmDelete(texts::aboutLetter(imageTexts::kDeleteQuestion, indicator_, year_)))
+    if (letterHasPicture() && context_.prompter().confirmDelete(
+                                  texts::aboutLetter(imageTexts::kDeleteQuestion, indicator_, year_))) {
         images_->remove();
+        reading_->forget(year_, indicator_.toLongLong());
+    }
     setConditionalButtons();
 }
 

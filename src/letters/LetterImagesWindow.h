@@ -27,6 +27,8 @@ struct ScanSettings;
 
 namespace dabir::letters {
 
+class PageReading;
+
 class DeviceScan;
 
 // The texts of the images window, as the secretariat has always read them.
@@ -110,6 +112,8 @@ public:
     QPushButton* showButton() const { return show_; }
     QPushButton* deleteButton() const { return delete_; }
     QMenu* contextMenu() const { return menu_; }
+    // Reads the text of every page stored here, in the background.
+    PageReading* pageReading() const { return reading_; }
 
     // The letter has a picture: the filtered table is on a row with an indicator number.
     bool letterHasPicture() const;
@@ -158,6 +162,7 @@ private:
     QPushButton* delete_ = nullptr;
     QMenu* menu_ = nullptr;
     std::unique_ptr<DeviceScan> deviceScan_;
+    PageReading* reading_;
 };
 
 }  // namespace dabir::letters

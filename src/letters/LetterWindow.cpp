@@ -4,6 +4,9 @@
 #include "LetterHistoryWindow.h"
 
 #include "LetterImagesWindow.h"
+#include "PageReading.h"
+#include "PageReadingTexts.h"
+#include "PageTextWindow.h"
 
 #include "LetterFormPanels.h"
 #include "LetterTexts.h"
@@ -232,6 +235,11 @@ void LetterWindow::buildContent() {
     position_ = new QLabel(this);
     position_->setObjectName(QStringLiteral("Label_position"));
     form->addWidget(position_, row, 0, 1, 4);
+    readingStatus_ = new QLabel(this);
+    readingStatus_->setObjectName(QStringLiteral("Label_reading"));
+    readingStatus_->setWordWrap(true);
+    readingStatus_->hide();
+    form->addWidget(readingStatus_, row + 1, 0, 1, 4);
 
     auto* left = new QVBoxLayout;
     auto* heading = new QLabel(kind_.heading, this);
@@ -272,6 +280,9 @@ void LetterWindow::buildContent() {
     }));
     add(texts::kConvert, [this] { convert(); });
     add(kind_.imagesCaption, [this] { openImages(); });
+    QPushButton* pageText = add(reading_texts::kPageTextButton, [this] { showPageText(); });
+    pageText->setObjectName(QStringLiteral("PageTextButton"));
+    browseOnly_ << pageText;
     if (kind_.hasLetterForms) {
         panels_ = new LetterFormPanels(context_, *letters_, this);
         panels_->setPrinter([this](int form) { printLetterForm(form); });
@@ -467,6 +478,7 @@ void LetterWindow::showEvent(QShowEvent* event) {
 }
 
 void LetterWindow::showSteps() {
+    followPageReading();
     connection_.close();
     // Choices are refilled while the letters are closed, so that refilling writes nothing into a letter.
     if (panels_) {
@@ -866,6 +878,48 @@ void LetterWindow::showHistory() {
     const bool onLetter =
         letters_->isOpen() && !letters_->isEmpty() && letters_->state() != Dataset::State::Insert;
     historyWindow()->showFor(onLetter ? letters_->value(QStringLiteral("ID")).toString() : QString());
+}
+
+void LetterWindow::showPageText() {
+    if (!letters_->isOpen() || letters_->isEmpty() || letters_->state() == Dataset::State::Insert) {
+        context_.prompter().information(history_texts::kNoLetter);
+        return;
+    }
+    followPageReading();
+    if (!pageTextWindow_)
+        pageTextWindow_ = new PageTextWindow(context_, this);
+    pageTextWindow_->showFor(letters_->text(QStringLiteral("sal")),
+                             letters_->text(QStringLiteral("shomare_andikator")), reading_);
+}
+
+void LetterWindow::followPageReading() {
+    if (reading_)
+        return;
+    auto* images = forms_.find<LetterImagesWindow>(ui::names::kLetterImages);
+    if (!images)
+        return;
+    reading_ = images->pageReading();
+    // The pages waiting, and the last page that could not be read until another page is read.
+    auto show = [this] {
+        QStringList lines;
+        if (const int pages = reading_->waiting(); pages > 0)
+            lines << reading_texts::kPagesWaiting.arg(errors::persianNumber(pages));
+        if (!readingFailure_.isEmpty())
+            lines << readingFailure_;
+        readingStatus_->setText(lines.join(QLatin1Char('\n')));
+        readingStatus_->setVisible(!lines.isEmpty());
+    };
+    connect(reading_, &PageReading::waitingChanged, this, show);
+    connect(reading_, &PageReading::pageRead, this, [this, show] {
+        readingFailure_.clear();
+        show();
+    });
+    connect(reading_, &PageReading::pageNotRead, this,
+            [this, show](const QString& year, qint64 indicator, const QString& reason, const QString&) {
+                readingFailure_ = reading_texts::kPageNotRead.arg(
+                    texts::letterNamed(QString::number(indicator), year), reason);
+                show();
+            });
 }
 
 void LetterWindow::openSearch() {

@@ -128,6 +128,10 @@ private:
     void printLetterForm(int form);  // the certificate letter of a form panel, over the current letter
     void openSearch();
     void showHistory();
+    // The text read from the current letter's scanned page.
+    void showPageText();
+    // Follows the images window's reading of pages: how many wait, and a page that could not be read.
+    void followPageReading();
     void setLetterValue(const QString& column, const QVariant& value);  // into edit first
     bool locateCode(Dataset& list, const QString& codeColumn);
     bool takeTitle(const QString& codeColumn, const QString& titleColumn, const QVariant& title);
@@ -143,6 +147,10 @@ private:
     Dataset* settings_;
     ui::WindowConnection connection_;
     class LetterHistoryWindow* historyWindow_ = nullptr;
+    class PageTextWindow* pageTextWindow_ = nullptr;
+    class PageReading* reading_ = nullptr;
+    QLabel* readingStatus_ = nullptr;
+    QString readingFailure_;
     ui::bound::FieldBinding* binding_ = nullptr;
     ui::entry::KeyTable* keys_ = nullptr;
     ui::entry::DateField* dateField_ = nullptr;

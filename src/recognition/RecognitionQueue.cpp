@@ -86,11 +86,12 @@ RecognitionQueue::~RecognitionQueue() {
     worker_.reset();
 }
 
-void RecognitionQueue::enqueue(qint64 pageId, const QByteArray& picture) {
+bool RecognitionQueue::enqueue(qint64 pageId, const QByteArray& picture) {
     if (!worker_->add(pageId, picture))
-        return;
+        return false;
     ++waiting_;
     emit waitingChanged(waiting_);
+    return true;
 }
 
 void RecognitionQueue::deliver(qint64 pageId, const Recognition& result) {

@@ -21,8 +21,9 @@ public:
     ~RecognitionQueue() override;
 
     // Queues a stored picture of page `pageId`. A page already waiting keeps its place and takes the newer
-    // picture; a page being read is read again afterwards.
-    void enqueue(qint64 pageId, const QByteArray& picture);
+    // picture; a page being read is read again afterwards. True when a result of its own follows (the page
+    // took a place in the queue), false when it took the place of the same page waiting.
+    bool enqueue(qint64 pageId, const QByteArray& picture);
 
     // The pages queued whose result has not been signalled yet, the one being read included.
     int waiting() const { return waiting_; }

@@ -22,9 +22,15 @@ const schema::TableDef& letters() {
 QStringList expectedAdditions(Backend backend) {
     QStringList names;
     for (const schema::TableDef& table : schema::registerTables()) {
+        if (table.addedByUpgrade)
+            continue;
         for (const schema::IndexDef& index : table.indexes) names << index.name;
         names << schema::searchIndexNames(backend, table);
     }
+    // Tables this version adds come whole, with their indexes.
+    for (const schema::TableDef& table : schema::registerTables())
+        if (table.addedByUpgrade)
+            names << QStringLiteral("table ") + table.name;
     if (backend != Backend::SqlServer)
         names << schema::keptCountsTable(letters());
     if (history::enginesKeepHistory(backend))
@@ -52,6 +58,13 @@ private slots:
                 "INSERT INTO name_varede (noe_name, mozoe) VALUES (1, 'a'), (1, 'b'), (2, 'c'), "
                 "(NULL, 'd')"));
             for (const schema::TableDef& table : schema::registerTables()) {
+                if (table.addedByUpgrade) {
+                    if (!schema::wordIndexName(backend, table).isEmpty() && backend == Backend::SQLite)
+                        c->execute(
+                            QStringLiteral("DROP TABLE %1").arg(c->q(schema::wordIndexName(backend, table))));
+                    c->execute(QStringLiteral("DROP TABLE %1").arg(c->q(table.name)));
+                    continue;
+                }
                 for (const schema::IndexDef& index : table.indexes)
                     c->execute(QStringLiteral("DROP INDEX %1").arg(c->q(index.name)));
                 for (const QString& index : schema::searchIndexNames(backend, table))
@@ -75,7 +88,8 @@ private slots:
             QVERIFY2(upgrade.out.contains(QLatin1Char(' ') + name), qPrintable(name + ": " + upgrade.out));
 
         const auto c = db.connect();
-        const int notIndexes = backend == Backend::PostgreSQL ? 3 : 2;  // counts, history, its guard
+        // The added tables, counts, history, its guard.
+        const int notIndexes = (backend == Backend::PostgreSQL ? 3 : 2) + 1;
         for (const QString& name : expected.mid(0, expected.size() - notIndexes))
             QVERIFY2(schema::indexExists(*c, name), qPrintable(name));
         QCOMPARE(runTool(site, {QStringLiteral("check")}).code, admin::kExitOk);

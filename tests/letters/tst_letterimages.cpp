@@ -121,6 +121,11 @@ private:
     dabir::scanning::SaneScanner sane_;
 };
 
+// The scanners of SANE's test backend the scanning tests use: two devices, each page read slowly enough to be
+// cancelled in the middle.
+const QStringList kTestScanners{QStringLiteral("number_of_devices 2"), QStringLiteral("read-delay true"),
+                                QStringLiteral("read-delay-duration 20000")};
+
 struct Register {
     explicit Register(const QString& engine) : program(engine) {
         program.seedSettings(QStringLiteral("05"), 41);
@@ -218,7 +223,7 @@ private slots:
     void deviceScanStoresTheChosenPage_data() { dabir::test::addEngineRows(); }
     void deviceScanStoresTheChosenPage() {
         QFETCH(QString, engine);
-        const SaneConfig scanners({QStringLiteral("number_of_devices 2")});
+        const SaneConfig scanners(kTestScanners);
         Register r(engine);
         QVERIFY(r.started);
         RecordingScanner scanner;
@@ -268,13 +273,12 @@ private slots:
         w->closeWindow();
     }
 
-    // With one scanner the page is scanned without a question; cancelled in the middle of the page, nothing
-    // is stored, an earlier picture stays, and the clerk is told. The window keeps drawing throughout.
+    // A scan cancelled in the middle of the page stores nothing, an earlier picture stays, and the clerk is
+    // told. The window keeps drawing throughout.
     void cancelledScanStoresNothing_data() { dabir::test::addEngineRows(); }
     void cancelledScanStoresNothing() {
         QFETCH(QString, engine);
-        const SaneConfig scanner({QStringLiteral("number_of_devices 1"), QStringLiteral("read-delay true"),
-                                  QStringLiteral("read-delay-duration 20000")});
+        const SaneConfig scanner(kTestScanners);
         Register r(engine);
         QVERIFY(r.started);
         LetterImagesWindow* w = r.open(QStringLiteral("05"), QStringLiteral("42"));
@@ -283,6 +287,7 @@ private slots:
         r.attach(QStringLiteral("e.jpg"));
         QCOMPARE(r.pictures(), earlier);
         r.program.prompter.clear();
+        r.program.prompter.queueChoice(0);
 
         QString progressLabel;
         bool cancelShown = false;
@@ -307,6 +312,7 @@ private slots:
         QVERIFY(cancelShown);
         QVERIFY2(progressLabel.contains(QLatin1String("frontend-tester")), qPrintable(progressLabel));
         QCOMPARE(r.program.prompter.boxTexts(), QStringList{scanTexts::kCancelled});
+        QCOMPARE(r.program.prompter.shown().constFirst().kind, ScriptedPrompter::Kind::Choice);
         QCOMPARE(r.pictures(), earlier);
         QCOMPARE(r.offered(), kShowDelete);
         w->closeWindow();

@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFont>
+#include "support/PaintedPage.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -18,38 +20,9 @@ using namespace dabir::recognition;
 
 namespace {
 
-constexpr int kDpi = 300;
-constexpr int kDotsPerMeter = 11811;  // 300 dpi
-
-// Lines of Persian text, right aligned and right to left, in Noto Naskh Arabic at 14 points on white paper
-// `widthMm` wide, as a printed page is scanned at 300 dpi.
-QImage paintedPage(const QStringList& lines, double widthMm = 210) {
-    QFont font(QStringLiteral("Noto Naskh Arabic"));
-    font.setPointSizeF(14);
-    const int width = qRound(widthMm / 25.4 * kDpi);
-    const int lineHeight = qRound(14.0 / 72 * kDpi * 1.9);
-    const int margin = qRound(15 / 25.4 * kDpi);
-    QImage page(width, 2 * margin + lineHeight * static_cast<int>(lines.size()), QImage::Format_RGB32);
-    page.setDotsPerMeterX(kDotsPerMeter);
-    page.setDotsPerMeterY(kDotsPerMeter);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.setLayoutDirection(Qt::RightToLeft);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(QRect(margin, margin + i * lineHeight, width - 2 * margin, lineHeight),
-                         Qt::AlignRight | Qt::AlignVCenter, lines[i]);
-    return page;
-}
-
-QByteArray jpeg(const QImage& image, int quality = 85) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", quality);
-    return bytes;
-}
+using dabir::test::jpeg;
+using dabir::test::kDotsPerMeter;
+using dabir::test::paintedPage;
 
 // The number avoids ۴, ۶ and ۷, which this face draws in their Arabic and Urdu shapes (the printed letters
 // take their digits from a Persian face).

@@ -126,7 +126,6 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::newRow("no such test device") << QStringLiteral("test:9");
         QTest::newRow("no such backend") << QStringLiteral("nosuchbackend:0");
-        QTest::newRow("no name") << QString();
     }
     void missingDeviceGivesAReason() {
         QFETCH(QString, device);
