@@ -7,6 +7,7 @@
 // Every page is read with each way of cutting a page into lines; the summary compares them.
 //
 //   bench_recognition [--segmentation auto|block|column]   default: all three
+//   DABIR_BENCH_PAGES=folder also writes each page's pictures there (formN-clean.png, formN-scanned.jpg).
 #include "recognition/PageRecogniser.h"
 #include "recognition/TextComparison.h"
 #include "reports/layout/DataSource.h"
@@ -17,6 +18,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -244,6 +246,13 @@ int main(int argc, char** argv) {
                     encoded(scanned(printed), "JPEG", kScanQuality)};
         sheet.words = recognition::distinctiveWords(sheet.known);
         sheets << sheet;
+        // The pictures read, to look at or to scan from a file-reading scanner: DABIR_BENCH_PAGES=folder.
+        if (const QString folder = qEnvironmentVariable("DABIR_BENCH_PAGES"); !folder.isEmpty()) {
+            printed.save(QStringLiteral("%1/form%2-clean.png").arg(folder).arg(form + 1));
+            QFile scannedFile(QStringLiteral("%1/form%2-scanned.jpg").arg(folder).arg(form + 1));
+            if (scannedFile.open(QIODevice::WriteOnly))
+                scannedFile.write(sheet.scanned);
+        }
     }
     std::printf(
         "Six certificate letters laid out and painted at %d dpi; clean = PNG as printed, scanned = "
