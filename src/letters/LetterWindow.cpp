@@ -234,12 +234,14 @@ void LetterWindow::buildContent() {
 
     position_ = new QLabel(this);
     position_->setObjectName(QStringLiteral("Label_position"));
-    form->addWidget(position_, row, 0, 1, 4);
+    form->addWidget(position_, row, 0, 1, 2);
+    // Beside the position, so that the window keeps its height; a longer text is cut and given whole as the
+    // label's tip.
     readingStatus_ = new QLabel(this);
     readingStatus_->setObjectName(QStringLiteral("Label_reading"));
-    readingStatus_->setWordWrap(true);
+    readingStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     readingStatus_->hide();
-    form->addWidget(readingStatus_, row + 1, 0, 1, 4);
+    form->addWidget(readingStatus_, row, 2, 1, 2);
 
     auto* left = new QVBoxLayout;
     auto* heading = new QLabel(kind_.heading, this);
@@ -906,7 +908,8 @@ void LetterWindow::followPageReading() {
             lines << reading_texts::kPagesWaiting.arg(errors::persianNumber(pages));
         if (!readingFailure_.isEmpty())
             lines << readingFailure_;
-        readingStatus_->setText(lines.join(QLatin1Char('\n')));
+        readingStatus_->setText(lines.join(QStringLiteral(" — ")));
+        readingStatus_->setToolTip(lines.join(QLatin1Char('\n')));
         readingStatus_->setVisible(!lines.isEmpty());
     };
     connect(reading_, &PageReading::waitingChanged, this, show);

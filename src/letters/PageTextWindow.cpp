@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace dabir::letters {
@@ -31,6 +33,11 @@ PageTextWindow::PageTextWindow(ui::AppContext& context, QWidget* parent)
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("PageTextBox"));
     text_->setReadOnly(true);
+    // Lines of Persian from the right, whatever character a line read begins with.
+    QTextOption lines = text_->document()->defaultTextOption();
+    lines.setTextDirection(Qt::RightToLeft);
+    lines.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    text_->document()->setDefaultTextOption(lines);
     text_->setAccessibleName(t::kPageTextTitle);
     heading_->setBuddy(text_);
     layout->addWidget(text_, 1);
