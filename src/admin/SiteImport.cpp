@@ -299,11 +299,19 @@ public:
         for (TableCopy& copy : copies_) {
             copy.sourceName = spellingAmong(sourceTables, copy.table->name);
             if (copy.sourceName.isEmpty()) {
+                // A register made before the table was added: nothing of it to copy.
+                if (copy.table->addedByUpgrade) {
+                    notes.append(
+                        QStringLiteral("%1: not in the source, made by an earlier version; left empty")
+                            .arg(copy.table->name));
+                    continue;
+                }
                 absent.append(copy.table->name);
                 continue;
             }
             planColumns(copy, notes);
         }
+        copies_.removeIf([](const TableCopy& copy) { return copy.sourceName.isEmpty(); });
         if (!absent.isEmpty())
             throw DataError(
                 QStringLiteral("the source database has no table %1; name the tables to copy with --tables")

@@ -651,7 +651,7 @@ void TestAdmin::initRefusesRegisterTables_data() {
             << engine << QStringList()
             << QStringLiteral(
                    "the database already holds the tables: name_varede, goroh_havale, list_vahed, "
-                   "vahed_girande, masolin, pic_list, user_pas, user2, Message, tankha_varizi, "
+                   "vahed_girande, masolin, pic_list, pic_matn, user_pas, user2, Message, tankha_varizi, "
                    "hesab_shahrstan, etelaat_esterdadi, daryaft_pardakht");
         QTest::addRow("%s/one list", qPrintable(engine))
             << engine << QStringList{QStringLiteral("list_vahed")}

@@ -49,11 +49,28 @@ QString olderSite(const test::TestDatabase& db) {
             QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
                 .arg(c->q("pic_list"), c->q("ID"), c->q("sal"), c->q("shomare_andikator"), c->q("pic")),
             {pictureKey(i), QStringLiteral("05"), i + 1, pictureBytes(i)});
+    // The text read from the first page.
+    c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
+                   .arg(c->q("pic_matn"), c->q("pic_id"), c->q("sal"), c->q("shomare_andikator"),
+                        c->q("matn"), c->q("matn_folded")),
+               {pictureKey(0), QStringLiteral("05"), 1, QStringLiteral("گواهی اشتغال به کار"),
+                QStringLiteral("گواهی اشتغال به کار")});
     // Its history sealed but for the last rows, which a workstation had not sealed yet.
     c->execute(QStringLiteral("UPDATE %1 SET %2 = 'پیش از مهر'").arg(c->q("masolin"), c->q("masol1")));
     history::sealPending(*c);
     c->execute(QStringLiteral("UPDATE %1 SET %2 = 'پس از مهر'").arg(c->q("masolin"), c->q("masol1")));
     return site;
+}
+
+// The scanned pages whose read text has a word beginning with `word`, found through the engine's word index.
+int pagesWithWord(Connection& c, const QString& word) {
+    const BoundSql found = c.dialect().linkedWordsCondition(
+        QStringLiteral("pic_list"), *schema::findTable(QStringLiteral("pic_matn")),
+        {QStringLiteral("sal"), QStringLiteral("shomare_andikator")}, {word});
+    QSqlQuery q = c.exec(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(c.q(QStringLiteral("pic_list")), found.sql),
+        found.binds);
+    return q.next() ? q.value(0).toInt() : -1;
 }
 
 QStringList skippedColumns(const QString& table) {
@@ -83,6 +100,7 @@ private slots:
     void importRefuses_data();
     void importRefuses();
     void importNamedTables();
+    void importFromAnEarlierRegister();
     void progressLines_data();
     void progressLines();
 };
@@ -139,6 +157,7 @@ void TestImport::importCopiesEveryRow() {
         QVERIFY2(!rows.isEmpty() || table.name == QLatin1String("Message"), qPrintable(table.name));
         QCOMPARE(test::tableRows(*t, table, skippedColumns(table.name)), rows);
     }
+    QCOMPARE(pagesWithWord(*t, QStringLiteral("اشتغال")), 1);  // the target's word index holds what came
     // The history and its seals as they were: the chain checks out in the target, and goes on there.
     const QStringList history = test::tableRows(*s, history::historyTableDef());
     QCOMPARE(test::tableRows(*t, history::historyTableDef()), history);
@@ -301,6 +320,28 @@ void TestImport::importNamedTables() {
     // The tables not named kept their own rows.
     QCOMPARE(test::tableRows(*t, *schema::findTable(QStringLiteral("name_varede"))), letters);
     QCOMPARE(test::rowCount(*t, QStringLiteral("pic_list")), 0);
+}
+
+// A register made before the page texts were kept is imported whole; its target keeps the table, empty.
+void TestImport::importFromAnEarlierRegister() {
+    test::TestDatabase sourceDb(QStringLiteral("sqlite"), false);
+    const QString source = olderSite(sourceDb);
+    {
+        const auto s = sourceDb.connect();
+        s->execute(QStringLiteral("DROP TABLE pic_matn_fts"));
+        s->execute(QStringLiteral("DROP TABLE pic_matn"));
+    }
+    test::TestDatabase targetDb(QStringLiteral("sqlite"), false);
+    const ToolRun run =
+        runTool(test::siteFor(targetDb), {QStringLiteral("import"), QStringLiteral("--from"), source});
+    QVERIFY2(run.code == admin::kExitOk, qPrintable(run.err + run.out));
+    QVERIFY2(run.out.contains(
+                 QStringLiteral("pic_matn: not in the source, made by an earlier version; left empty")),
+             qPrintable(run.out));
+    const auto t = targetDb.connect();
+    QCOMPARE(test::rowCount(*t, QStringLiteral("pic_list")), kPictures);
+    QCOMPARE(test::rowCount(*t, QStringLiteral("pic_matn")), 0);
+    QCOMPARE(pagesWithWord(*t, QStringLiteral("اشتغال")), 0);
 }
 
 void TestImport::progressLines_data() {

@@ -43,11 +43,17 @@ private:
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             qFatal("cannot write %s", qPrintable(path));
         file.write(bytes);
+        // QSettings keeps a file it has read while its size and time stay the same: each file written here
+        // gets a time of its own, so that two of one size written in one second are read apart.
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-++written_),
+                         QFileDevice::FileModificationTime);
         return path;
     }
     void removeSettings() { QFile::remove(dir_.filePath(QStringLiteral("data/site.ini"))); }
 
     QTemporaryDir dir_;
+    int written_ = 0;
 };
 
 void SiteConfigTest::readWholeText_data() {

@@ -87,6 +87,7 @@ private slots:
             << QStringLiteral("50%_off!x\\abc") << QStringList{QStringLiteral("off"), QStringLiteral("abc")};
         QTest::newRow("repeated") << QStringLiteral("بانک بانك") << QStringList{QStringLiteral("بانک")};
         QTest::newRow("blank") << QStringLiteral("   ") << QStringList{};
+        QTest::newRow("no letter") << QStringLiteral("--- ... «»؟ 1/2") << QStringList{QStringLiteral("1/2")};
         QTest::newRow("at most eight")
             << QStringLiteral("aaa bbb ccc ddd eee fff ggg hhh iii")
             << QStringList{QStringLiteral("aaa"), QStringLiteral("bbb"), QStringLiteral("ccc"),

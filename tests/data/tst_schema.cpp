@@ -195,8 +195,10 @@ void TestSchema::descriptionIsConsistent() {
             const QString where = t->name + QLatin1Char('.') + c.name;
             QVERIFY2(!columnNames.contains(c.name.toLower()), qPrintable(where + " twice"));
             columnNames.insert(c.name.toLower());
-            const bool sized = c.type == ColumnType::Text || c.type == ColumnType::FixedText;
-            QVERIFY2(sized ? c.width > 0 : c.width == 0, qPrintable(where + " width"));
+            // Text without a width is long text (the text read from a page).
+            const bool sized = c.type == ColumnType::FixedText;
+            QVERIFY2(sized ? c.width > 0 : c.type == ColumnType::Text || c.width == 0,
+                     qPrintable(where + " width"));
             keys += c.type == ColumnType::Key;
         }
         QVERIFY2(keys <= 1, qPrintable(t->name));
@@ -210,7 +212,7 @@ void TestSchema::descriptionIsConsistent() {
     }
     // The contracts live in a catalog of their own.
     for (const TableDef& t : registerTables()) QVERIFY(t.name != contractsTable().name);
-    QCOMPARE(registerTables().size(), 13);
+    QCOMPARE(registerTables().size(), 14);
 }
 
 void TestSchema::findTableIgnoresCase_data() {

@@ -6,6 +6,7 @@
 #include "data/filter/TextFold.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace dabir::pages {
 
@@ -84,7 +85,10 @@ QStringList searchWords(const QString& typed) {
         folded.replace(c, QLatin1Char(' '));
     QStringList words;
     for (const QString& word : folded.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word.size() < kShortestWord || words.contains(word))
+        // A word of no letter or digit names nothing an index of words holds.
+        const bool named =
+            std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (word.size() < kShortestWord || !named || words.contains(word))
             continue;
         words << word;
         if (words.size() == kMostWords)
