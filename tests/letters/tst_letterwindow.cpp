@@ -3,6 +3,7 @@
 #include "support/RunningProgram.h"
 #include "support/StoredRows.h"
 
+#include "data/pages/PageTexts.h"
 #include "letters/LetterFormPanels.h"
 #include "letters/LetterTexts.h"
 #include "letters/LetterWindow.h"
@@ -683,8 +684,9 @@ private slots:
         w->closeWindow();
     }
 
-    // Deleting a letter takes its pictures with it, so a later letter under the same year and number never
-    // shows them; a picture another letter still carries under the pair stays.
+    // Deleting a letter takes its pictures and the text read from them with it, so a later letter under the
+    // same year and number never shows them nor is found by them; what another letter still carries under
+    // the pair stays.
     void deleteTakesThePictures_data() { dabir::test::addEngineRows(); }
     void deleteTakesThePictures() {
         QFETCH(QString, engine);
@@ -707,6 +709,16 @@ private slots:
                            .arg(c->q(QStringLiteral("pic_list")), c->q(QStringLiteral("sal")),
                                 c->q(QStringLiteral("shomare_andikator")), c->q(QStringLiteral("pic"))),
                        {QStringLiteral("05"), number, QByteArray("jpeg")});
+        dabir::pages::PageTexts pageTexts(*c);
+        for (qint64 number : {42, 43})
+            pageTexts.keep({number, QStringLiteral("05"), number}, QStringLiteral("گواهی"));
+        auto read = [&] {
+            QList<qint64> numbers;
+            for (qint64 number : {42, 43})
+                if (pageTexts.textOf(QStringLiteral("05"), number))
+                    numbers << number;
+            return numbers;
+        };
         // Letter 43 has a twin under the same pair (a counter once set back by hand).
         c->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                        .arg(c->q(QStringLiteral("name_varede")), c->q(QStringLiteral("sal")),
@@ -715,10 +727,12 @@ private slots:
         r.program.prompter.queueButton(Prompter::Button::Yes);
         r.click(w, texts::kDelete);  // 43, the last incoming letter
         QCOMPARE(pictures(), (QList<qint64>{42, 43}));
+        QCOMPARE(read(), (QList<qint64>{42, 43}));
         r.click(w, texts::kFirst);
         r.program.prompter.queueButton(Prompter::Button::Yes);
         r.click(w, texts::kDelete);  // 42
         QCOMPARE(pictures(), (QList<qint64>{43}));
+        QCOMPARE(read(), (QList<qint64>{43}));
         w->closeWindow();
     }
 
