@@ -121,55 +121,54 @@ QString Dialect::foldedText(const QString& expression) const {
 
 BoundSql Dialect::linkedWordsCondition(const QString& table, const schema::TableDef& linked,
                                        const QStringList& columns, const QStringList& words) const {
+    const schema::TableDef* ownTable = schema::findTable(table);
+    const QString key =
+        ownTable && !ownTable->keyColumn().isEmpty() ? ownTable->keyColumn() : QStringLiteral("ID");
+    // The keys of the rows linked to a page holding the words, found from the pages' side: the words' index
+    // gives the few pages, their links the rows. Written as a join under the key, an engine never walks the
+    // rows in key order looking for them, however rare the words.
+    const QString page = QStringLiteral("page_row");
+    const QString own = QStringLiteral("own_row");
+    QStringList links;
+    for (const QString& c : columns)
+        links << own + QLatin1Char('.') + quote(c) + QStringLiteral(" = ") + page + QLatin1Char('.') +
+                     quote(c);
+    const QString column = page + QLatin1Char('.') + quote(linked.wordsColumn);
     BoundSql out;
-    const QString column = quote(linked.wordsColumn);
-    const QString from = quote(linked.name);
-    QStringList outer;
-    QStringList inner;
-    for (const QString& c : columns) {
-        outer << quote(table) + QLatin1Char('.') + quote(c);
-        inner << from + QLatin1Char('.') + quote(c);
-    }
-    const QString linkedRows =
-        QStringLiteral("(%1) IN (SELECT %2 FROM %3 WHERE %4)")
-            .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), from);
     QStringList terms;
+    QString holdsWords;
     switch (traits_->wordIndex) {
-        case WordIndex::Fts5Table: {
-            // Each word a quoted string (its quotes doubled) read as the beginning of a word.
+        case WordIndex::Fts5Table:
+            // Each word a quoted string (its quotes doubled) read as the beginning of a word; the FTS5
+            // table's rowid is the page's key.
             for (const QString& word : words)
                 terms << QLatin1Char('"') + QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
                              QStringLiteral("\"*");
-            const QString fts = quote(schema::wordIndexName(backend(), linked));
-            out.sql = linkedRows.arg(QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)")
-                                         .arg(quote(linked.keyColumn()), fts));
+            holdsWords =
+                QStringLiteral("%1.%2 IN (SELECT rowid FROM %3 WHERE %3 MATCH ?)")
+                    .arg(page, quote(linked.keyColumn()), quote(schema::wordIndexName(backend(), linked)));
             out.binds << terms.join(QStringLiteral(" AND "));
             break;
-        }
         case WordIndex::FullText:
             // Each word a quoted lexeme (its apostrophes doubled) read as a prefix.
             for (const QString& word : words)
                 terms << QLatin1Char('\'') + QString(word).replace(QLatin1Char('\''), QStringLiteral("''")) +
                              QStringLiteral("':*");
-            out.sql = linkedRows.arg(
-                QStringLiteral("to_tsvector('simple', %1) @@ to_tsquery('simple', ?)").arg(column));
+            holdsWords = QStringLiteral("to_tsvector('simple', %1) @@ to_tsquery('simple', ?)").arg(column);
             out.binds << terms.join(QStringLiteral(" & "));
             break;
-        case WordIndex::None: {
+        case WordIndex::None:
             // A word begins after a blank, the text's words being separated by one blank each.
             for (const QString& word : words) {
                 terms << QStringLiteral("(N' ' + %1) LIKE ?").arg(column);
                 out.binds << QStringLiteral("%% %1%").arg(word);
             }
-            QStringList links;
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                links << inner[i] + QStringLiteral(" = ") + outer[i];
-            out.sql =
-                QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)")
-                    .arg(from, links.join(QStringLiteral(" AND ")), terms.join(QStringLiteral(" AND ")));
+            holdsWords = terms.join(QStringLiteral(" AND "));
             break;
-        }
     }
+    out.sql = QStringLiteral("%1 IN (SELECT %2.%1 FROM %3 %4 JOIN %5 %2 ON %6 WHERE %7)")
+                  .arg(quote(key), own, quote(linked.name), page, quote(table),
+                       links.join(QStringLiteral(" AND ")), holdsWords);
     return out;
 }
 

@@ -150,6 +150,37 @@ private slots:
         QCOMPARE(texts.textOf(year, 42), std::nullopt);
     }
 
+    // A word on more pages than the view names by key is found the other way; both ways give the same rows,
+    // either side of the limit.
+    void aWordOnManyPages_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("pages");
+        for (const QString& engine : dabir::test::engines())
+            for (int pages : {1000, 1001})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(engine).arg(pages))) << engine << pages;
+    }
+    void aWordOnManyPages() {
+        QFETCH(QString, engine);
+        QFETCH(int, pages);
+        TestDatabase db(engine);
+        auto c = db.connect();
+        const QString year = QStringLiteral("05");
+        for (int n = 1; n <= pages + 5; ++n) addLetter(*c, year, n, 1 + n % 2);
+        PageTexts texts(*c);
+        for (int n = 1; n <= pages; ++n)
+            texts.keep({n, year, n}, QStringLiteral("اداره مالیاتی پرونده %1").arg(n));
+        Dataset letters(QStringLiteral("name_varede"));
+        letters.setConnection(c);
+        letters.open();
+        letters.setLinkedWords(
+            dabir::pages::lettersWithPageWords(dabir::pages::searchWords(QStringLiteral("مالیات"))));
+        letters.setFilter(QStringLiteral("noe_name = 2"));
+        letters.setFiltered(true);
+        QCOMPARE(letters.recordCount(), (pages + 1) / 2);  // the odd ones are outgoing
+        letters.last();
+        QCOMPARE(letters.value(QStringLiteral("shomare_andikator")).toInt(), pages % 2 ? pages : pages - 1);
+    }
+
     // The pages never read are found in key order, past a key, and counted; asked for, every page.
     void pagesToReadAreThoseWithoutText_data() { dabir::test::addEngineRows(); }
     void pagesToReadAreThoseWithoutText() {

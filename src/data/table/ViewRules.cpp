@@ -6,6 +6,7 @@
 #include "data/schema/Schema.h"
 
 #include <QCollator>
+#include <QSqlQuery>
 #include <algorithm>
 
 namespace dabir::table {
@@ -28,6 +29,42 @@ const QCollator& persianCollator() {
         return c;
     }();
     return collator;
+}
+
+// The most rows linked by words that a view names by their keys.
+constexpr int kMostNamedKeys = 1000;
+
+// The keys of the rows a linked-words condition selects, where the words' index is the engine's and they
+// are few. An engine estimates the pages a word begins on at a fixed share, whatever the word: given the
+// condition itself, a statement ordered by the key may walk every row in key order to find one rare word's
+// letter. Named by their keys, the rows are found by key in every statement of the view. Nothing when they
+// are more (a word on many pages), or where the engine has no index of words.
+std::optional<QList<qint64>> fewLinkedKeys(const Connection& connection, const TableShape& shape,
+                                           const BoundSql& condition) {
+    if (!shape.hasKey() || connection.dialect().traits().wordIndex == WordIndex::None)
+        return std::nullopt;
+    // Unordered, so that the engine starts from the pages and stops at the limit.
+    QSqlQuery found =
+        connection.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT %4")
+                            .arg(connection.q(shape.key().name), connection.q(shape.table()), condition.sql)
+                            .arg(kMostNamedKeys + 1),
+                        condition.binds);
+    QList<qint64> keys;
+    while (found.next()) keys << found.value(0).toLongLong();
+    if (keys.size() > kMostNamedKeys)
+        return std::nullopt;
+    return keys;
+}
+
+// "ID IN (4, 17, 230)", or a condition no row meets for no key. The keys are the engine's own numbers.
+QString namedKeys(const Connection& connection, const TableShape& shape, const QList<qint64>& keys) {
+    if (keys.isEmpty())
+        return QStringLiteral("1 = 0");
+    QStringList numbers;
+    numbers.reserve(keys.size());
+    for (const qint64 key : keys) numbers << QString::number(key);
+    return QStringLiteral("%1 IN (%2)")
+        .arg(connection.q(shape.key().name), numbers.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -80,8 +117,12 @@ std::optional<ViewQuery> ViewRules::query(const Connection& connection, const Ta
             throw errors::missingColumn(linkedWords->table, QStringLiteral("words"));
         const BoundSql condition = connection.dialect().linkedWordsCondition(
             shape.table(), *linked, linkedWords->columns, linkedWords->words);
-        parts << condition.sql;
-        out.binds << condition.binds;
+        if (const std::optional<QList<qint64>> keys = fewLinkedKeys(connection, shape, condition)) {
+            parts << namedKeys(connection, shape, *keys);
+        } else {
+            parts << condition.sql;
+            out.binds << condition.binds;
+        }
         out.equality.reset();  // a count kept by value counts more than the linked rows
     }
     out.where = parts.join(QStringLiteral(" AND "));
