@@ -1,5 +1,6 @@
 #include "LetterHistoryWindow.h"
 
+#include "CloseRow.h"
 #include "HistoryCells.h"
 #include "HistoryTexts.h"
 
@@ -11,10 +12,8 @@
 #include "ui/Session.h"
 #include "ui/WindowShow.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -64,13 +63,7 @@ LetterHistoryWindow::LetterHistoryWindow(ui::AppContext& context, QWidget* paren
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setAccessibleName(t::kHistoryTitle);
     layout->addWidget(table_, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* close = new QPushButton(t::kClose, this);
-    close->setObjectName(QStringLiteral("CloseButton"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    addCloseRow(this, layout, t::kClose);
     resize(860, 420);
 }
 

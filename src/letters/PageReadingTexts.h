@@ -18,6 +18,5 @@ inline const QString kTextsNotKept = QStringLiteral(
 inline const QString kPagesWaiting = QStringLiteral("در حال خواندن متن تصویرها: %1 صفحه در نوبت");
 // %1 the letter, %2 the reason.
 inline const QString kPageNotRead = QStringLiteral("متن تصویر %1 خوانده نشد: %2");
-inline const QString kClose = QStringLiteral("بستن Esc");
 
 }  // namespace dabir::letters::reading_texts

@@ -1,5 +1,7 @@
 #include "PageTextWindow.h"
 
+#include "CloseRow.h"
+#include "HistoryTexts.h"
 #include "LetterTexts.h"
 #include "PageReading.h"
 #include "PageReadingTexts.h"
@@ -10,10 +12,8 @@
 #include "ui/Session.h"
 #include "ui/WindowShow.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -41,13 +41,7 @@ PageTextWindow::PageTextWindow(ui::AppContext& context, QWidget* parent)
     text_->setAccessibleName(t::kPageTextTitle);
     heading_->setBuddy(text_);
     layout->addWidget(text_, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* close = new QPushButton(t::kClose, this);
-    close->setObjectName(QStringLiteral("CloseButton"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    addCloseRow(this, layout, history_texts::kClose);
     resize(640, 480);
 }
 
